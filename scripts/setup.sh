@@ -46,5 +46,9 @@ fi
 build_type=()
 case " ${cmake_args[*]-} " in *CMAKE_BUILD_TYPE*) ;; *) build_type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;; esac
 cmake -S "$here" -B "$build_dir" -G Ninja "${build_type[@]}" "${cmake_args[@]}"
-cmake --build "$build_dir" -j "$(nproc)"
+if [ "$(basename "$build_dir")" = build-fuzz ]; then
+    cmake --build "$build_dir" -j "$(nproc)" --target fuzzers
+else
+    cmake --build "$build_dir" -j "$(nproc)"
+fi
 echo "setup: built in $build_dir"

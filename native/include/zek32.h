@@ -27,7 +27,8 @@ ZEK32_API void ZekFreeText(char *text);
 /* Initialisation files. */
 ZEK32_API int GetItem(char **value, const char *file, const char *section, const char *key, int reserved);
 ZEK32_API int GetIniInfo(char **value, const char *file, const char *section, const char *key);
-ZEK32_API int SetItem(const char *file, const char *section, const char *key, const char *value, int reserved);
+ZEK32_API int SetItem(const char *file, const char *section, const char *key, const char *value,
+                      int reserved);
 ZEK32_API int DeleteEntry(const char *file, const char *section, const char *key);
 ZEK32_API int DeleteIniKey(const char *file, const char *section, const char *key);
 ZEK32_API int DeleteSection(const char *file, const char *section);

@@ -24,8 +24,9 @@ bool modify(const QString &file, const std::function<bool(ProfileDocument &)> &c
     if (file.isEmpty())
         return false;
     // The platform refused to write a read-only file; replacing it would not.
+    // The owner's write bit decides, so that root sees read-only files too.
     const QFileInfo info(file);
-    if (info.exists() && !info.isWritable())
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
         return false;
     QLockFile lock(file + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);

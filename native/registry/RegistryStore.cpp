@@ -19,15 +19,16 @@ QString escape(const QString &text, bool keepBackslash)
     QString out;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool special = u < 0x20 || u == 0x7F || u == u'%' || u == u'=' || u == u'[' ||
-                             u == u']' || u == u';' || u == u'"' || u == u'\'' || u == u' ' ||
+        const bool special = u < 0x20 || u == 0x7F || u == u'%' || u == u'=' || u == u'[' || u == u']' ||
+                             u == u';' || u == u'"' || u == u'\'' || u == u' ' ||
                              (u == u'\\' && !keepBackslash);
         if (!special) {
             out.append(c);
             continue;
         }
         for (const char b : QString(c).toUtf8())
-            out += QStringLiteral("%%1").arg(static_cast<unsigned char>(b), 2, 16, QLatin1Char('0')).toUpper();
+            out +=
+                QStringLiteral("%%1").arg(static_cast<unsigned char>(b), 2, 16, QLatin1Char('0')).toUpper();
     }
     return out;
 }

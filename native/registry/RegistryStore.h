@@ -7,7 +7,8 @@
 namespace zek {
 
 // Platform error numbers the registry routines return.
-enum RegistryError : long {
+enum RegistryError : long
+{
     kRegSuccess = 0,
     kRegFileNotFound = 2,
     kRegAccessDenied = 5,

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <memory>
+
+class objQCCOMM;
+class Preferences;
+class Prompter;
+class Session;
+class MgrMain;
+
+// The field separator of host command texts, submit strings and menu records.
+inline constexpr char16_t kFieldSeparator = 0x0081;
+
+// The program-wide state: one instance for the whole process, shared by
+// start-up, the session manager and command processing.
+struct AppState
+{
+    QString ProgramDir; // ends in "/"
+    bool Embedded = false;
+    bool DesignMode = false;
+    qint16 NextOfflineTaskId = 30000;
+    bool FirstChooseSession = true;
+    QString WorkDir;
+    QString HostName;
+    QString HostAddress;
+    bool NoCommandAccess = true;
+    QString CaptionText = QStringLiteral("QuorCORVA");
+
+    Preferences *prefs = nullptr;
+    objQCCOMM *Comm = nullptr;
+    Prompter *prompter = nullptr;
+    MgrMain *manager = nullptr;
+
+    // Sessions keyed by task id, in the order they were added.
+    QList<Session *> Sessions;
+    Session *ConnectingSession = nullptr;
+    Session *StoppingSession = nullptr;
+    Session *PlaceholderSession = nullptr;
+
+    QString notConnectedCaption() const { return CaptionText + QStringLiteral(" - (not connected)"); }
+};

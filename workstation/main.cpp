@@ -1,0 +1,63 @@
+// QCpro: the QuorCORVA operator workstation.
+#include "RecordingPrompter.h"
+#include "TerminationSignals.h"
+#include "WidgetPrompter.h"
+#include "WidgetStartupUi.h"
+#include "Workstation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+namespace {
+
+// The program directory: QUORCORVA_HOME when set, else the executable's.
+QString programDirectory()
+{
+    const QString home = qEnvironmentVariable("QUORCORVA_HOME");
+    const QString dir = home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
+    return QDir(dir).absolutePath() + u'/';
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QCpro"));
+    QApplication::setApplicationVersion(QStringLiteral(QC_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+
+    // Unattended runs (tests, the headless demo) write each prompt as a line
+    // to a file and take its first answer instead of showing a box.
+    std::unique_ptr<QFile> promptLog;
+    std::unique_ptr<Prompter> prompter;
+    const QString promptLogPath = qEnvironmentVariable("QUORCORVA_PROMPT_LOG");
+    if (!promptLogPath.isEmpty()) {
+        promptLog = std::make_unique<QFile>(promptLogPath);
+        if (!promptLog->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            qWarning("cannot write the prompt log %s", qPrintable(promptLogPath));
+        prompter = std::make_unique<RecordingPrompter>(promptLog.get());
+    } else {
+        prompter = std::make_unique<WidgetPrompter>();
+    }
+
+    Workstation workstation({programDirectory(), QCoreApplication::applicationFilePath(), args.join(u' ')},
+                            *prompter);
+    WidgetStartupUi ui(workstation.state());
+    workstation.setUi(&ui);
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &workstation,
+                     &Workstation::queryUnload);
+    QObject::connect(&workstation, &Workstation::finished, &app, &QCoreApplication::exit,
+                     Qt::QueuedConnection);
+
+    if (!workstation.start())
+        return 1;
+    return app.exec();
+}

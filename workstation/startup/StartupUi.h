@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Preferences.h"
+
+#include <functional>
+#include <optional>
+
+// The windows start-up and exit deal with; the program gives the real ones,
+// tests give none.
+class StartupUi
+{
+public:
+    virtual ~StartupUi() = default;
+    virtual void showSplash() = 0;
+    virtual void closeSplash() = 0;
+    virtual void loadMainWindow() = 0;
+    // Shows the main window, gives it the focus and hides its logo.
+    virtual void showMainWindow() = 0;
+    // The main window's layout now, in twips, or none when it is not loaded.
+    virtual std::optional<WindowLayout> currentLayout() const = 0;
+    // Closes every window but the session manager, each failure ignored.
+    virtual void unloadAllButManager() = 0;
+    // Called when the operator closes the main window.
+    virtual void setCloseRequestHandler(std::function<void()> handler) = 0;
+};

@@ -1,0 +1,206 @@
+#include "Workstation.h"
+
+#include "FirstConnection.h"
+#include "HostIdentity.h"
+#include "InstanceDetector.h"
+#include "MgrMain.h"
+#include "Preferences.h"
+#include "Prompter.h"
+#include "Session.h"
+#include "StartupUi.h"
+#include "WorkDirectory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+Workstation::Workstation(Options options, Prompter &prompter, StartupUi *ui, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_prompter(prompter)
+{
+    m_state.prompter = &m_prompter;
+    m_state.Comm = &m_comm;
+    setUi(ui);
+}
+
+void Workstation::setUi(StartupUi *ui)
+{
+    m_ui = ui;
+    if (m_ui)
+        m_ui->setCloseRequestHandler([this] { requestExit(); });
+}
+
+Workstation::~Workstation()
+{
+    qDeleteAll(m_state.Sessions);
+    m_state.Sessions.clear();
+    delete m_state.PlaceholderSession;
+}
+
+void Workstation::fail(const QString &text)
+{
+    m_prompter.inform(text, QStringLiteral("Error initializing Corva"), Prompter::Icon::Information);
+}
+
+bool Workstation::start()
+{
+    // 1-2
+    const QString &line = m_options.commandLine;
+    m_state.Embedded = line.contains(QLatin1String("Embed"));
+    if (m_state.Embedded)
+        QDir::setCurrent(m_options.programDir);
+    m_state.NextOfflineTaskId = 30000;
+    m_state.FirstChooseSession = true;
+
+    // 3
+    if (m_ui)
+        m_ui->showSplash();
+    QCoreApplication::processEvents();
+
+    // 4-6
+    m_state.ProgramDir =
+        m_options.programDir.endsWith(u'/') ? m_options.programDir : m_options.programDir + u'/';
+    m_prefs = std::make_unique<Preferences>(m_state.ProgramDir);
+    m_state.prefs = m_prefs.get();
+    m_prefs->LoadPreferences();
+    m_state.CaptionText = m_prefs->caption();
+    m_state.NoCommandAccess = !QFileInfo::exists(m_state.ProgramDir + QStringLiteral("qcwbench")) &&
+                              !m_prefs->commandAccessGranted();
+    m_prefs->setNoCommandAccess(m_state.NoCommandAccess);
+    // The exit warning is needed even when no main window loads (embedded).
+    m_prefs->ReadViewingOptions();
+
+    // 7: work directories left by crashed runs, unless another copy still uses one.
+    if (!InstanceDetector::anotherInstanceRuns(m_options.executable))
+        WorkDirectory::removeOld(m_prefs->tempDir());
+
+    // 8
+    const HostIdentity host = HostIdentity::lookup();
+    if (!host.nameError.isEmpty()) {
+        m_prompter.inform(host.nameError);
+        m_prompter.inform(host.addressError);
+    } else if (!host.addressError.isEmpty()) {
+        m_prompter.inform(host.addressError);
+    }
+    m_state.HostName = host.name;
+    m_state.HostAddress = host.address;
+
+    // 9
+    m_state.WorkDir = WorkDirectory::create(m_prefs->tempDir());
+    if (m_state.WorkDir.isEmpty()) {
+        fail(QStringLiteral(
+            "Could not create temporary directory.  If Windows Explorer is open to an older one, "
+            "please press the 'UP' button or close it, then restart Corva."));
+        return false;
+    }
+    m_manager = new MgrMain(m_state, this);
+    m_state.manager = m_manager;
+    m_manager->confirmExit = [this] { return ConfirmExit(); };
+    connect(m_manager, &MgrMain::lastSessionClosed, this, [this] {
+        m_prefs->SaveWindowSettings(m_ui ? m_ui->currentLayout() : std::nullopt);
+        if (m_ui)
+            m_ui->unloadAllButManager();
+    });
+    connect(m_manager, &MgrMain::unloadRequested, this, &Workstation::unload);
+    if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {
+        fail(QStringLiteral(
+                 "Unable to initialize qccomm.  Check to make sure %1 is in the program directory (%2), "
+                 "and that this is the directory you want to run QCpro from.")
+                 .arg(QString::fromLatin1(objQCCOMM::kLibraryFile),
+                      QDir::toNativeSeparators(m_state.ProgramDir)));
+        WorkDirectory::remove(m_state.WorkDir);
+        return false;
+    }
+
+    // 10: an old trace goes before tracing starts, so the new one is kept.
+    if (m_prefs->deleteLogOnStartup() && !m_prefs->logFile().isEmpty())
+        QFile::remove(m_prefs->logFile());
+    m_comm.LogChange(m_prefs->logging(), m_prefs->logFile());
+    m_prefs->setHooks({[this](bool on, const QString &file) { m_comm.LogChange(on, file); },
+                       {},
+                       [this](const QString &caption) { m_state.CaptionText = caption; },
+                       {}});
+
+    // 12-13
+    m_state.DesignMode =
+        QFileInfo(m_options.executable).fileName().contains(QLatin1String("quorprof"), Qt::CaseInsensitive);
+    m_state.PlaceholderSession = new Session();
+
+    // 14
+    if (!m_state.Embedded && m_ui)
+        m_ui->loadMainWindow();
+    if (m_ui)
+        m_ui->closeSplash();
+    if (!m_state.Embedded && m_ui)
+        m_ui->showMainWindow();
+
+    m_manager->start();
+
+    // 15
+    const FirstConnection first = FirstConnection::choose(line, m_state.Embedded, *m_prefs);
+    if (first.kind != FirstConnection::Kind::None && connectFirst)
+        connectFirst(first);
+    return true;
+}
+
+bool Workstation::ConfirmExit()
+{
+    if (m_prefs && m_prefs->viewing().showExitWarning &&
+        m_prompter.ask(QStringLiteral("Are you sure you want to close Corva?"),
+                       QStringLiteral("QCpro Exit Warning"), Prompter::Icon::Question,
+                       Prompter::Buttons::YesNo) == Prompter::Answer::No) {
+        return false;
+    }
+    if (m_manager)
+        m_manager->Exiting = true;
+    return true;
+}
+
+void Workstation::requestExit()
+{
+    if (m_manager)
+        m_manager->AboutToExit = true;
+}
+
+void Workstation::queryUnload()
+{
+    if (!m_manager || m_unloaded)
+        return;
+    m_manager->stop();
+    for (Session *s : std::as_const(m_state.Sessions))
+        m_manager->CloseSession(s);
+    if (m_ui)
+        m_ui->unloadAllButManager();
+    m_manager->holdsCorva = false;
+    unload();
+}
+
+void Workstation::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (m_manager)
+        m_manager->stop();
+    m_comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSE"));
+    m_comm.EndCommunications();
+    delete m_state.PlaceholderSession;
+    m_state.PlaceholderSession = nullptr;
+    m_state.ConnectingSession = nullptr;
+    if (!m_prefs->keepDebuggingInfo())
+        WorkDirectory::remove(m_state.WorkDir);
+    Q_EMIT finished(0);
+}
+
+int Workstation::sendToHost(const QString &taskId, const QByteArray &)
+{
+    m_prompter.inform(QStringLiteral("Incorrect task id: ") + taskId);
+    return -1;
+}
+
+void Workstation::signOnRequested() {}
+
+void Workstation::windowEnd(const QString &taskId, int)
+{
+    m_prompter.inform(QStringLiteral("Incorrect task id: ") + taskId);
+}

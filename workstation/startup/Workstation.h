@@ -1,0 +1,74 @@
+#pragma once
+
+#include "AppState.h"
+#include "objQCCOMM.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class MgrMain;
+class Preferences;
+class Prompter;
+class StartupUi;
+struct FirstConnection;
+
+// The program's life: the start-up sequence, ConfirmExit, and the unload at
+// the end of the exit sequence that the session manager's tick drives.
+class Workstation : public QObject, public QccommClient
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString programDir;  // ends in "/"
+        QString executable;  // this program's file
+        QString commandLine; // the arguments as one text
+    };
+
+    Workstation(Options options, Prompter &prompter, StartupUi *ui = nullptr, QObject *parent = nullptr);
+    ~Workstation() override;
+
+    void setUi(StartupUi *ui);
+
+    // Runs start-up; false when it failed and the program must end (the
+    // operator has been told why).
+    bool start();
+    // The answer to "may the program close?"; sets the manager's Exiting.
+    bool ConfirmExit();
+    // The operator asked to close (close box, File Exit): the next tick asks.
+    void requestExit();
+    // The system ends the session: no questions, everything closes.
+    void queryUnload();
+
+    AppState &state() { return m_state; }
+    Preferences &preferences() { return *m_prefs; }
+    MgrMain &manager() { return *m_manager; }
+    objQCCOMM &comm() { return m_comm; }
+
+    // How the first connection is made, once sessions can connect.
+    std::function<void(const FirstConnection &)> connectFirst;
+
+    // QccommClient
+    int sendToHost(const QString &taskId, const QByteArray &bytes) override;
+    void signOnRequested() override;
+    void windowEnd(const QString &taskId, int code) override;
+
+Q_SIGNALS:
+    // Start-up failed or the exit sequence ended; the event loop should end.
+    void finished(int exitCode);
+
+private:
+    void unload();
+    void fail(const QString &text);
+
+    Options m_options;
+    Prompter &m_prompter;
+    StartupUi *m_ui;
+    AppState m_state;
+    std::unique_ptr<Preferences> m_prefs;
+    MgrMain *m_manager = nullptr;
+    objQCCOMM m_comm;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Prompter.h"
+
+// Prompts as message boxes.
+class WidgetPrompter : public Prompter
+{
+public:
+    Answer ask(const QString &text, const QString &title, Icon icon, Buttons buttons) override;
+};

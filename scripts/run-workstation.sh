@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the host simulator on loopback and
+# the workstation against it. With no display, both run under a virtual
+# display for a few seconds and a screenshot is saved.
+#
+#   scripts/run-workstation.sh [seconds to run headless, default 10]
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$here/scripts/setup.sh"
+
+bin="$here/build/bin"
+port="${QC_HOSTSIM_PORT:-4710}"
+seconds="${1:-10}"
+shots="$here/build/screenshots"
+mkdir -p "$shots"
+
+sim_pid=""
+cleanup() {
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+if [ -x "$bin/qchostsim" ]; then
+    "$bin/qchostsim" --port "$port" --demo "$here/hostsim/demo" &
+    sim_pid=$!
+    echo "run-workstation: host simulator on 127.0.0.1:$port"
+fi
+
+args=()
+[ -n "${QC_CONNECT:-}" ] && args+=("$QC_CONNECT")
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    "$bin/QCpro" "${args[@]}"
+    exit $?
+fi
+
+shot="$shots/workstation.png"
+export QC_SHOT="$shot" QC_SECONDS="$seconds" QC_BIN="$bin"
+# The operator is not there to answer boxes: they are written to a log instead.
+export QUORCORVA_PROMPT_LOG="$shots/prompts.log"
+: > "$QUORCORVA_PROMPT_LOG"
+xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    "$QC_BIN/QCpro" "$@" &
+    pid=$!
+    sleep "$QC_SECONDS"
+    import -window root "$QC_SHOT"
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid"
+' run-workstation "${args[@]}"
+status=$?
+echo "run-workstation: screenshot saved to $shot"
+if [ -s "$QUORCORVA_PROMPT_LOG" ]; then
+    echo "run-workstation: the workstation said:"
+    cat "$QUORCORVA_PROMPT_LOG"
+fi
+exit $status

@@ -1,0 +1,218 @@
+#include "HostSocket.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Event
+{
+    QString task;
+    int event;
+    QByteArray data;
+    int length;
+};
+
+QByteArray frame(const QByteArray &payload)
+{
+    const int length = payload.size() + 2;
+    return QByteArray(1, char(length & 0xFF)) + QByteArray(1, char(length >> 8)) + payload;
+}
+
+class HostSocketTest : public ::testing::Test
+{
+protected:
+    HostSocket::Hook hook()
+    {
+        return [this](const QString &task, int event, const QByteArray &data, int length) {
+            events.append({task, event, data, length});
+            return true;
+        };
+    }
+    bool waitForEvents(qsizetype n)
+    {
+        return QTest::qWaitFor([&] { return events.size() >= n; }, 10000);
+    }
+    QList<int> kinds() const
+    {
+        QList<int> k;
+        for (const Event &e : events)
+            k << e.event;
+        return k;
+    }
+
+    QList<Event> events;
+};
+
+TEST_F(HostSocketTest, HandsOverWholeFramesAndReportsSends)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    HostSocket socket(hook());
+    socket.tag = QStringLiteral("T1");
+    ASSERT_TRUE(socket.connectTo(QStringLiteral("127.0.0.1"), server.serverPort()));
+    ASSERT_TRUE(server.waitForNewConnection(10000));
+    QTcpSocket *peer = server.nextPendingConnection();
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_EQ(events[0].event, 4);
+    EXPECT_EQ(events[0].task, QStringLiteral("T1"));
+
+    const QByteArray stream = frame("one") + frame(QByteArray(3000, 'z')) + frame("three");
+    peer->write(stream.left(4));
+    peer->flush();
+    QTest::qWait(50);
+    peer->write(stream.mid(4));
+    peer->flush();
+    ASSERT_TRUE(waitForEvents(4));
+    EXPECT_EQ(events[1].event, 13);
+    EXPECT_EQ(events[1].data, frame("one"));
+    EXPECT_EQ(events[2].length, 3002);
+    EXPECT_EQ(events[3].data, frame("three"));
+
+    EXPECT_EQ(socket.send("hello"), 0);
+    ASSERT_TRUE(waitForEvents(5));
+    EXPECT_EQ(events[4].event, 12);
+    ASSERT_TRUE(peer->waitForReadyRead(5000));
+    EXPECT_EQ(peer->readAll(), QByteArray("hello"));
+
+    // Once untagged, nothing more is reported.
+    socket.tag.clear();
+    peer->write(frame("late"));
+    peer->flush();
+    QTest::qWait(100);
+    EXPECT_EQ(events.size(), 5);
+}
+
+TEST_F(HostSocketTest, RefusedAndBrokenConnectionsBecomeErrorEvents)
+{
+    quint16 freePort;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        freePort = probe.serverPort();
+    }
+    HostSocket refused(hook());
+    refused.tag = QStringLiteral("R");
+    refused.connectTo(QStringLiteral("127.0.0.1"), freePort);
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_EQ(events[0].event, 6);
+    EXPECT_EQ(events[0].length, 10061);
+    EXPECT_EQ(refused.send("x"), 10057);
+
+    events.clear();
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    HostSocket socket(hook());
+    socket.tag = QStringLiteral("B");
+    socket.connectTo(QStringLiteral("127.0.0.1"), server.serverPort());
+    ASSERT_TRUE(server.waitForNewConnection(10000));
+    QTcpSocket *peer = server.nextPendingConnection();
+    ASSERT_TRUE(waitForEvents(1));
+    peer->write(frame("ok") + QByteArray("\x01\x00junk", 6));
+    peer->flush();
+    ASSERT_TRUE(waitForEvents(3));
+    EXPECT_EQ(events[1].data, frame("ok"));
+    EXPECT_EQ(events[2].event, 9);
+    EXPECT_FALSE(socket.isConnected());
+}
+
+// A CA, a host certificate it signed for "localhost", and an unrelated CA.
+class TlsFiles
+{
+public:
+    TlsFiles()
+    {
+        const QString d = dir.path();
+        auto run = [&](const QStringList &args) {
+            QProcess p;
+            p.setWorkingDirectory(d);
+            p.start(QStringLiteral("openssl"), args);
+            ok = ok && p.waitForFinished(60000) && p.exitCode() == 0;
+        };
+        const QString subjCa = QStringLiteral("/CN=Test CA");
+        run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days",
+             "2", "-subj", subjCa});
+        run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "other.key", "-out", "other.pem",
+             "-days", "2", "-subj", "/CN=Other CA"});
+        run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "host.key", "-out", "host.csr", "-subj",
+             "/CN=localhost"});
+        QFile ext(dir.filePath(QStringLiteral("ext.cnf")));
+        ext.open(QIODevice::WriteOnly);
+        ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+        ext.close();
+        run({"x509", "-req", "-in", "host.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+             "-out", "host.pem", "-days", "2", "-extfile", "ext.cnf"});
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir;
+    bool ok = true;
+};
+
+TEST_F(HostSocketTest, TlsVerifiesTheHostCertificate)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    TlsFiles files;
+    ASSERT_TRUE(files.ok);
+    QFile certFile(files.path("host.pem")), keyFile(files.path("host.key"));
+    ASSERT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(certFile.readAll()));
+    config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    QSslServer server;
+    server.setSslConfiguration(config);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+
+    struct Case
+    {
+        const char *ca;
+        const char *name;
+        bool accepted;
+    } cases[] = {
+        {"ca.pem", "localhost", true}, {"other.pem", "localhost", false}, {"ca.pem", "elsewhere", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.ca) + " " + c.name);
+        events.clear();
+        HostSocket socket(hook());
+        socket.tag = QStringLiteral("S");
+        HostTls tls;
+        tls.enabled = true;
+        tls.caFile = files.path(c.ca);
+        tls.hostName = QString::fromLatin1(c.name);
+        ASSERT_TRUE(socket.connectTo(QStringLiteral("127.0.0.1"), server.serverPort(), tls));
+        ASSERT_TRUE(waitForEvents(1));
+        if (c.accepted) {
+            EXPECT_EQ(kinds(), QList<int>({4}));
+            EXPECT_TRUE(socket.isConnected());
+        } else {
+            EXPECT_EQ(events[0].event, 9);
+            EXPECT_EQ(events[0].length, 10071);
+            EXPECT_TRUE(events[0].data.startsWith("The host's certificate was not accepted"));
+            EXPECT_FALSE(socket.isConnected());
+        }
+        while (server.hasPendingConnections())
+            delete server.nextPendingConnection();
+    }
+}
+
+TEST_F(HostSocketTest, UnreadableCaFileIsRefusedBeforeConnecting)
+{
+    HostSocket socket(hook());
+    HostTls tls;
+    tls.enabled = true;
+    tls.caFile = QStringLiteral("/nonexistent/ca.pem");
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    EXPECT_FALSE(socket.connectTo(QStringLiteral("127.0.0.1"), 1, tls));
+    EXPECT_TRUE(socket.errorText().contains(QStringLiteral("/nonexistent/ca.pem")));
+}
+
+} // namespace

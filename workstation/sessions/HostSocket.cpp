@@ -1,0 +1,129 @@
+#include "HostSocket.h"
+
+#include "SocketErrors.h"
+
+#include <QFile>
+#include <QSslConfiguration>
+
+HostSocket::HostSocket(Hook hook, QObject *parent) : QObject(parent), m_hook(std::move(hook))
+{
+    connect(&m_socket, &QAbstractSocket::connected, this, [this] {
+        if (!m_tls)
+            report(4, {}, 0);
+    });
+    connect(&m_socket, &QSslSocket::encrypted, this, [this] { report(4, {}, 0); });
+    connect(&m_socket, &QAbstractSocket::bytesWritten, this, [this] {
+        if (m_socket.bytesToWrite() == 0 && (!m_tls || m_socket.encryptedBytesToWrite() == 0))
+            report(12, {}, 0);
+    });
+    connect(&m_socket, &QIODevice::readyRead, this, &HostSocket::onReadyRead);
+    connect(&m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        onError(SocketErrors::number(e), m_socket.errorString());
+    });
+    // A certificate that does not verify ends the connection: never a silent downgrade.
+    connect(&m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        QStringList texts;
+        for (const QSslError &e : errors)
+            texts << e.errorString();
+        const QString text =
+            QStringLiteral("The host's certificate was not accepted: ") + texts.join(QStringLiteral("; "));
+        m_socket.abort();
+        onError(SocketErrors::kSecureChannelFailed, text);
+    });
+}
+
+HostSocket::~HostSocket()
+{
+    tag.clear();
+    m_socket.abort();
+}
+
+bool HostSocket::connectTo(const QString &node, quint16 port, const Tls &tls)
+{
+    m_frames.clear();
+    m_tls = tls.enabled;
+    if (!m_tls) {
+        m_socket.connectToHost(node, port);
+        return true;
+    }
+    if (!QSslSocket::supportsSsl()) {
+        m_errorText = QStringLiteral("TLS is not available on this machine.");
+        return false;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!tls.caFile.isEmpty()) {
+        QFile f(tls.caFile);
+        if (!f.open(QIODevice::ReadOnly)) {
+            m_errorText = QStringLiteral("The CA file %1 cannot be read.").arg(tls.caFile);
+            return false;
+        }
+        const auto certs = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
+        if (certs.isEmpty()) {
+            m_errorText = QStringLiteral("The CA file %1 holds no certificate.").arg(tls.caFile);
+            return false;
+        }
+        config.setCaCertificates(certs);
+    }
+    m_socket.setSslConfiguration(config);
+    if (!tls.hostName.isEmpty())
+        m_socket.setPeerVerifyName(tls.hostName);
+    m_socket.connectToHostEncrypted(node, port);
+    return true;
+}
+
+int HostSocket::send(const QByteArray &bytes)
+{
+    if (m_socket.state() != QAbstractSocket::ConnectedState || (m_tls && !m_socket.isEncrypted()))
+        return 10057; // not connected
+    if (m_socket.write(bytes) != bytes.size())
+        return SocketErrors::number(m_socket.error());
+    return 0;
+}
+
+void HostSocket::close()
+{
+    tag.clear();
+    m_socket.abort();
+    m_frames.clear();
+}
+
+bool HostSocket::isConnected() const
+{
+    return m_socket.state() == QAbstractSocket::ConnectedState && (!m_tls || m_socket.isEncrypted());
+}
+
+void HostSocket::onReadyRead()
+{
+    // A hook that lets events run must not start a second pass.
+    if (m_reading)
+        return;
+    m_reading = true;
+    QPointer<HostSocket> self(this);
+    m_frames.append(m_socket.readAll());
+    for (QByteArray frame = m_frames.takeFrame(); !frame.isEmpty(); frame = m_frames.takeFrame()) {
+        if (tag.isEmpty() || !m_hook(tag, 13, frame, static_cast<int>(frame.size())))
+            break;
+        if (!self)
+            return;
+    }
+    if (self && m_frames.broken()) {
+        const QString text = QStringLiteral("The host sent a frame with an impossible length.");
+        m_socket.abort();
+        onError(SocketErrors::kProtocolError, text);
+    }
+    if (self)
+        m_reading = false;
+}
+
+void HostSocket::onError(int number, const QString &text)
+{
+    m_errorText = text;
+    report(SocketErrors::hookEvent(number), text.toUtf8(), number);
+}
+
+void HostSocket::report(int event, const QByteArray &data, int length)
+{
+    if (!tag.isEmpty() && m_hook)
+        m_hook(tag, event, data, length);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "FrameAssembler.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSslSocket>
+#include <functional>
+
+// How a connection is secured.
+struct HostTls
+{
+    bool enabled = false;
+    QString caFile;   // certificates to trust instead of the system's
+    QString hostName; // the name the certificate must carry, when not the node
+};
+
+// One session's connection to its host: a TCP socket, or a TLS one that
+// verifies the host's certificate. Every event goes to the host library's
+// hook with the socket's tag as task id; an untagged socket's events are
+// ignored. Received bytes are cut into whole frames before they are handed on.
+class HostSocket : public QObject
+{
+    Q_OBJECT
+public:
+    using Tls = HostTls;
+    // (task id, event, data, length): false when the library did not take it.
+    using Hook = std::function<bool(const QString &, int, const QByteArray &, int)>;
+
+    explicit HostSocket(Hook hook, QObject *parent = nullptr);
+    ~HostSocket() override;
+
+    QString tag;
+
+    // False with errorText() when the TLS settings cannot be used.
+    bool connectTo(const QString &node, quint16 port, const Tls &tls = Tls());
+    // 0, or an error number.
+    int send(const QByteArray &bytes);
+    void close();
+    bool isConnected() const;
+    QString errorText() const { return m_errorText; }
+
+private:
+    void onReadyRead();
+    void onError(int number, const QString &text);
+    void report(int event, const QByteArray &data, int length);
+
+    Hook m_hook;
+    QSslSocket m_socket;
+    FrameAssembler m_frames;
+    QString m_errorText;
+    bool m_reading = false;
+    bool m_tls = false;
+};

@@ -96,8 +96,8 @@ bool CommLibrary::gext(const QString &serviceName, const QString &text, bool for
         trace(QStringLiteral("GEXT to %1 refused: not connected").arg(serviceName));
         return false;
     }
-    return send(*ch, Message::make(MessageType::Command,
-                                   {utf8(serviceName), utf8(text), forced ? QByteArray("1") : QByteArray("0")}));
+    return send(*ch, Message::make(MessageType::Command, {utf8(serviceName), utf8(text),
+                                                          forced ? QByteArray("1") : QByteArray("0")}));
 }
 
 // "$SYSTEM" commands: "CLOSE" ends every conversation; "CLOSEUSERTASK:" + id
@@ -152,8 +152,9 @@ QByteArray CommLibrary::getData(const QString &serviceName, const QString &param
         return {};
     if (params.isEmpty())
         return ch->takeRecord();
-    static const QLatin1StringView valueNames[] = {QLatin1StringView("ZCXOPER"), QLatin1StringView("ZCXMAJOR"),
-                                                   QLatin1StringView("ZCXMINOR"), QLatin1StringView("ZCXAPP")};
+    static const QLatin1StringView valueNames[] = {
+        QLatin1StringView("ZCXOPER"), QLatin1StringView("ZCXMAJOR"), QLatin1StringView("ZCXMINOR"),
+        QLatin1StringView("ZCXAPP")};
     for (QLatin1StringView name : valueNames) {
         if (params.compare(name, Qt::CaseInsensitive) == 0)
             return ch->value(name).toUtf8();
@@ -175,8 +176,9 @@ bool CommLibrary::hookNotify(const QString &taskId, int event, const char *data,
         ch->assembler().reset();
         ch->setState(TaskChannel::State::Greeting);
         trace(QStringLiteral("CONNECTED %1").arg(ch->taskId()));
-        const bool hello = send(*ch, Message::make(MessageType::Hello, {QByteArray::number(qcproto::kProtocolVersion),
-                                                                         QByteArray("QCCOMM"), utf8(ch->taskId())}));
+        const bool hello =
+            send(*ch, Message::make(MessageType::Hello, {QByteArray::number(qcproto::kProtocolVersion),
+                                                         QByteArray("QCCOMM"), utf8(ch->taskId())}));
         send(*ch, Message::make(MessageType::ClientState,
                                 {"CONNECTION", utf8(ch->name()), "USER", utf8(loginName()), "HOST",
                                  utf8(QSysInfo::machineHostName()), "CLIENT-TYPE", "CORVA"}));
@@ -202,7 +204,11 @@ bool CommLibrary::hookNotify(const QString &taskId, int event, const char *data,
 void CommLibrary::onSocketError(TaskChannel &ch, int event, const QString &text, int number)
 {
     const bool wasLive = ch.state() == TaskChannel::State::Ready;
-    trace(QStringLiteral("SOCKETERROR %1 event=%2 error=%3 %4").arg(ch.taskId()).arg(event).arg(number).arg(text));
+    trace(QStringLiteral("SOCKETERROR %1 event=%2 error=%3 %4")
+              .arg(ch.taskId())
+              .arg(event)
+              .arg(number)
+              .arg(text));
     if (ch.assembler().reset())
         errorEvent(ch, QStringLiteral("connection ended inside a message; it is lost"));
     ch.setState(TaskChannel::State::Unconnected);
@@ -243,7 +249,8 @@ void CommLibrary::handle(TaskChannel &ch, const Message &message)
 {
     traceMessage(ch, false, message);
     if (qcproto::isClientType(message.type)) {
-        errorEvent(ch, QStringLiteral("%1 is a workstation message, not a host one").arg(typeName(message.type)));
+        errorEvent(ch,
+                   QStringLiteral("%1 is a workstation message, not a host one").arg(typeName(message.type)));
         return;
     }
     if (ch.state() == TaskChannel::State::Refused) {
@@ -314,9 +321,10 @@ void CommLibrary::onWelcome(TaskChannel &ch, const Message &message)
     const int version = message.text(0).toInt(&ok);
     if (!ok || version != qcproto::kProtocolVersion) {
         ch.setState(TaskChannel::State::Refused);
-        const QString text = QStringLiteral("The host speaks protocol version %1; this library speaks version %2.")
-                                 .arg(message.text(0))
-                                 .arg(qcproto::kProtocolVersion);
+        const QString text =
+            QStringLiteral("The host speaks protocol version %1; this library speaks version %2.")
+                .arg(message.text(0))
+                .arg(qcproto::kProtocolVersion);
         errorEvent(ch, text);
         queueStatus(ch, text);
         return;
@@ -357,7 +365,8 @@ void CommLibrary::logChange(bool on, const QString &logFile)
 void CommLibrary::logEvent(const QString &taskId, const QString &appletId, const QString &event,
                            const QString &info)
 {
-    trace(QStringLiteral("LOGEVENT %1 %2 %3 %4").arg(taskId, appletId, maskSecrets(event), maskSecrets(info)));
+    trace(
+        QStringLiteral("LOGEVENT %1 %2 %3 %4").arg(taskId, appletId, maskSecrets(event), maskSecrets(info)));
 }
 
 QString CommLibrary::absolutePath(const QString &file) const

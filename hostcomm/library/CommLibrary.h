@@ -28,7 +28,15 @@ public:
     };
 
     // Hook-notify events.
-    enum Event { Connected = 4, Error = 6, OtherError = 9, NotConnected = 11, SendComplete = 12, Frame = 13 };
+    enum Event
+    {
+        Connected = 4,
+        Error = 6,
+        OtherError = 9,
+        NotConnected = 11,
+        SendComplete = 12,
+        Frame = 13
+    };
 
     // False when the work directory does not exist or no send callback is given.
     bool init(const QString &programDir, const QString &workDir, Callbacks callbacks);

@@ -82,7 +82,8 @@ QCCOMM_API void QCCOMM_LOGCHANGE(int flag, const char *logfile)
     library().logChange(flag == 1, text(logfile));
 }
 
-QCCOMM_API void QCCOMM_LOG_EVENT(const char *taskId, const char *appletId, const char *event, const char *info)
+QCCOMM_API void QCCOMM_LOG_EVENT(const char *taskId, const char *appletId, const char *event,
+                                 const char *info)
 {
     library().logEvent(text(taskId), text(appletId), text(event), text(info));
 }

@@ -12,7 +12,8 @@ bool isNameChar(QChar c)
 
 QString maskSecrets(const QString &text)
 {
-    static const QLatin1StringView secretNames[] = {QLatin1StringView("@PASSWORD"), QLatin1StringView("f6p1")};
+    static const QLatin1StringView secretNames[] = {QLatin1StringView("@PASSWORD"),
+                                                    QLatin1StringView("f6p1")};
     QString out = text;
     for (QLatin1StringView name : secretNames) {
         qsizetype from = 0;

@@ -13,7 +13,8 @@ namespace qccomm {
 class TaskChannel
 {
 public:
-    enum class State {
+    enum class State
+    {
         Unconnected, // no socket yet, or it failed
         Greeting,    // socket up, HELLO sent, WELCOME awaited
         Ready,       // the host answered with our protocol version

@@ -8,7 +8,8 @@ namespace qcproto {
 
 void appendFramesForPayload(QByteArray &out, MessageType type, QByteArrayView payload)
 {
-    const qsizetype frames = payload.isEmpty() ? 1 : (payload.size() + kMaxFramePayload - 1) / kMaxFramePayload;
+    const qsizetype frames =
+        payload.isEmpty() ? 1 : (payload.size() + kMaxFramePayload - 1) / kMaxFramePayload;
     out.reserve(out.size() + payload.size() + frames * kHeaderSize);
     qsizetype pos = 0;
     do {

@@ -19,7 +19,12 @@ void appendFramesForPayload(QByteArray &out, MessageType type, QByteArrayView pa
 class FrameSplitter
 {
 public:
-    enum class Result { Frame, NeedMore, BadLength };
+    enum class Result
+    {
+        Frame,
+        NeedMore,
+        BadLength
+    };
 
     void append(QByteArrayView bytes) { m_buffer.append(bytes); }
     // BadLength when the length field is below the header size: the stream is
@@ -38,7 +43,8 @@ private:
 class MessageAssembler
 {
 public:
-    enum class Status {
+    enum class Status
+    {
         Complete, // out holds a message
         Partial,  // a frame of a longer message was taken
         Rejected, // error says why; the frame was dropped

@@ -27,7 +27,8 @@ inline constexpr quint8 kFlagMore = 0x01;
 inline constexpr char16_t kFieldSeparator = u'\u0081';
 inline constexpr QByteArrayView kFieldSeparatorUtf8{"\xC2\x81", 2};
 
-enum class MessageType : quint8 {
+enum class MessageType : quint8
+{
     // workstation to host
     Hello = 0x01,        // version, client name, task id
     ClientState = 0x02,  // name, value, name, value ...

@@ -98,7 +98,8 @@ protected:
 TEST_F(CommLibraryTest, InitNeedsAnExistingWorkDirectoryAndASendCallback)
 {
     CommLibrary other;
-    EXPECT_FALSE(other.init(root.path(), root.filePath("missing"), {[](auto &, auto &) { return 0; }, {}, {}}));
+    EXPECT_FALSE(
+        other.init(root.path(), root.filePath("missing"), {[](auto &, auto &) { return 0; }, {}, {}}));
     EXPECT_FALSE(other.init(root.path(), workDir, {}));
     EXPECT_TRUE(other.getData("$SYSTEM", "NEWUSERTASK:x").isEmpty());
 }
@@ -134,8 +135,9 @@ TEST_F(CommLibraryTest, HandsOutRecordsOnePerCallInOrderWithFilesWrittenFirst)
 {
     const QString task = readyTask();
     deliver(task, Message::make(MessageType::File, {"QS00000001_main.htm", "<html>main</html>"}));
-    const QStringList texts = {"|OBJECTTYPE|ZFHFORM|APPLETID|ZFHHTML|SESSIONID|QS00000001|APPLETDATA|QS00000001_main|",
-                               "|OBJECTTYPE|ZFHSTATUS|APPLETDATA|one|", "|OBJECTTYPE|ZFHSTATUS|APPLETDATA|two|"};
+    const QStringList texts = {
+        "|OBJECTTYPE|ZFHFORM|APPLETID|ZFHHTML|SESSIONID|QS00000001|APPLETDATA|QS00000001_main|",
+        "|OBJECTTYPE|ZFHSTATUS|APPLETDATA|one|", "|OBJECTTYPE|ZFHSTATUS|APPLETDATA|two|"};
     for (const QString &t : texts)
         deliver(task, Message::make(MessageType::OutputRecord, {t.toUtf8()}));
 
@@ -169,7 +171,8 @@ TEST_F(CommLibraryTest, RejectsBadHostInputWithAnErrorEventAndKeepsTheRest)
     QByteArray unknownType = encodeFrames(Message::make(MessageType::Value, {"a", "b"}));
     unknownType[2] = char(0x7E);
     const QByteArray partial =
-        encodeFrames(Message::make(MessageType::File, {"big.htm", QByteArray(100000, 'b')})).left(kMaxFrameSize);
+        encodeFrames(Message::make(MessageType::File, {"big.htm", QByteArray(100000, 'b')}))
+            .left(kMaxFrameSize);
     const QString outsideName = "../escape.htm";
 
     deliverBytes(task, unknownType);
@@ -282,7 +285,8 @@ TEST_F(CommLibraryTest, TraceHoldsEveryMessageButNoPassword)
     const QString task = readyTask();
     const QString sep = QStringLiteral("\u0081");
     lib.gext("QS00000001", "|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|Hunter2-screen|", false);
-    lib.gext("QS00000001", sep + "ZFHFORM" + sep + "ZFHHTML" + sep + "f6p1" + sep + "Hunter2-old" + sep, false);
+    lib.gext("QS00000001", sep + "ZFHFORM" + sep + "ZFHHTML" + sep + "f6p1" + sep + "Hunter2-old" + sep,
+             false);
     lib.encryptedLogin(task, "demo", "Hunter2-dialog");
     lib.logEvent(task, "", "SUBMIT", "|@PASSWORD|Hunter2-event|");
     deliver(task, Message::make(MessageType::OutputRecord, {"|OBJECTTYPE|ZFHSTATUS|APPLETDATA|hello|"}));
@@ -294,7 +298,8 @@ TEST_F(CommLibraryTest, TraceHoldsEveryMessageButNoPassword)
     const QString trace = QString::fromUtf8(f.readAll());
     EXPECT_FALSE(trace.contains("Hunter2")) << trace.toStdString();
     EXPECT_EQ(trace.count("*****"), 4);
-    for (const char *expected : {">> ", "HELLO", "WELCOME", "SESSIONID", "COMMAND", "SIGNON", "LOGEVENT", "hello"})
+    for (const char *expected :
+         {">> ", "HELLO", "WELCOME", "SESSIONID", "COMMAND", "SIGNON", "LOGEVENT", "hello"})
         EXPECT_TRUE(trace.contains(expected)) << expected;
     EXPECT_FALSE(trace.contains("AFTEROFF"));
 }
@@ -316,5 +321,6 @@ TEST_F(CommLibraryTest, RuleRecordsGoToTheNamedFileAndRuleFilesToTheHost)
     src.write("NEW-RULE");
     src.close();
     lib.sendRuleFile("QS00000001", "rule.in", "ACTIVITY", "KEY1");
-    EXPECT_EQ(sentMessages(task).back().fields, (QList<QByteArray>{"QS00000001", "ACTIVITY", "KEY1", "NEW-RULE"}));
+    EXPECT_EQ(sentMessages(task).back().fields,
+              (QList<QByteArray>{"QS00000001", "ACTIVITY", "KEY1", "NEW-RULE"}));
 }

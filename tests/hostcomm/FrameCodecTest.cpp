@@ -48,7 +48,8 @@ TEST(FrameCodec, RoundTripsSmallEmptyAndMultiFrameMessages)
     for (qsizetype i = 0; i < big.size(); ++i)
         big[i] = char(i * 7);
     const QList<Message> sent = {
-        Message::make(MessageType::OutputRecord, {"|OBJECTTYPE|ZFHSTATUS|APPLETDATA|Gr\xC3\xBC\xC3\x9F" "e|"}),
+        Message::make(MessageType::OutputRecord, {"|OBJECTTYPE|ZFHSTATUS|APPLETDATA|Gr\xC3\xBC\xC3\x9F"
+                                                  "e|"}),
         Message::make(MessageType::Close),
         Message::make(MessageType::Value, {"ZCXOPER", ""}),
         Message::make(MessageType::File, {"screen.htm", big}),
@@ -151,14 +152,16 @@ TEST(FrameCodec, AssemblerRejectsBadFrames)
 
 TEST(FrameCodec, FileContentNeedNotBeUtf8)
 {
-    const Received r = receive(encodeFrames(Message::make(MessageType::File, {"b.bin", QByteArray("\xFF\xFE\x00", 3)})));
+    const Received r =
+        receive(encodeFrames(Message::make(MessageType::File, {"b.bin", QByteArray("\xFF\xFE\x00", 3)})));
     ASSERT_EQ(r.messages.size(), 1);
     EXPECT_EQ(r.messages[0].fields[1], QByteArray("\xFF\xFE\x00", 3));
 }
 
 TEST(FrameCodec, TruncatedMultiFrameMessageIsDroppedAndTheNextOneKept)
 {
-    const QByteArray whole = encodeFrames(Message::make(MessageType::File, {"big.htm", QByteArray(100000, 'b')}));
+    const QByteArray whole =
+        encodeFrames(Message::make(MessageType::File, {"big.htm", QByteArray(100000, 'b')}));
     const int firstLength = quint8(whole[0]) | (quint8(whole[1]) << 8);
     const QByteArray stream =
         whole.left(firstLength) + encodeFrames(Message::make(MessageType::OutputRecord, {"|OBJECTTYPE|X|"}));
@@ -194,15 +197,15 @@ TEST(Utf8, AcceptsValidAndRejectsMalformedSequences)
         bool valid;
     } cases[] = {
         {"plain ascii text, long enough for the fast path", true},
-        {"\xC2\x81", true},                     // the field separator
-        {"\xE2\x82\xAC", true},                 // euro sign
-        {"\xF0\x9F\x98\x80", true},             // beyond the BMP
-        {"\xC0\xAF", false},                    // overlong "/"
-        {"\xE0\x80\xAF", false},                // overlong
-        {"\xED\xA0\x80", false},                // surrogate
-        {"\xF4\x90\x80\x80", false},            // above U+10FFFF
-        {"\x81", false},                        // a lone Windows-1252 separator byte
-        {"abc\xE2\x82", false},                 // cut short
+        {"\xC2\x81", true},          // the field separator
+        {"\xE2\x82\xAC", true},      // euro sign
+        {"\xF0\x9F\x98\x80", true},  // beyond the BMP
+        {"\xC0\xAF", false},         // overlong "/"
+        {"\xE0\x80\xAF", false},     // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // above U+10FFFF
+        {"\x81", false},             // a lone Windows-1252 separator byte
+        {"abc\xE2\x82", false},      // cut short
         {"abcdefgh\xFF", false},
     };
     for (const auto &c : cases)

@@ -13,8 +13,8 @@ TEST(OutputRecord, ParsesTheWorkstationsWay)
     } cases[] = {
         // no final delimiter: one is supplied
         {"|OBJECTTYPE|ZFHSTATUS|APPLETDATA|Working", "ZFHSTATUS", "", "", "Working"},
-        {"~OBJECTTYPE~ZFHFORM~APPLETID~ZFHHTML~SESSIONID~QS1234~APPLETDATA~a|b~", "ZFHFORM", "ZFHHTML", "QS1234",
-         "a|b"},
+        {"~OBJECTTYPE~ZFHFORM~APPLETID~ZFHHTML~SESSIONID~QS1234~APPLETDATA~a|b~", "ZFHFORM", "ZFHHTML",
+         "QS1234", "a|b"},
         // a name given twice takes its last value; unknown and lower-case names are dropped
         {"|OBJECTTYPE|A|objecttype|B|OTHER|x|OBJECTTYPE|C|", "C", "", "", ""},
         // pairs beyond the tenth are ignored

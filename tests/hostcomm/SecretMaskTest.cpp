@@ -11,8 +11,10 @@ TEST(SecretMask, HidesPasswordValuesInEveryTextForm)
     {
         QString in, out;
     } cases[] = {
-        {"|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|s3cret|", "|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|*****|"},
-        {s + "@password" + s + "pw" + s + "NEXT" + s + "v", s + "@password" + s + "*****" + s + "NEXT" + s + "v"},
+        {"|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|s3cret|",
+         "|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|*****|"},
+        {s + "@password" + s + "pw" + s + "NEXT" + s + "v",
+         s + "@password" + s + "*****" + s + "NEXT" + s + "v"},
         {"|f5p1|demo|F6P1|old|", "|f5p1|demo|F6P1|*****|"},
         {"@PASSWORD=abc&x=1", "@PASSWORD=*****&x=1"},
         // a value that runs to the end, and two secrets in one text

@@ -62,7 +62,8 @@ bool WorkstationHarness::start(const QString &programDir, const QString &workDir
     m_logEvent = reinterpret_cast<LogEventFn>(m_library.resolve("QCCOMM_LOG_EVENT"));
     m_login = reinterpret_cast<LoginFn>(m_library.resolve("ENCRYPTED_LOGIN"));
     m_hook = reinterpret_cast<HookFn>(m_library.resolve("QCCOMM_HOOKNOTIFY"));
-    if (!init || !m_gext || !m_getData || !m_free || !m_end || !m_logChange || !m_logEvent || !m_login || !m_hook) {
+    if (!init || !m_gext || !m_getData || !m_free || !m_end || !m_logChange || !m_logEvent || !m_login ||
+        !m_hook) {
         *error = QStringLiteral("a routine is missing");
         return false;
     }
@@ -188,8 +189,8 @@ QString WorkstationHarness::waitForRecord(const QString &taskId, int timeoutMs)
     return {};
 }
 
-QString WorkstationHarness::waitForRecordContaining(const QString &taskId, const QString &needle, QStringList *seen,
-                                                    int timeoutMs)
+QString WorkstationHarness::waitForRecordContaining(const QString &taskId, const QString &needle,
+                                                    QStringList *seen, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {

@@ -19,6 +19,7 @@ namespace {
 
 using qcproto::Message;
 using qcproto::MessageType;
+using qcproto::MessageView;
 
 const QString kSystemService = QStringLiteral("$SYSTEM");
 
@@ -233,7 +234,7 @@ bool CommLibrary::takeFrame(TaskChannel &ch, const char *data, int length)
                            .arg(length));
         return false;
     }
-    Message message;
+    MessageView message;
     QString error;
     const auto status = ch.assembler().add(frame, message, error);
     if (!error.isEmpty())
@@ -245,7 +246,7 @@ bool CommLibrary::takeFrame(TaskChannel &ch, const char *data, int length)
     return true;
 }
 
-void CommLibrary::handle(TaskChannel &ch, const Message &message)
+void CommLibrary::handle(TaskChannel &ch, const MessageView &message)
 {
     traceMessage(ch, false, message);
     if (qcproto::isClientType(message.type)) {
@@ -284,7 +285,7 @@ void CommLibrary::handle(TaskChannel &ch, const Message &message)
         return;
     }
     case MessageType::OutputRecord:
-        ch.queueRecord(message.field(0));
+        ch.queueRecord(message.field(0).toByteArray());
         return;
     case MessageType::File:
         if (const std::optional<QString> error = m_files.write(message.text(0), message.fields[1]))
@@ -315,7 +316,7 @@ void CommLibrary::handle(TaskChannel &ch, const Message &message)
     }
 }
 
-void CommLibrary::onWelcome(TaskChannel &ch, const Message &message)
+void CommLibrary::onWelcome(TaskChannel &ch, const MessageView &message)
 {
     bool ok = false;
     const int version = message.text(0).toInt(&ok);
@@ -332,20 +333,27 @@ void CommLibrary::onWelcome(TaskChannel &ch, const Message &message)
     ch.setState(TaskChannel::State::Ready);
 }
 
-void CommLibrary::writeRuleRecord(TaskChannel &ch, const QByteArray &content)
+void CommLibrary::writeRuleRecord(TaskChannel &ch, QByteArrayView content)
 {
     if (m_ruleDestination.isEmpty()) {
         errorEvent(ch, QStringLiteral("rule record arrived with no file to take it"));
         return;
     }
     QSaveFile file(m_ruleDestination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content.data(), content.size()) != content.size() ||
+        !file.commit())
         errorEvent(ch, QStringLiteral("cannot write the rule record to %1").arg(m_ruleDestination));
 }
 
 bool CommLibrary::send(TaskChannel &ch, const Message &message)
 {
-    traceMessage(ch, true, message);
+    if (m_trace.isOn()) {
+        MessageView view;
+        view.type = message.type;
+        for (const QByteArray &f : message.fields)
+            view.fields.append(f);
+        traceMessage(ch, true, view);
+    }
     const QByteArray bytes = qcproto::encodeFrames(message);
     const int result = m_callbacks.send(ch.taskId(), bytes);
     if (result != 0) {
@@ -438,7 +446,7 @@ void CommLibrary::trace(const QString &line)
     m_trace.write(line);
 }
 
-void CommLibrary::traceMessage(const TaskChannel &ch, bool outgoing, const Message &message)
+void CommLibrary::traceMessage(const TaskChannel &ch, bool outgoing, const MessageView &message)
 {
     if (!m_trace.isOn())
         return;

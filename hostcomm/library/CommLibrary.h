@@ -65,15 +65,15 @@ private:
     QString newTask(const QString &name);
     bool send(TaskChannel &channel, const qcproto::Message &message);
     bool takeFrame(TaskChannel &channel, const char *data, int length);
-    void handle(TaskChannel &channel, const qcproto::Message &message);
-    void onWelcome(TaskChannel &channel, const qcproto::Message &message);
+    void handle(TaskChannel &channel, const qcproto::MessageView &message);
+    void onWelcome(TaskChannel &channel, const qcproto::MessageView &message);
     void onSocketError(TaskChannel &channel, int event, const QString &text, int number);
-    void writeRuleRecord(TaskChannel &channel, const QByteArray &content);
+    void writeRuleRecord(TaskChannel &channel, QByteArrayView content);
     // A rejected input: a trace line and a "SYEV" record for the workstation.
     void errorEvent(TaskChannel &channel, const QString &text);
     void queueStatus(TaskChannel &channel, const QString &status);
     void trace(const QString &line);
-    void traceMessage(const TaskChannel &channel, bool outgoing, const qcproto::Message &message);
+    void traceMessage(const TaskChannel &channel, bool outgoing, const qcproto::MessageView &message);
     QString absolutePath(const QString &file) const;
 
     bool m_initialised = false;

@@ -37,7 +37,27 @@ QByteArray encodeFrames(const Message &message)
     return out;
 }
 
-FrameSplitter::Result FrameSplitter::next(QByteArray &frame)
+void FrameSplitter::compact()
+{
+    // Done before the buffer changes, never while a view into it is out.
+    if (m_start == 0)
+        return;
+    if (m_start == m_buffer.size()) {
+        m_buffer.clear();
+        m_start = 0;
+    } else if (m_start > 256 * 1024) {
+        m_buffer.remove(0, m_start);
+        m_start = 0;
+    }
+}
+
+void FrameSplitter::append(QByteArrayView bytes)
+{
+    compact();
+    m_buffer.append(bytes);
+}
+
+FrameSplitter::Result FrameSplitter::next(QByteArrayView &frame)
 {
     const qsizetype available = m_buffer.size() - m_start;
     if (available < kLengthSize)
@@ -47,17 +67,18 @@ FrameSplitter::Result FrameSplitter::next(QByteArray &frame)
         return Result::BadLength;
     if (available < length)
         return Result::NeedMore;
-    frame = m_buffer.sliced(m_start, length);
+    frame = QByteArrayView(m_buffer.constData() + m_start, length);
     m_start += length;
-    // Compact now and then rather than after every frame.
-    if (m_start == m_buffer.size()) {
-        m_buffer.clear();
-        m_start = 0;
-    } else if (m_start > 256 * 1024) {
-        m_buffer.remove(0, m_start);
-        m_start = 0;
-    }
     return Result::Frame;
+}
+
+FrameSplitter::Result FrameSplitter::next(QByteArray &frame)
+{
+    QByteArrayView view;
+    const Result result = next(view);
+    if (result == Result::Frame)
+        frame = view.toByteArray();
+    return result;
 }
 
 void FrameSplitter::clear()
@@ -75,6 +96,15 @@ bool MessageAssembler::reset()
 }
 
 MessageAssembler::Status MessageAssembler::add(QByteArrayView frame, Message &out, QString &error)
+{
+    MessageView view;
+    const Status status = add(frame, view, error);
+    if (status == Status::Complete)
+        out = view.toMessage();
+    return status;
+}
+
+MessageAssembler::Status MessageAssembler::add(QByteArrayView frame, MessageView &out, QString &error)
 {
     if (frame.size() < kHeaderSize) {
         error = QStringLiteral("frame of %1 bytes is shorter than its header").arg(frame.size());
@@ -125,36 +155,34 @@ MessageAssembler::Status MessageAssembler::add(QByteArrayView frame, Message &ou
     }
     if (m_partial) {
         m_payload.append(payload);
-        const QByteArray whole = std::move(m_payload);
+        m_completed = std::move(m_payload);
         reset();
-        return finish(type, whole, out, error);
+        return finish(type, m_completed, out, error);
     }
     return finish(type, payload, out, error);
 }
 
-MessageAssembler::Status MessageAssembler::finish(MessageType type, QByteArrayView payload, Message &out,
+MessageAssembler::Status MessageAssembler::finish(MessageType type, QByteArrayView payload, MessageView &out,
                                                   QString &error)
 {
-    std::optional<QList<QByteArray>> fields = decodeFields(payload);
-    if (!fields) {
+    if (!decodeFieldViews(payload, out.fields)) {
         error = QStringLiteral("%1 message: a field runs past the end").arg(typeName(type));
         return Status::Rejected;
     }
-    if (fields->size() < minimumFields(type)) {
+    if (out.fields.size() < minimumFields(type)) {
         error = QStringLiteral("%1 message has %2 fields, needs %3")
                     .arg(typeName(type))
-                    .arg(fields->size())
+                    .arg(out.fields.size())
                     .arg(minimumFields(type));
         return Status::Rejected;
     }
-    for (qsizetype i = 0; i < fields->size(); ++i) {
-        if (!isBinaryField(type, i) && !isValidUtf8(fields->at(i))) {
+    for (qsizetype i = 0; i < out.fields.size(); ++i) {
+        if (!isBinaryField(type, i) && !isValidUtf8(out.fields[i])) {
             error = QStringLiteral("%1 message: field %2 is not valid UTF-8").arg(typeName(type)).arg(i + 1);
             return Status::Rejected;
         }
     }
     out.type = type;
-    out.fields = std::move(*fields);
     return Status::Complete;
 }
 

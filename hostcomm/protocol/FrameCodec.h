@@ -26,14 +26,18 @@ public:
         BadLength
     };
 
-    void append(QByteArrayView bytes) { m_buffer.append(bytes); }
+    void append(QByteArrayView bytes);
     // BadLength when the length field is below the header size: the stream is
     // out of step and cannot be resynchronised.
     Result next(QByteArray &frame);
+    // frame points into the splitter: valid until the next call of next or append.
+    Result next(QByteArrayView &frame);
     qsizetype buffered() const { return m_buffer.size() - m_start; }
     void clear();
 
 private:
+    void compact();
+
     QByteArray m_buffer;
     qsizetype m_start = 0;
 };
@@ -53,14 +57,18 @@ public:
     // error is also set with Complete or Partial when this frame cut short an
     // earlier message: that one is lost, this one stands.
     Status add(QByteArrayView frame, Message &out, QString &error);
+    // The fields of out point into frame, or for a message of several frames
+    // into the assembler: valid until the next add and while frame lives.
+    Status add(QByteArrayView frame, MessageView &out, QString &error);
     bool hasPartial() const { return m_partial; }
     // Drops a half-received message; returns whether there was one.
     bool reset();
 
 private:
-    Status finish(MessageType type, QByteArrayView payload, Message &out, QString &error);
+    Status finish(MessageType type, QByteArrayView payload, MessageView &out, QString &error);
 
     QByteArray m_payload;
+    QByteArray m_completed; // payload of the last message of several frames
     MessageType m_type = MessageType::Close;
     bool m_partial = false;
 };

@@ -113,21 +113,43 @@ QByteArray encodeFields(const QList<QByteArray> &fields)
     return out;
 }
 
-std::optional<QList<QByteArray>> decodeFields(QByteArrayView payload)
+bool decodeFieldViews(QByteArrayView payload, QVarLengthArray<QByteArrayView, 8> &fields)
 {
-    QList<QByteArray> fields;
+    fields.clear();
     qsizetype pos = 0;
     while (pos < payload.size()) {
         if (payload.size() - pos < 4)
-            return std::nullopt;
+            return false;
         const quint32 size = qFromLittleEndian<quint32>(payload.data() + pos);
         pos += 4;
         if (size > quint64(payload.size() - pos))
-            return std::nullopt;
-        fields.append(payload.sliced(pos, size).toByteArray());
+            return false;
+        fields.append(payload.sliced(pos, size));
         pos += size;
     }
+    return true;
+}
+
+std::optional<QList<QByteArray>> decodeFields(QByteArrayView payload)
+{
+    QVarLengthArray<QByteArrayView, 8> views;
+    if (!decodeFieldViews(payload, views))
+        return std::nullopt;
+    QList<QByteArray> fields;
+    fields.reserve(views.size());
+    for (QByteArrayView v : views)
+        fields.append(v.toByteArray());
     return fields;
+}
+
+Message MessageView::toMessage() const
+{
+    Message m;
+    m.type = type;
+    m.fields.reserve(fields.size());
+    for (QByteArrayView v : fields)
+        m.fields.append(v.toByteArray());
+    return m;
 }
 
 } // namespace qcproto

@@ -1,0 +1,467 @@
+#include "CommLibrary.h"
+
+#include "FrameCodec.h"
+#include "OutputRecord.h"
+#include "SecretMask.h"
+#include "WireFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace qccomm {
+namespace {
+
+using qcproto::Message;
+using qcproto::MessageType;
+using qcproto::MessageView;
+
+const QString kSystemService = QStringLiteral("$SYSTEM");
+
+QString loginName()
+{
+    if (const passwd *pw = getpwuid(getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+} // namespace
+
+bool CommLibrary::init(const QString &programDir, const QString &workDir, Callbacks callbacks)
+{
+    end();
+    if (workDir.isEmpty() || !QFileInfo(workDir).isDir() || !callbacks.send)
+        return false;
+    m_programDir = programDir;
+    m_files = WorkDirWriter(workDir);
+    m_callbacks = std::move(callbacks);
+    m_initialised = true;
+    trace(QStringLiteral("INIT program=%1 work=%2").arg(programDir, m_files.workDir()));
+    return true;
+}
+
+void CommLibrary::end()
+{
+    if (m_initialised)
+        trace(QStringLiteral("END"));
+    m_tasks.clear();
+    m_callbacks = {};
+    m_ruleDestination.clear();
+    m_initialised = false;
+}
+
+TaskChannel *CommLibrary::channel(const QString &serviceName)
+{
+    if (serviceName.isEmpty())
+        return nullptr;
+    if (auto it = m_tasks.find(serviceName); it != m_tasks.end())
+        return it->second.get();
+    for (auto &[id, channel] : m_tasks) {
+        if (channel->sessionId() == serviceName)
+            return channel.get();
+    }
+    return nullptr;
+}
+
+QString CommLibrary::newTask(const QString &name)
+{
+    // A prefix keeps our ids apart from the decimal ids of offline sessions.
+    const QString id = QStringLiteral("QT%1").arg(m_nextTask++);
+    m_tasks.emplace(id, std::make_unique<TaskChannel>(id, name));
+    trace(QStringLiteral("NEWTASK %1 %2").arg(id, name));
+    return id;
+}
+
+bool CommLibrary::gext(const QString &serviceName, const QString &text, bool forced)
+{
+    if (!m_initialised)
+        return false;
+    if (serviceName.compare(kSystemService, Qt::CaseInsensitive) == 0)
+        return systemCommand(text);
+    TaskChannel *ch = channel(serviceName);
+    if (!ch) {
+        trace(QStringLiteral("GEXT to unknown service %1 refused").arg(serviceName));
+        return false;
+    }
+    if (!ch->canSend()) {
+        trace(QStringLiteral("GEXT to %1 refused: not connected").arg(serviceName));
+        return false;
+    }
+    return send(*ch, Message::make(MessageType::Command, {utf8(serviceName), utf8(text),
+                                                          forced ? QByteArray("1") : QByteArray("0")}));
+}
+
+// "$SYSTEM" commands: "CLOSE" ends every conversation; "CLOSEUSERTASK:" + id
+// ends and forgets one task; any other "WORD:" + task id goes to that task's
+// host as a command for "$SYSTEM".
+bool CommLibrary::systemCommand(const QString &text)
+{
+    if (text.compare(QLatin1StringView("CLOSE"), Qt::CaseInsensitive) == 0) {
+        for (auto &[id, ch] : m_tasks) {
+            if (ch->canSend())
+                send(*ch, Message::make(MessageType::Close));
+        }
+        return true;
+    }
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0) {
+        trace(QStringLiteral("GEXT $SYSTEM %1 refused: no task named").arg(maskSecrets(text)));
+        return false;
+    }
+    const QString word = text.left(colon);
+    const QString taskId = text.mid(colon + 1).trimmed();
+    auto it = m_tasks.find(taskId);
+    if (it == m_tasks.end()) {
+        trace(QStringLiteral("GEXT $SYSTEM %1 refused: unknown task").arg(maskSecrets(text)));
+        return false;
+    }
+    TaskChannel &ch = *it->second;
+    if (word.compare(QLatin1StringView("CLOSEUSERTASK"), Qt::CaseInsensitive) == 0) {
+        if (ch.canSend())
+            send(ch, Message::make(MessageType::Close));
+        trace(QStringLiteral("CLOSETASK %1").arg(taskId));
+        m_tasks.erase(it);
+        return true;
+    }
+    if (!ch.canSend())
+        return false;
+    return send(ch, Message::make(MessageType::Command, {utf8(kSystemService), utf8(text), QByteArray("0")}));
+}
+
+QByteArray CommLibrary::getData(const QString &serviceName, const QString &params)
+{
+    if (!m_initialised)
+        return {};
+    if (serviceName.compare(kSystemService, Qt::CaseInsensitive) == 0) {
+        static const QLatin1StringView newTaskWord("NEWUSERTASK:");
+        if (params.startsWith(newTaskWord, Qt::CaseInsensitive))
+            return newTask(params.mid(newTaskWord.size())).toUtf8();
+        return {};
+    }
+    TaskChannel *ch = channel(serviceName);
+    if (!ch)
+        return {};
+    if (params.isEmpty())
+        return ch->takeRecord();
+    static const QLatin1StringView valueNames[] = {
+        QLatin1StringView("ZCXOPER"), QLatin1StringView("ZCXMAJOR"), QLatin1StringView("ZCXMINOR"),
+        QLatin1StringView("ZCXAPP")};
+    for (QLatin1StringView name : valueNames) {
+        if (params.compare(name, Qt::CaseInsensitive) == 0)
+            return ch->value(name).toUtf8();
+    }
+    return {};
+}
+
+bool CommLibrary::hookNotify(const QString &taskId, int event, const char *data, int length)
+{
+    if (!m_initialised)
+        return false;
+    TaskChannel *ch = channel(taskId);
+    if (!ch) {
+        trace(QStringLiteral("EVENT %1 for unknown task %2 ignored").arg(event).arg(taskId));
+        return false;
+    }
+    switch (event) {
+    case Connected: {
+        ch->assembler().reset();
+        ch->setState(TaskChannel::State::Greeting);
+        trace(QStringLiteral("CONNECTED %1").arg(ch->taskId()));
+        const bool hello =
+            send(*ch, Message::make(MessageType::Hello, {QByteArray::number(qcproto::kProtocolVersion),
+                                                         QByteArray("QCCOMM"), utf8(ch->taskId())}));
+        send(*ch, Message::make(MessageType::ClientState,
+                                {"CONNECTION", utf8(ch->name()), "USER", utf8(loginName()), "HOST",
+                                 utf8(QSysInfo::machineHostName()), "CLIENT-TYPE", "CORVA"}));
+        return hello;
+    }
+    case SendComplete:
+        return true;
+    case Frame:
+        return takeFrame(*ch, data, length);
+    case Error:
+    case OtherError:
+    case NotConnected: {
+        const QString text = data ? QString::fromUtf8(data) : QString();
+        onSocketError(*ch, event, text, length);
+        return true;
+    }
+    default:
+        trace(QStringLiteral("EVENT %1 for %2 ignored").arg(event).arg(taskId));
+        return true;
+    }
+}
+
+void CommLibrary::onSocketError(TaskChannel &ch, int event, const QString &text, int number)
+{
+    const bool wasLive = ch.state() == TaskChannel::State::Ready;
+    trace(QStringLiteral("SOCKETERROR %1 event=%2 error=%3 %4")
+              .arg(ch.taskId())
+              .arg(event)
+              .arg(number)
+              .arg(text));
+    if (ch.assembler().reset())
+        errorEvent(ch, QStringLiteral("connection ended inside a message; it is lost"));
+    ch.setState(TaskChannel::State::Unconnected);
+    queueStatus(ch, QStringLiteral("Host connection error %1: %2").arg(number).arg(text));
+    // A conversation that was under way is over: tell the workstation the way
+    // the host would, so a pooled session can move on.
+    if (wasLive && event != OtherError)
+        queueStatus(ch, QStringLiteral("STOP"));
+}
+
+bool CommLibrary::takeFrame(TaskChannel &ch, const char *data, int length)
+{
+    if (!data || length < qcproto::kHeaderSize) {
+        errorEvent(ch, QStringLiteral("frame of %1 bytes is shorter than its header").arg(length));
+        return false;
+    }
+    const QByteArrayView frame(data, length);
+    const int declared = quint8(frame[0]) | (quint8(frame[1]) << 8);
+    if (declared != length) {
+        errorEvent(ch, QStringLiteral("frame length field %1 does not match the %2 bytes handed over")
+                           .arg(declared)
+                           .arg(length));
+        return false;
+    }
+    MessageView message;
+    QString error;
+    const auto status = ch.assembler().add(frame, message, error);
+    if (!error.isEmpty())
+        errorEvent(ch, error);
+    if (status == qcproto::MessageAssembler::Status::Complete) {
+        // A callback may end the task or the library: nothing touches ch after it.
+        handle(ch, message);
+    }
+    return true;
+}
+
+void CommLibrary::handle(TaskChannel &ch, const MessageView &message)
+{
+    traceMessage(ch, false, message);
+    if (qcproto::isClientType(message.type)) {
+        errorEvent(ch,
+                   QStringLiteral("%1 is a workstation message, not a host one").arg(typeName(message.type)));
+        return;
+    }
+    if (ch.state() == TaskChannel::State::Refused) {
+        errorEvent(ch, QStringLiteral("%1 after the host refused us, ignored").arg(typeName(message.type)));
+        return;
+    }
+    if (message.type != MessageType::Welcome && message.type != MessageType::Error &&
+        ch.state() != TaskChannel::State::Ready) {
+        errorEvent(ch, QStringLiteral("%1 before WELCOME, ignored").arg(typeName(message.type)));
+        return;
+    }
+    switch (message.type) {
+    case MessageType::Welcome:
+        onWelcome(ch, message);
+        return;
+    case MessageType::Error: {
+        const QString text = message.text(1);
+        trace(QStringLiteral("HOSTERROR %1 %2 %3").arg(ch.taskId(), message.text(0), text));
+        if (message.text(0).toInt() == qcproto::kErrorVersion)
+            ch.setState(TaskChannel::State::Refused);
+        queueStatus(ch, QStringLiteral("Host error: ") + text);
+        return;
+    }
+    case MessageType::SessionId: {
+        const QString id = message.text(0);
+        if (id.isEmpty() || id.compare(kSystemService, Qt::CaseInsensitive) == 0 || m_tasks.count(id)) {
+            errorEvent(ch, QStringLiteral("unusable session id \"%1\"").arg(id));
+            return;
+        }
+        ch.setSessionId(id);
+        return;
+    }
+    case MessageType::OutputRecord:
+        ch.queueRecord(message.field(0).toByteArray());
+        return;
+    case MessageType::File:
+        if (const std::optional<QString> error = m_files.write(message.text(0), message.fields[1]))
+            errorEvent(ch, QStringLiteral("file refused: ") + *error);
+        return;
+    case MessageType::Value:
+        ch.setValue(message.text(0), message.text(1));
+        return;
+    case MessageType::SignOnRequest:
+        if (m_callbacks.signOn)
+            m_callbacks.signOn();
+        return;
+    case MessageType::WindowEnd: {
+        const int code = message.text(0).toInt();
+        if (code != 1 && code != 2) {
+            errorEvent(ch, QStringLiteral("window end code \"%1\" unknown").arg(message.text(0)));
+            return;
+        }
+        if (m_callbacks.windowEnd)
+            m_callbacks.windowEnd(ch.taskId(), code);
+        return;
+    }
+    case MessageType::RuleRecord:
+        writeRuleRecord(ch, message.fields[0]);
+        return;
+    default:
+        return;
+    }
+}
+
+void CommLibrary::onWelcome(TaskChannel &ch, const MessageView &message)
+{
+    bool ok = false;
+    const int version = message.text(0).toInt(&ok);
+    if (!ok || version != qcproto::kProtocolVersion) {
+        ch.setState(TaskChannel::State::Refused);
+        const QString text =
+            QStringLiteral("The host speaks protocol version %1; this library speaks version %2.")
+                .arg(message.text(0))
+                .arg(qcproto::kProtocolVersion);
+        errorEvent(ch, text);
+        queueStatus(ch, text);
+        return;
+    }
+    ch.setState(TaskChannel::State::Ready);
+}
+
+void CommLibrary::writeRuleRecord(TaskChannel &ch, QByteArrayView content)
+{
+    if (m_ruleDestination.isEmpty()) {
+        errorEvent(ch, QStringLiteral("rule record arrived with no file to take it"));
+        return;
+    }
+    QSaveFile file(m_ruleDestination);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content.data(), content.size()) != content.size() ||
+        !file.commit())
+        errorEvent(ch, QStringLiteral("cannot write the rule record to %1").arg(m_ruleDestination));
+}
+
+bool CommLibrary::send(TaskChannel &ch, const Message &message)
+{
+    if (m_trace.isOn()) {
+        MessageView view;
+        view.type = message.type;
+        for (const QByteArray &f : message.fields)
+            view.fields.append(f);
+        traceMessage(ch, true, view);
+    }
+    const QByteArray bytes = qcproto::encodeFrames(message);
+    const int result = m_callbacks.send(ch.taskId(), bytes);
+    if (result != 0) {
+        trace(QStringLiteral("SENDFAILED %1 error=%2").arg(ch.taskId()).arg(result));
+        return false;
+    }
+    return true;
+}
+
+void CommLibrary::logChange(bool on, const QString &logFile)
+{
+    if (!m_trace.change(on, logFile) && on)
+        return;
+    trace(QStringLiteral("TRACE on"));
+}
+
+void CommLibrary::logEvent(const QString &taskId, const QString &appletId, const QString &event,
+                           const QString &info)
+{
+    trace(
+        QStringLiteral("LOGEVENT %1 %2 %3 %4").arg(taskId, appletId, maskSecrets(event), maskSecrets(info)));
+}
+
+QString CommLibrary::absolutePath(const QString &file) const
+{
+    return QDir(m_files.workDir()).absoluteFilePath(file);
+}
+
+void CommLibrary::setRuleDestination(const QString &file)
+{
+    m_ruleDestination = file.isEmpty() ? QString() : absolutePath(file);
+    trace(QStringLiteral("RULETOFILE %1").arg(m_ruleDestination));
+}
+
+void CommLibrary::sendRuleFile(const QString &sessionId, const QString &sourceFile, const QString &ruleFile,
+                               const QString &ruleKey)
+{
+    TaskChannel *ch = channel(sessionId);
+    if (!m_initialised || !ch || !ch->canSend()) {
+        trace(QStringLiteral("RULEFROMFILE for %1 refused: not connected").arg(sessionId));
+        return;
+    }
+    QFile file(absolutePath(sourceFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        trace(QStringLiteral("RULEFROMFILE cannot read %1").arg(file.fileName()));
+        return;
+    }
+    send(*ch, Message::make(MessageType::RuleFromFile,
+                            {utf8(sessionId), utf8(ruleFile), utf8(ruleKey), file.readAll()}));
+}
+
+void CommLibrary::encryptedLogin(const QString &taskId, const QString &user, const QString &password)
+{
+    TaskChannel *ch = channel(taskId);
+    if (!m_initialised || !ch || !ch->canSend()) {
+        trace(QStringLiteral("SIGNON for %1 refused: not connected").arg(taskId));
+        return;
+    }
+    send(*ch, Message::make(MessageType::SignOn, {utf8(user), utf8(password)}));
+}
+
+void CommLibrary::cancelLogin(const QString &taskId)
+{
+    TaskChannel *ch = channel(taskId);
+    if (m_initialised && ch && ch->canSend())
+        send(*ch, Message::make(MessageType::SignOnCancel));
+}
+
+void CommLibrary::errorEvent(TaskChannel &ch, const QString &text)
+{
+    trace(QStringLiteral("REJECTED %1 %2").arg(ch.taskId(), text));
+    qcproto::OutputRecord record;
+    record.kind = QStringLiteral("SYEV");
+    record.sessionId = ch.sessionId();
+    record.data = QStringLiteral("QCCOMM: ") + text;
+    ch.queueRecord(record.toText().toUtf8());
+}
+
+void CommLibrary::queueStatus(TaskChannel &ch, const QString &status)
+{
+    qcproto::OutputRecord record;
+    record.kind = QStringLiteral("ZFHSTATUS");
+    record.sessionId = ch.sessionId();
+    record.data = status;
+    ch.queueRecord(record.toText().toUtf8());
+}
+
+void CommLibrary::trace(const QString &line)
+{
+    m_trace.write(line);
+}
+
+void CommLibrary::traceMessage(const TaskChannel &ch, bool outgoing, const MessageView &message)
+{
+    if (!m_trace.isOn())
+        return;
+    QString line = outgoing ? QStringLiteral(">> ") : QStringLiteral("<< ");
+    line += ch.taskId() + u' ' + QLatin1StringView(typeName(message.type));
+    for (qsizetype i = 0; i < message.fields.size(); ++i) {
+        line += u' ';
+        if (message.type == MessageType::SignOn && i == 1)
+            line += kMaskedValue;
+        else if (qcproto::isBinaryField(message.type, i))
+            line += QStringLiteral("(%1 bytes)").arg(message.fields[i].size());
+        else
+            line += u'[' + maskSecrets(message.text(i)) + u']';
+    }
+    trace(line);
+}
+
+} // namespace qccomm

@@ -1,0 +1,150 @@
+#include "DemoConversation.h"
+
+#include "ScreenRenderer.h"
+#include "WireFormat.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace hostsim {
+
+DemoConversation::DemoConversation(const DemoFlow &flow, const UserStore &users, QString sessionId)
+    : m_flow(flow), m_users(users), m_sessionId(std::move(sessionId))
+{
+}
+
+HostActions DemoConversation::start()
+{
+    HostActions actions{HostAction::value(QStringLiteral("ZCXMAJOR"), m_flow.major),
+                        HostAction::value(QStringLiteral("ZCXMINOR"), m_flow.minor),
+                        HostAction::value(QStringLiteral("ZCXAPP"), m_flow.applicationName),
+                        HostAction::value(QStringLiteral("ZCXOPER"), QString())};
+    actions += signOnPrompt(QString());
+    return actions;
+}
+
+HostActions DemoConversation::signOnPrompt(const QString &status)
+{
+    if (m_flow.signOnByRequest) {
+        HostActions actions;
+        if (!status.isEmpty())
+            actions.append(HostAction::status(status));
+        actions.append(HostAction::signOnRequest());
+        return actions;
+    }
+    return screen(m_flow.signOnScreen, status);
+}
+
+HostActions DemoConversation::onCommand(const QString &text)
+{
+    if (m_stopped)
+        return {};
+    m_lastCommand = CommandText::parse(text);
+    const QString action = m_lastCommand.action();
+    if (action == QLatin1StringView("STOP"))
+        return stop();
+    const bool signOnFields =
+        (m_lastCommand.has(QStringLiteral("@OPER-ID")) || m_lastCommand.has(QStringLiteral("f5p1"))) &&
+        (m_lastCommand.has(QStringLiteral("@PASSWORD")) || m_lastCommand.has(QStringLiteral("f6p1")));
+    if (m_operator.isEmpty()) {
+        if (!signOnFields)
+            return signOnPrompt(QStringLiteral("Please sign on first."));
+        const QString user = m_lastCommand.has(QStringLiteral("@OPER-ID"))
+                                 ? m_lastCommand.value(QStringLiteral("@OPER-ID"))
+                                 : m_lastCommand.value(QStringLiteral("f5p1"));
+        const QString password = m_lastCommand.has(QStringLiteral("@PASSWORD"))
+                                     ? m_lastCommand.value(QStringLiteral("@PASSWORD"))
+                                     : m_lastCommand.value(QStringLiteral("f6p1"));
+        return onSignOn(user, password);
+    }
+    const std::optional<DemoAction> target = m_flow.action(m_current, action.isEmpty() ? "ENTR" : action);
+    if (!target)
+        return {HostAction::status(m_flow.unknownActionStatus.arg(action))};
+    if (target->stop)
+        return stop();
+    return screen(target->next, target->status);
+}
+
+HostActions DemoConversation::onSignOn(const QString &user, const QString &password)
+{
+    if (m_stopped)
+        return {};
+    if (!m_users.verify(user, password))
+        return signOnPrompt(m_flow.signOnFailedStatus);
+    m_operator = user.trimmed();
+    HostActions actions{HostAction::value(QStringLiteral("ZCXOPER"), m_operator)};
+    actions += screen(m_flow.afterSignOn);
+    return actions;
+}
+
+HostActions DemoConversation::onSignOnCancel()
+{
+    m_stopped = true;
+    return {HostAction::status(QStringLiteral("STOP"))};
+}
+
+HostActions DemoConversation::stop()
+{
+    m_stopped = true;
+    m_operator.clear();
+    return {HostAction::value(QStringLiteral("ZCXOPER"), QString()),
+            HostAction::status(QStringLiteral("STOP"))};
+}
+
+QString DemoConversation::lookup(const QString &screenName, const QString &name) const
+{
+    if (const DemoScreen *s = m_flow.screen(screenName); s && s->fill.contains(name))
+        return s->fill.value(name);
+    if (m_lastCommand.has(name))
+        return m_lastCommand.value(name);
+    if (name == QLatin1StringView("OPERATOR"))
+        return m_operator;
+    if (name == QLatin1StringView("SESSIONID"))
+        return m_sessionId;
+    if (name == QLatin1StringView("APPLICATION"))
+        return m_flow.applicationName;
+    return {};
+}
+
+QByteArray DemoConversation::readTemplate(const QString &file, const QString &screenName) const
+{
+    QFile f(QDir(m_flow.folder).filePath(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<html><body>Missing demo file ") + file.toHtmlEscaped().toUtf8() +
+               QByteArrayLiteral("</body></html>");
+    return renderTemplate(f.readAll(), [&](const QString &name) { return lookup(screenName, name); });
+}
+
+HostActions DemoConversation::screen(const QString &name, const QString &status)
+{
+    const DemoScreen *s = m_flow.screen(name);
+    if (!s)
+        return {};
+    m_current = name;
+    const QString sep(qcproto::kFieldSeparator);
+    const QString stem = m_sessionId + u'_' + name;
+    HostActions actions{HostAction::file(stem + QStringLiteral(".htm"), readTemplate(s->file, name))};
+    if (!s->frameset) {
+        actions.append(HostAction::record(QStringLiteral("ZFHFORM"), QStringLiteral("ZFHHTML"), stem));
+    } else {
+        const QString framesetHtml = QString::fromUtf8(readTemplate(s->frameset->file, name));
+        const QString framesetItem = QStringLiteral("FRAMESET:") + s->frameset->name;
+        actions.append(HostAction::record(QStringLiteral("ZFHFORM"), QStringLiteral("ZFHHTML"),
+                                          stem + sep + QStringLiteral("SESSION") + sep + framesetItem + sep +
+                                              framesetHtml + sep + sep));
+        for (auto it = s->frameset->frames.begin(); it != s->frameset->frames.end(); ++it) {
+            const QString frameStem = stem + u'_' + it.key();
+            actions.append(
+                HostAction::file(frameStem + QStringLiteral(".htm"), readTemplate(it.value(), name)));
+            actions.append(
+                HostAction::record(QStringLiteral("ZFHFORM"), QStringLiteral("ZFHHTML"),
+                                   frameStem + sep + it.key() + sep + framesetItem + sep + sep + sep));
+        }
+    }
+    const QString shown = status.isEmpty() ? s->status : status;
+    if (!shown.isEmpty())
+        actions.append(HostAction::status(shown));
+    return actions;
+}
+
+} // namespace hostsim

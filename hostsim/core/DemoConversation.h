@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CommandText.h"
+#include "DemoFlow.h"
+#include "HostAction.h"
+#include "UserStore.h"
+
+namespace hostsim {
+
+// One session's way through the demo application.
+class DemoConversation
+{
+public:
+    DemoConversation(const DemoFlow &flow, const UserStore &users, QString sessionId);
+
+    // What the host sends once the workstation is greeted.
+    HostActions start();
+    HostActions onCommand(const QString &text);
+    HostActions onSignOn(const QString &user, const QString &password);
+    HostActions onSignOnCancel();
+    // A screen with its files and status; empty for an unknown name.
+    HostActions screen(const QString &name, const QString &status = {});
+
+    const QString &operatorId() const { return m_operator; }
+    const QString &currentScreen() const { return m_current; }
+    bool stopped() const { return m_stopped; }
+
+private:
+    HostActions signOnPrompt(const QString &status);
+    HostActions stop();
+    QString lookup(const QString &screen, const QString &name) const;
+    QByteArray readTemplate(const QString &file, const QString &screen) const;
+
+    const DemoFlow &m_flow;
+    const UserStore &m_users;
+    QString m_sessionId;
+    QString m_operator;
+    QString m_current;
+    CommandText m_lastCommand;
+    bool m_stopped = false;
+};
+
+} // namespace hostsim

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace hostsim {
+
+// Where an action leads: another screen, or the end of the session.
+struct DemoAction
+{
+    QString next;   // screen name; empty with stop
+    QString status; // status text shown with the next screen (overrides the screen's)
+    bool stop = false;
+};
+
+struct DemoFrameset
+{
+    QString name;                  // frameset name of the page directive
+    QString file;                  // HTML file holding the <frameset> element
+    QMap<QString, QString> frames; // further frame name -> HTML file
+};
+
+struct DemoScreen
+{
+    QString name;
+    QString file;                      // HTML template in the demo folder
+    QString status;                    // status text sent after the screen
+    QMap<QString, QString> fill;       // {{NAME}} in the template -> value
+    QMap<QString, DemoAction> actions; // action code (upper case) -> target
+    std::optional<DemoFrameset> frameset;
+};
+
+// The demo application: screens and which action leads where.
+struct DemoFlow
+{
+    QString folder; // where the files live
+    QString applicationName;
+    QString major = QStringLiteral("1");
+    QString minor = QStringLiteral("5");
+    QString signOnScreen;
+    bool signOnByRequest = false; // ask the workstation's sign-on dialog instead of a screen
+    QString afterSignOn;
+    QString signOnFailedStatus;
+    QString unknownActionStatus; // "%1" is the action
+    QMap<QString, DemoAction> globalActions;
+    QMap<QString, DemoScreen> screens;
+
+    const DemoScreen *screen(const QString &name) const;
+    // The action on that screen, else the global one.
+    std::optional<DemoAction> action(const QString &screen, const QString &code) const;
+};
+
+} // namespace hostsim

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "DemoFlow.h"
+
+#include <QByteArray>
+#include <optional>
+
+namespace hostsim {
+
+// Reads flow.json of a demo folder.
+//
+//   {
+//     "application": {"name": text, "major": text, "minor": text},
+//     "signOn": {"screen": name, "mode": "screen" | "request", "next": name,
+//                "failedStatus": text},
+//     "unknownActionStatus": text with "%1",
+//     "globalActions": {CODE: target, ...},
+//     "screens": {
+//       name: {"file": html, "status": text, "fill": {FIELD: value},
+//              "actions": {CODE: target},
+//              "frameset": {"name": text, "file": html, "frames": {FRAME: html}}}
+//     }
+//   }
+//   target := screen name | "@STOP" | {"next": name | "@STOP", "status": text}
+// Every target and the sign-on screens must name a screen of the file.
+class DemoFlowReader
+{
+public:
+    static std::optional<DemoFlow> readFolder(const QString &folder, QString *error);
+    static std::optional<DemoFlow> read(const QByteArray &json, const QString &folder, QString *error);
+};
+
+} // namespace hostsim

@@ -1,0 +1,157 @@
+#include "DemoConversation.h"
+#include "DemoFlowReader.h"
+#include "OutputRecord.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace hostsim;
+using qcproto::MessageType;
+
+namespace {
+
+// What a list of actions amounts to: record texts parsed, files by name, values.
+struct Sent
+{
+    QList<qcproto::OutputRecord> records;
+    QMap<QString, QByteArray> files;
+    QMap<QString, QString> values;
+    int signOnRequests = 0;
+
+    explicit Sent(const HostActions &actions, const QString &session = "QS0000TEST")
+    {
+        for (const HostAction &a : actions) {
+            const qcproto::Message m = withSessionId(a.message, session);
+            if (m.type == MessageType::OutputRecord)
+                records.append(qcproto::OutputRecord::parse(m.text(0)));
+            else if (m.type == MessageType::File)
+                files.insert(m.text(0), m.fields[1]);
+            else if (m.type == MessageType::Value)
+                values.insert(m.text(0), m.text(1));
+            else if (m.type == MessageType::SignOnRequest)
+                ++signOnRequests;
+        }
+    }
+    QStringList statuses() const
+    {
+        QStringList out;
+        for (const auto &r : records) {
+            if (r.kind == "ZFHSTATUS")
+                out.append(r.data);
+        }
+        return out;
+    }
+};
+
+class DemoConversationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        auto read = DemoFlowReader::readFolder(QStringLiteral(QC_HOSTSIM_DEMO_DIR), &error);
+        ASSERT_TRUE(read) << error.toStdString();
+        flow = *read;
+        users = UserStore::fromText(UserStore::makeLine("demo", "demo", 100));
+    }
+    DemoFlow flow;
+    UserStore users;
+};
+
+QString submit(const QStringList &items)
+{
+    const QString s = QStringLiteral("\u0081");
+    return s + "ZFHFORM" + s + "ZFHHTML" + s + items.join(s) + s;
+}
+
+} // namespace
+
+TEST_F(DemoConversationTest, WalksFromSignOnThroughTheFormToStop)
+{
+    DemoConversation c(flow, users, "QS0000TEST");
+    const Sent start(c.start());
+    EXPECT_EQ(start.values.value("ZCXMAJOR"), "1");
+    EXPECT_TRUE(start.values.contains("ZCXOPER"));
+    ASSERT_EQ(start.records.size(), 2);
+    EXPECT_EQ(start.records[0].kind, "ZFHFORM");
+    EXPECT_EQ(start.records[0].sessionId, "QS0000TEST");
+    EXPECT_EQ(start.records[0].data, "QS0000TEST_signon");
+    EXPECT_TRUE(start.files.value("QS0000TEST_signon.htm").contains("Signon Screen"));
+
+    const Sent failed(c.onCommand(submit({"@OPER-ID", "demo", "@PASSWORD", "nope"})));
+    EXPECT_EQ(failed.statuses(), QStringList{flow.signOnFailedStatus});
+    EXPECT_TRUE(c.operatorId().isEmpty());
+
+    const Sent menu(c.onCommand("|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|demo|"));
+    EXPECT_EQ(menu.values.value("ZCXOPER"), "demo");
+    EXPECT_EQ(menu.records[0].data, "QS0000TEST_mainmenu");
+    EXPECT_TRUE(menu.files.value("QS0000TEST_mainmenu.htm").contains("Operator demo, session QS0000TEST"));
+
+    const Sent form(c.onCommand(submit({"f990", "WORK"})));
+    const QByteArray html = form.files.value("QS0000TEST_workitem.htm");
+    EXPECT_TRUE(html.contains("value=\"Smith &amp; Co\"")); // filled and escaped
+    EXPECT_EQ(form.statuses(), QStringList{"Work item 4711 opened."});
+
+    const Sent saved(c.onCommand(submit({"f990", "SAVE", "NOTES", "<b>call back</b>"})));
+    EXPECT_TRUE(saved.files.value("QS0000TEST_workitem-saved.htm").contains("&lt;b&gt;call back&lt;/b&gt;"));
+    EXPECT_EQ(saved.statuses(), QStringList{"Work item 4711 saved."});
+
+    const Sent unknown(c.onCommand(submit({"f990", "ZZZZ"})));
+    EXPECT_EQ(unknown.statuses(), QStringList{"Action ZZZZ is not available on this screen."});
+
+    const Sent stop(c.onCommand("|ZFHFORM|ZFHHTML|f990|SOFF|"));
+    EXPECT_EQ(stop.statuses(), QStringList{"STOP"});
+    EXPECT_EQ(stop.values.value("ZCXOPER"), "");
+    EXPECT_TRUE(c.stopped());
+    EXPECT_TRUE(c.onCommand(submit({"f990", "WORK"})).isEmpty());
+}
+
+TEST_F(DemoConversationTest, AFramesetScreenCarriesItsDirectiveAndFramePages)
+{
+    DemoConversation c(flow, users, "QS0000TEST");
+    c.onSignOn("demo", "demo");
+    const Sent list(c.onCommand(submit({"f990", "FRAM"})));
+    ASSERT_EQ(list.records.size(), 3);
+    const QString s = QStringLiteral("\u0081");
+    const QStringList first = list.records[0].data.split(s);
+    ASSERT_GE(first.size(), 4);
+    EXPECT_EQ(first[0], "QS0000TEST_worklist");
+    EXPECT_EQ(first[1], "SESSION");
+    EXPECT_EQ(first[2], "FRAMESET:WORKLIST");
+    EXPECT_TRUE(first[3].contains("<frameset"));
+    EXPECT_EQ(list.records[1].data,
+              "QS0000TEST_worklist_INFO" + s + "INFO" + s + "FRAMESET:WORKLIST" + s + s + s);
+    EXPECT_TRUE(list.files.contains("QS0000TEST_worklist_INFO.htm"));
+    EXPECT_EQ(list.statuses(), QStringList{"Work list with 3 items."});
+}
+
+TEST_F(DemoConversationTest, SignOnByRequestAsksAgainAfterAFailure)
+{
+    flow.signOnByRequest = true;
+    DemoConversation c(flow, users, "QS0000TEST");
+    EXPECT_EQ(Sent(c.start()).signOnRequests, 1);
+    const Sent again(c.onSignOn("demo", "bad"));
+    EXPECT_EQ(again.signOnRequests, 1);
+    EXPECT_EQ(again.statuses(), QStringList{flow.signOnFailedStatus});
+    EXPECT_EQ(Sent(c.onSignOn("demo", "demo")).values.value("ZCXOPER"), "demo");
+}
+
+TEST(DemoFlowReader, RefusesFlowsThatLeadNowhere)
+{
+    const struct
+    {
+        const char *json;
+        const char *why;
+    } cases[] = {
+        {"not json", "flow.json"},
+        {R"({"signOn":{"screen":"a","next":"a"},"screens":{"a":{"file":"a.htm","actions":{"GO":"b"}}}})",
+         "unknown screen \"b\""},
+        {R"({"signOn":{"screen":"a","next":"x"},"screens":{"a":{"file":"a.htm"}}})", "after sign-on"},
+        {R"({"signOn":{"screen":"a","next":"a"},"screens":{"a":{}}})", "has no file"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(DemoFlowReader::read(c.json, ".", &error)) << c.json;
+        EXPECT_TRUE(error.contains(c.why)) << error.toStdString();
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "text/FileText.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -13,46 +15,89 @@ constexpr char kPadding = '=';
 constexpr qsizetype kNameOffset = 10;
 constexpr qsizetype kBeginOffset = 43;
 
-inline void encodeGroup(const unsigned char *in, char *out)
-{
-    const std::uint32_t v = in[0] | (std::uint32_t(in[1]) << 8) | (std::uint32_t(in[2]) << 16);
-    out[0] = char(48 + (v & 63));
-    out[1] = char(48 + ((v >> 6) & 63));
-    out[2] = char(48 + ((v >> 12) & 63));
-    out[3] = char(48 + (v >> 18));
-}
+// The two characters of every 12-bit half of a group, lowest digit first, as
+// they lie in memory (little-endian).
+static_assert(std::endian::native == std::endian::little, "the pair table is laid out little-endian");
+constexpr std::array<std::uint16_t, 4096> kPairs = [] {
+    std::array<std::uint16_t, 4096> pairs{};
+    for (unsigned v = 0; v < 4096; ++v)
+        pairs[v] = std::uint16_t((48 + (v & 63)) | ((48 + (v >> 6)) << 8));
+    return pairs;
+}();
 
-inline void decodeGroup(const unsigned char *in, char *out)
+inline std::uint32_t digit(unsigned char c)
 {
-    const std::uint32_t v = ((in[0] - 48u) & 63) | (((in[1] - 48u) & 63) << 6) |
-                            (((in[2] - 48u) & 63) << 12) | (((in[3] - 48u) & 63) << 18);
-    out[0] = char(v & 0xFF);
-    out[1] = char((v >> 8) & 0xFF);
-    out[2] = char(v >> 16);
+    return (c - 48u) & 63u;
 }
 
 } // namespace
 
+QByteArray CorvaCodec::header(const QString &fileName)
+{
+    QByteArray out(kHeaderSize, ' ');
+    std::memcpy(out.data(), "BASE64", 6);
+    const QByteArray name = utf8Prefix(fileName, kNameSize);
+    std::memcpy(out.data() + kNameOffset, name.constData(), size_t(name.size()));
+    std::memcpy(out.data() + kBeginOffset, "BEGIN", 5);
+    return out;
+}
+
+void CorvaCodec::encodeGroups(const char *in, qsizetype groups, char *out)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(in);
+    qsizetype g = 0;
+    // Two groups per step from one 8-byte load, while 8 bytes are there to load.
+    for (; g + 2 < groups; g += 2, b += 6, out += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, b, 8);
+        const std::uint64_t chars = std::uint64_t(kPairs[bytes & 0xFFF]) |
+                                    std::uint64_t(kPairs[(bytes >> 12) & 0xFFF]) << 16 |
+                                    std::uint64_t(kPairs[(bytes >> 24) & 0xFFF]) << 32 |
+                                    std::uint64_t(kPairs[(bytes >> 36) & 0xFFF]) << 48;
+        std::memcpy(out, &chars, 8);
+    }
+    for (; g < groups; ++g, b += 3, out += 4) {
+        const std::uint32_t v = b[0] | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16);
+        const std::uint32_t chars = kPairs[v & 0xFFF] | (std::uint32_t(kPairs[v >> 12]) << 16);
+        std::memcpy(out, &chars, 4);
+    }
+}
+
+void CorvaCodec::encodeLastGroup(QByteArrayView rest, char *out)
+{
+    char last[3] = {kPadding, kPadding, kPadding};
+    std::memcpy(last, rest.data(), size_t(std::min<qsizetype>(rest.size(), 2)));
+    encodeGroups(last, 1, out);
+}
+
+void CorvaCodec::decodeGroups(const char *in, qsizetype groups, char *out)
+{
+    const auto *c = reinterpret_cast<const unsigned char *>(in);
+    for (qsizetype g = 0; g < groups; ++g, c += 4, out += 3) {
+        const std::uint32_t v = digit(c[0]) | (digit(c[1]) << 6) | (digit(c[2]) << 12) | (digit(c[3]) << 18);
+        out[0] = char(v & 0xFF);
+        out[1] = char((v >> 8) & 0xFF);
+        out[2] = char(v >> 16);
+    }
+}
+
+qsizetype CorvaCodec::paddingAtEnd(QByteArrayView decoded)
+{
+    qsizetype n = 0;
+    while (n < 2 && n < decoded.size() && decoded.at(decoded.size() - 1 - n) == kPadding)
+        ++n;
+    return n;
+}
+
 QByteArray CorvaCodec::encode(QByteArrayView data, const QString &fileName)
 {
-    const qsizetype groups = (data.size() + 2) / 3;
-    QByteArray out(kHeaderSize + 4 * groups, ' ');
-    char *o = out.data();
-    std::memcpy(o, "BASE64", 6);
-    const QByteArray name = utf8Prefix(fileName, kNameSize);
-    std::memcpy(o + kNameOffset, name.constData(), size_t(name.size()));
-    std::memcpy(o + kBeginOffset, "BEGIN", 5);
-    o += kHeaderSize;
-
-    const auto *in = reinterpret_cast<const unsigned char *>(data.data());
     const qsizetype whole = data.size() / 3;
-    for (qsizetype g = 0; g < whole; ++g)
-        encodeGroup(in + 3 * g, o + 4 * g);
-    if (const qsizetype rest = data.size() - 3 * whole) {
-        unsigned char last[3] = {kPadding, kPadding, kPadding};
-        std::memcpy(last, in + 3 * whole, size_t(rest));
-        encodeGroup(last, o + 4 * whole);
-    }
+    const qsizetype groups = (data.size() + 2) / 3;
+    QByteArray out = header(fileName);
+    out.resize(kHeaderSize + 4 * groups);
+    encodeGroups(data.data(), whole, out.data() + kHeaderSize);
+    if (whole < groups)
+        encodeLastGroup(data.sliced(3 * whole), out.data() + kHeaderSize + 4 * whole);
     return out;
 }
 
@@ -62,12 +107,8 @@ QByteArray CorvaCodec::decode(QByteArrayView encoded)
         return {};
     const qsizetype groups = (encoded.size() - kHeaderSize) / 4;
     QByteArray out(3 * groups, Qt::Uninitialized);
-    const auto *in = reinterpret_cast<const unsigned char *>(encoded.data()) + kHeaderSize;
-    char *o = out.data();
-    for (qsizetype g = 0; g < groups; ++g)
-        decodeGroup(in + 4 * g, o + 3 * g);
-    for (int dropped = 0; dropped < 2 && out.endsWith(kPadding); ++dropped)
-        out.chop(1);
+    decodeGroups(encoded.data() + kHeaderSize, groups, out.data());
+    out.chop(paddingAtEnd(out));
     return out;
 }
 

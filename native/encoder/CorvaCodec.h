@@ -25,13 +25,25 @@ public:
     static constexpr qsizetype kHeaderSize = 48;
     static constexpr qsizetype kNameSize = 33;
 
-    // Header and groups. Throws std::bad_alloc when memory runs out.
+    // Whole buffers. Both throw std::bad_alloc when memory runs out.
+    // Header and groups.
     static QByteArray encode(QByteArrayView data, const QString &fileName);
     // The data after the header, padding removed; empty for a file shorter than
-    // the header. Throws std::bad_alloc when memory runs out.
+    // the header.
     static QByteArray decode(QByteArrayView encoded);
     // The name field of the header without its trailing spaces.
     static QString storedName(QByteArrayView encoded);
+
+    // Pieces for streaming.
+    static QByteArray header(const QString &fileName);
+    // groups * 3 bytes of in -> groups * 4 characters at out.
+    static void encodeGroups(const char *in, qsizetype groups, char *out);
+    // The last 1 or 2 bytes of the data, padded, as one group of 4 characters.
+    static void encodeLastGroup(QByteArrayView rest, char *out);
+    // groups * 4 characters of in -> groups * 3 bytes at out.
+    static void decodeGroups(const char *in, qsizetype groups, char *out);
+    // How many bytes the end of the decoded data loses as padding (0 to 2).
+    static qsizetype paddingAtEnd(QByteArrayView decoded);
 };
 
 } // namespace zek

@@ -15,8 +15,8 @@ enum class CorvaError : int
     WriteIncomplete = 5,
 };
 
-// Encodes and decodes whole files in memory. An output is written to a
-// temporary file and renamed into place, so a failure never leaves a partial
+// Encodes and decodes files, streaming them in pieces. An output is written to
+// a temporary file and renamed into place, so a failure never leaves a partial
 // output or a damaged earlier file.
 class CorvaFile
 {

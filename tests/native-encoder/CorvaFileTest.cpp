@@ -1,5 +1,7 @@
 #include "encoder/CorvaFile.h"
 
+#include "encoder/CorvaCodec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,6 +63,28 @@ TEST_F(CorvaFileTest, RoundTripsWithGivenOutputs)
         ASSERT_EQ(CorvaFile::encode(write(QStringLiteral("in"), data), encoded), CorvaError::None);
         ASSERT_EQ(CorvaFile::decode(encoded, decoded), CorvaError::None);
         EXPECT_EQ(read(decoded), data);
+    }
+}
+
+TEST_F(CorvaFileTest, StreamedFilesMatchTheWholeBufferFormat)
+{
+    // Sizes around the streaming piece (65536 groups), ending in "=" bytes that
+    // must be dropped only at the very end.
+    const qsizetype piece = 3 * 65536;
+    for (const qsizetype size : {piece - 1, piece, piece + 1, 2 * piece + 2}) {
+        SCOPED_TRACE(size);
+        QByteArray data(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            data[i] = char((i * 7919) >> 3);
+        data[piece - 1] = '=';
+        data[size - 1] = '=';
+        QString encoded = path(QStringLiteral("big.enc")), decoded = path(QStringLiteral("big.dec"));
+        ASSERT_EQ(CorvaFile::encode(write(QStringLiteral("big.bin"), data), encoded), CorvaError::None);
+        EXPECT_EQ(read(encoded), zek::CorvaCodec::encode(data, QStringLiteral("big.bin")));
+        ASSERT_EQ(CorvaFile::decode(encoded, decoded), CorvaError::None);
+        EXPECT_EQ(read(decoded), zek::CorvaCodec::decode(read(encoded)));
+        if (size % 3 == 1) // both padding bytes are dropped, the data's own "=" stays
+            EXPECT_EQ(read(decoded), data);
     }
 }
 

@@ -76,15 +76,16 @@ TEST_F(CorvaFileTest, StreamedFilesMatchTheWholeBufferFormat)
         QByteArray data(size, Qt::Uninitialized);
         for (qsizetype i = 0; i < size; ++i)
             data[i] = char((i * 7919) >> 3);
-        data[piece - 1] = '=';
+        data[std::min(piece, size) - 2] = '=';
         data[size - 1] = '=';
         QString encoded = path(QStringLiteral("big.enc")), decoded = path(QStringLiteral("big.dec"));
         ASSERT_EQ(CorvaFile::encode(write(QStringLiteral("big.bin"), data), encoded), CorvaError::None);
         EXPECT_EQ(read(encoded), zek::CorvaCodec::encode(data, QStringLiteral("big.bin")));
         ASSERT_EQ(CorvaFile::decode(encoded, decoded), CorvaError::None);
         EXPECT_EQ(read(decoded), zek::CorvaCodec::decode(read(encoded)));
-        if (size % 3 == 1) // both padding bytes are dropped, the data's own "=" stays
+        if (size % 3 == 1) { // both padding bytes are dropped, the data's own "=" stays
             EXPECT_EQ(read(decoded), data);
+        }
     }
 }
 

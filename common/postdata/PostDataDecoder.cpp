@@ -2,6 +2,8 @@
 
 #include "text/FileText.h"
 
+#include <QStringDecoder>
+
 namespace qc {
 
 namespace {
@@ -16,6 +18,16 @@ int hexValue(QChar c)
     if (u >= u'a' && u <= u'f')
         return u - u'a' + 10;
     return -1;
+}
+
+// Escaped bytes are UTF-8 as the browser posts them; bytes that are not valid
+// UTF-8 come from an older page and are read as Windows-1252.
+QString textOfBytes(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? zek::decodeWindows1252(bytes) : text;
 }
 
 // Appends decoded text, leaving out any separator that came with the data.
@@ -34,7 +46,7 @@ QString decodeFields(QStringView text)
     QByteArray escaped; // a run of %XX bytes, decoded together so UTF-8 sequences hold
     const auto flush = [&] {
         if (!escaped.isEmpty()) {
-            appendData(out, zek::decodeFileText(escaped));
+            appendData(out, textOfBytes(escaped));
             escaped.clear();
         }
     };

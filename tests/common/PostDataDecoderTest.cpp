@@ -82,6 +82,7 @@ TEST(PostDataDecoderTest, EscapesAndBrokenEscapes)
     const Case cases[] = {
         {QStringLiteral("%C3%A4+%e2%82%ac"), QStringLiteral("ä €")},
         {QStringLiteral("%E4"), QStringLiteral("ä")}, // not UTF-8: Windows-1252
+        {QStringLiteral("%EF%BB%BFx"), QStringLiteral("\uFEFFx")},
         {QStringLiteral("100%"), QStringLiteral("100%")},
         {QStringLiteral("%4"), QStringLiteral("%4")},
         {QStringLiteral("%zz%4g"), QStringLiteral("%zz%4g")},

@@ -1,6 +1,8 @@
 // The C exports as a program that loads libZEK32.so sees them.
 #include "zek32.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,6 +27,24 @@ TEST(Zek32DynCallTest, Calldll32UsesTheProgramDirectory)
     EXPECT_EQ(take(result), "[2]a,b#1000");
     calldll32(&result, "../libqccalltarget.so", "call_join0", "", 0, 2);
     EXPECT_EQ(take(result).rfind("DLL load failure on ../libqccalltarget.so Error Code = 13", 0), 0u);
+}
+
+TEST(Zek32DynCallTest, SetDllCallDirectoryAddsOneDirectory)
+{
+    QTemporaryDir extra;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QC_PROGRAM_DIR "/libqccalltarget.so"),
+                            extra.filePath(QStringLiteral("libprovider.so"))));
+    char *result = nullptr;
+    calldll32(&result, "libprovider.so", "call_fill1", "|u|", 1, 1);
+    EXPECT_EQ(take(result).rfind("DLL load failure on libprovider.so Error Code = 2", 0), 0u);
+
+    SetDllCallDirectory(extra.path().toUtf8().constData());
+    calldll32(&result, "libprovider.so", "call_fill1", "|u|", 1, 1);
+    EXPECT_EQ(take(result), "[1]u");
+
+    SetDllCallDirectory(nullptr);
+    calldll32(&result, "libprovider.so", "call_fill1", "|u|", 1, 1);
+    EXPECT_EQ(take(result).rfind("DLL load failure on libprovider.so Error Code = 2", 0), 0u);
 }
 
 TEST(Zek32DynCallTest, ParsePostData)

@@ -103,7 +103,8 @@ CorvaError CorvaFile::encode(const QString &inputPath, QString &outputPath)
     QSaveFile output(target);
     if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return CorvaError::CannotCreateOutput;
-    if (!writeAll(output, CorvaCodec::header(fileNameOf(inputPath)), CorvaCodec::kHeaderSize))
+    const QByteArray header = CorvaCodec::header(fileNameOf(inputPath));
+    if (!writeAll(output, header.constData(), header.size()))
         return CorvaError::WriteIncomplete;
 
     qint64 left = input.size();

@@ -1,6 +1,8 @@
 // Encodes and decodes a 50 MB file with the file encoder and with coreutils
-// base64 on the same file, and prints MB/s and the ratio (ours / base64).
-// Each figure is the best of seven runs, the two sides taking turns, file to file, page cache warm.
+// base64 on the same file, and prints MB/s and the ratio (ours / base64), by
+// wall-clock time and by CPU time (user + system; less disturbed by other
+// load). Each figure is the best of seven runs, the two sides taking turns,
+// file to file, page cache warm; base64's time includes starting it.
 //   encoder_bench [megabytes]
 #include "encoder/CorvaFile.h"
 
@@ -13,7 +15,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -23,7 +27,24 @@ struct Timing
 {
     double ours = 1e9;
     double theirs = 1e9;
+    double oursCpu = 1e9; // user + system seconds, less disturbed by other load
+    double theirsCpu = 1e9;
 };
+
+double ownCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double childrenCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 // Runs both sides in turn so that load from other processes hits both alike;
 // keeps the best time of each.
@@ -32,13 +53,17 @@ bool timeBoth(const std::function<bool()> &ours, const std::function<bool()> &th
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer timer;
         timer.start();
+        double cpu = ownCpuSeconds();
         if (!ours())
             return false;
         timing.ours = std::min(timing.ours, double(timer.nsecsElapsed()) / 1e9);
+        timing.oursCpu = std::min(timing.oursCpu, ownCpuSeconds() - cpu);
         timer.restart();
+        cpu = childrenCpuSeconds();
         if (!theirs())
             return false;
         timing.theirs = std::min(timing.theirs, double(timer.nsecsElapsed()) / 1e9);
+        timing.theirsCpu = std::min(timing.theirsCpu, childrenCpuSeconds() - cpu);
     }
     return true;
 }
@@ -52,10 +77,12 @@ bool base64(const QStringList &args, const QString &input, const QString &output
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-void report(const char *what, double mb, double ours, double theirs)
+void report(const char *what, double mb, const Timing &t)
 {
-    std::printf("%-7s corva %8.1f MB/s   base64 %8.1f MB/s   ratio %.2f\n", what, mb / ours, mb / theirs,
-                theirs / ours);
+    std::printf(
+        "%-7s corva %8.1f MB/s   base64 %8.1f MB/s   ratio %.2f   (CPU time: %.1f / %.1f MB/s, ratio %.2f)\n",
+        what, mb / t.ours, mb / t.theirs, t.theirs / t.ours, mb / t.oursCpu, mb / t.theirsCpu,
+        t.theirsCpu / t.oursCpu);
 }
 
 } // namespace
@@ -102,7 +129,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("%d MB file, best of %d runs, MB/s of source data (1 MB = 10^6 bytes)\n", megabytes, kRuns);
-    report("encode", mb, encoding.ours, encoding.theirs);
-    report("decode", mb, decoding.ours, decoding.theirs);
+    report("encode", mb, encoding);
+    report("decode", mb, decoding);
     return 0;
 }

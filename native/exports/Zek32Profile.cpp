@@ -1,6 +1,7 @@
 // C exports of the initialisation-file and registry routines.
 #include "zek32.h"
 
+#include "exports/ExportText.h"
 #include "ini/Profile.h"
 #include "ini/SectionCursor.h"
 #include "registry/CvaKeys.h"
@@ -12,21 +13,10 @@ namespace {
 
 QString text(const char *s)
 {
-    return s ? QString::fromUtf8(s) : QString();
+    return zek::exportText(s);
 }
 
-void replaceText(char **out, const QString &value)
-{
-    if (!out)
-        return;
-    const QByteArray bytes = value.toUtf8();
-    char *copy = static_cast<char *>(std::malloc(static_cast<size_t>(bytes.size()) + 1));
-    if (!copy)
-        return;
-    std::memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
-    std::free(*out);
-    *out = copy;
-}
+using zek::replaceText;
 
 // One section walk and one set of registry handles for the whole process, as
 // the routines always had: one caller at a time.

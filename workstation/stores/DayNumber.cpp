@@ -11,7 +11,7 @@ namespace {
 constexpr qint64 kMsPerDay = 86400000;
 // 1 January 100 and 31 December 9999, the range the format has always had.
 constexpr double kFirstDay = -657434.0;
-constexpr double kLastDay = 2958465.999999;
+constexpr double kLastDay = 2958465.0;
 
 QDate epoch()
 {
@@ -20,7 +20,8 @@ QDate epoch()
 
 bool inRange(double d)
 {
-    return std::isfinite(d) && d >= kFirstDay && d <= kLastDay + 1.0;
+    // The fraction of a day before the epoch counts forward: -657434.5 is still 1 January 100.
+    return std::isfinite(d) && d > kFirstDay - 1.0 && d < kLastDay + 1.0;
 }
 
 std::optional<double> numberFromText(const QString &text)

@@ -16,12 +16,12 @@ bool isUtf8File(QFile &file)
     QStringDecoder utf8(QStringDecoder::Utf8);
     QByteArray chunk;
     while (!(chunk = file.read(1 << 16)).isEmpty()) {
-        (void)utf8.decode(chunk);
+        // decode() is lazy: only the conversion to QString does the work.
+        const QString text = utf8.decode(chunk);
         if (utf8.hasError())
             return false;
     }
-    (void)utf8.decode(QByteArray()); // a character cut at the end of the file
-    return !utf8.hasError() && file.seek(0);
+    return file.seek(0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QTime>
+#include <charconv>
 #include <cmath>
 
 namespace qcws::DayNumber {
@@ -26,20 +27,31 @@ bool inRange(double d)
 
 std::optional<double> numberFromText(const QString &text)
 {
-    // Group separators are refused, so "46,5" is never read as 465.
-    static const QLocale c = [] {
-        QLocale l = QLocale::c();
-        l.setNumberOptions(QLocale::RejectGroupSeparator);
-        return l;
-    }();
-    bool ok = false;
-    double d = c.toDouble(text, &ok);
-    if (!ok && text.count(u',') == 1 && !text.contains(u'.')) {
-        QString t = text;
-        t.replace(u',', u'.');
-        d = c.toDouble(t, &ok);
+    // Plain ASCII digits, sign, point or comma and exponent only; parsed without
+    // any locale, so "46,5" is never read as 465 and "46.5" is the same everywhere.
+    if (text.size() > 64)
+        return std::nullopt;
+    char buffer[64];
+    qsizetype commas = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool sign =
+            (c == u'+' || c == u'-') && (i == 0 || buffer[i - 1] == 'e' || buffer[i - 1] == 'E');
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'e' || c == u'E' || sign))
+            return std::nullopt;
+        commas += c == u',';
+        point = point || c == u'.';
+        buffer[i] = c == u',' ? '.' : char(c);
     }
-    if (!ok || !inRange(d))
+    // A decimal comma from an older installation; more than one is no number.
+    if (commas > 1 || (commas == 1 && point))
+        return std::nullopt;
+    const char *first = buffer + (buffer[0] == '+' ? 1 : 0);
+    const char *last = buffer + text.size();
+    double d = 0;
+    const auto [end, error] = std::from_chars(first, last, d);
+    if (error != std::errc() || end != last || !inRange(d))
         return std::nullopt;
     return d;
 }

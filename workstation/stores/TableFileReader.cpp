@@ -16,8 +16,9 @@ TableReadResult readFile(const QString &path)
         result.status = TableReadStatus::TooLarge;
         return result;
     }
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) { // a file that grew, or a device
+    // Read as much as is there, never a buffer sized by the limit.
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() > kMaxFileBytes) { // a file that grew meanwhile
         result.status = TableReadStatus::TooLarge;
         return result;
     }

@@ -79,6 +79,7 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
     TableFileContent &content = read.content;
     table->layout = content.layout;
     table->setHeader(content.header);
+    table->reserve(content.rows.size());
     if (content.hasVersionLine) {
         for (QStringList &row : content.rows)
             table->appendInFileOrder(std::make_shared<dbRecord>(table->fields, std::move(row)));

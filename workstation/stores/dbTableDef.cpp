@@ -4,6 +4,7 @@
 
 #include <QHashFunctions>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace qcws {
@@ -15,16 +16,28 @@ bool operator==(const FoldedKey &a, const FoldedKey &b)
 
 size_t qHash(const FoldedKey &key, size_t seed)
 {
-    // Folds code point by code point, as the case-insensitive comparison does.
+    // Folds code point by code point, as the case-insensitive comparison does,
+    // and hashes the folded text a block at a time.
+    char32_t block[32];
+    qsizetype used = 0;
     size_t h = seed;
     const QString &t = key.text;
     for (qsizetype i = 0; i < t.size(); ++i) {
         char32_t c = t.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < t.size() && t.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), t.at(++i).unicode());
-        h = QHashPrivate::hash(h, size_t(QChar::toCaseFolded(c))) + 0x9e3779b9u;
+        if (c < 0x80) {
+            c = c >= U'A' && c <= U'Z' ? c + 32 : c;
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < t.size() && t.at(i + 1).isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), t.at(++i).unicode());
+            c = QChar::toCaseFolded(c);
+        }
+        block[used++] = c;
+        if (used == qsizetype(std::size(block))) {
+            h = qHashBits(block, sizeof(block), h);
+            used = 0;
+        }
     }
-    return h;
+    return qHashBits(block, size_t(used) * sizeof(char32_t), h);
 }
 
 namespace {
@@ -125,11 +138,11 @@ void dbTableDef::addUnique(const dbRecordPtr &record)
 
 dbKeyCollectionPtr dbTableDef::collectionFor(const QString &key)
 {
-    const auto found = m_keyIndex.constFind(FoldedKey{key});
-    if (found != m_keyIndex.cend())
-        return found.value()->records;
+    KeySlot &slot = m_keyIndex[FoldedKey{key}]; // one lookup
+    if (slot.set)
+        return slot.entry->records;
     m_keys.push_back(KeyEntry{key, std::make_shared<dbKeyCollection>()});
-    m_keyIndex.insert(FoldedKey{key}, std::prev(m_keys.end()));
+    slot = KeySlot{std::prev(m_keys.end()), true};
     return m_keys.back().records;
 }
 
@@ -155,17 +168,27 @@ void dbTableDef::addToKey(const dbRecordPtr &record, bool removeDups, bool bySta
     records.insert(at, record);
 }
 
+void dbTableDef::reserve(qsizetype records)
+{
+    if (bUniqueKey) {
+        m_unique.reserve(records);
+        m_uniqueIndex.reserve(records);
+    } else {
+        m_keyIndex.reserve(records);
+    }
+}
+
 void dbTableDef::appendInFileOrder(const dbRecordPtr &record)
 {
     if (!bUniqueKey) {
         collectionFor(record->getKey())->Records.append(record);
         return;
     }
-    const FoldedKey key{record->getKey()};
-    if (m_uniqueIndex.contains(key))
+    dbRecordPtr &slot = m_uniqueIndex[FoldedKey{record->getKey()}]; // one lookup
+    if (slot)
         return;
+    slot = record;
     m_unique.append(record);
-    m_uniqueIndex.insert(key, record);
 }
 
 dbRecordPtr dbTableDef::uniqueRecord(const QString &key) const
@@ -176,7 +199,7 @@ dbRecordPtr dbTableDef::uniqueRecord(const QString &key) const
 dbKeyCollectionPtr dbTableDef::keyRecords(const QString &key) const
 {
     const auto found = m_keyIndex.constFind(FoldedKey{key});
-    return found == m_keyIndex.cend() ? nullptr : found.value()->records;
+    return found == m_keyIndex.cend() ? nullptr : found.value().entry->records;
 }
 
 bool dbTableDef::removeUnique(const QString &key)
@@ -194,7 +217,7 @@ void dbTableDef::removeKey(const QString &key)
     const auto found = m_keyIndex.find(FoldedKey{key});
     if (found == m_keyIndex.end())
         return;
-    m_keys.erase(found.value());
+    m_keys.erase(found.value().entry);
     m_keyIndex.erase(found);
 }
 

@@ -46,6 +46,8 @@ public:
     // Loading in file order: a unique key seen before keeps its first record;
     // a key seen before gets the record after its others.
     void appendInFileOrder(const dbRecordPtr &record);
+    // Room for a table of this size, so loading does not grow it step by step.
+    void reserve(qsizetype records);
 
     dbRecordPtr uniqueRecord(const QString &key) const;
     dbKeyCollectionPtr keyRecords(const QString &key) const;
@@ -82,8 +84,14 @@ private:
 
     QList<dbRecordPtr> m_unique;
     QHash<FoldedKey, dbRecordPtr> m_uniqueIndex;
+    struct KeySlot
+    {
+        std::list<KeyEntry>::iterator entry;
+        bool set = false;
+    };
+
     std::list<KeyEntry> m_keys;
-    QHash<FoldedKey, std::list<KeyEntry>::iterator> m_keyIndex;
+    QHash<FoldedKey, KeySlot> m_keyIndex;
 };
 
 } // namespace qcws

@@ -1,0 +1,49 @@
+#include "ConnectionBackup.h"
+#include "ConnectionEditor.h"
+#include "ConnectionTestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace qcws;
+
+namespace {
+
+TEST(ConnectionBackupTest, CancelPutsTheFileBackExactly)
+{
+    ConnectionTestDir dir;
+    dir.useFixture(QStringLiteral("connect_basic.ini"));
+    const QByteArray before = dir.read();
+    ConnectionBackup backup(dir.connectFile(), dir.path(QStringLiteral("Conbckup.ini")));
+    ASSERT_TRUE(backup.make());
+
+    ConnectionFile file(dir.connectFile());
+    ConnectionEditor editor(file);
+    ASSERT_TRUE(editor.createId(QStringLiteral("NEWID")).done());
+    ASSERT_TRUE(editor.renameId(QStringLiteral("PROD"), QStringLiteral("PRODUCTION")).done());
+    ASSERT_TRUE(editor.deleteId(QStringLiteral("TEST")).done());
+    ASSERT_NE(dir.read(), before);
+
+    ASSERT_TRUE(backup.restore());
+    EXPECT_EQ(dir.read(), before);
+    EXPECT_FALSE(backup.exists());
+}
+
+TEST(ConnectionBackupTest, OkDiscardsAndAReadOnlyFileGetsNone)
+{
+    ConnectionTestDir dir;
+    dir.useFixture(QStringLiteral("connect_basic.ini"));
+    ConnectionBackup backup(dir.connectFile(), dir.path(QStringLiteral("Conbckup.ini")));
+    ASSERT_TRUE(backup.make());
+    backup.discard();
+    EXPECT_FALSE(backup.exists());
+
+    QFile::setPermissions(dir.connectFile(), QFile::ReadOwner);
+    if (QFileInfo(dir.connectFile()).isWritable())
+        GTEST_SKIP() << "running as a user who may write any file";
+    EXPECT_FALSE(backup.make());
+    EXPECT_FALSE(backup.exists());
+    EXPECT_FALSE(
+        ConnectionBackup(dir.path(QStringLiteral("missing.ini")), dir.path(QStringLiteral("b.ini"))).make());
+}
+
+} // namespace

@@ -1,0 +1,375 @@
+#include "clsDataServer.h"
+#include "DayNumber.h"
+#include "StoreTestFiles.h"
+
+#include <QLocale>
+#include <QLockFile>
+#include <gtest/gtest.h>
+
+using namespace qcws;
+
+namespace {
+
+// 15 January 2026, 10:00: day 46037.
+const QDateTime kNow(QDate(2026, 1, 15), QTime(10, 0));
+
+class DataServerTest : public ::testing::Test
+{
+protected:
+    DataServerTest() { reset(); }
+
+    void reset()
+    {
+        server.reset();
+        server = std::make_unique<clsDataServer>(TablePathPolicy({files.dir()}));
+        server->setClock([this] { return clock; });
+        server->setMessageHandler([this](const QString &text) { messages.append(text); });
+    }
+
+    QStringList keysInOrder(const QString &h) const
+    {
+        QStringList keys;
+        server->table(h)->forEachRecord([&](const dbRecord &r) { keys.append(r.getKey()); });
+        return keys;
+    }
+
+    QStringList fieldInOrder(const QString &h, const QString &field) const
+    {
+        QStringList values;
+        server->table(h)->forEachRecord([&](const dbRecord &r) { values.append(r.getfield(field)); });
+        return values;
+    }
+
+    dbRecordPtr record(const QString &h, const QString &field, const QString &value)
+    {
+        dbRecordPtr r = server->newRecord(h);
+        r->setfield(field, value);
+        return r;
+    }
+
+    QString newTable(const QString &name, const QByteArray &header = "^Udd^Value^LastTouched^\n")
+    {
+        return files.write(name, header);
+    }
+
+    StoreTestDir files;
+    QDateTime clock = kNow;
+    QStringList messages;
+    std::unique_ptr<clsDataServer> server;
+};
+
+TEST_F(DataServerTest, SameFileGivesSameHandleUnlessTheKeyOptionDiffers)
+{
+    const QString path = newTable(QStringLiteral("qcScratch.txt"));
+    const QString h = server->dbOpenTable(path, false);
+    EXPECT_EQ(h, QStringLiteral("T_1"));
+    EXPECT_EQ(server->dbOpenTable(files.dir() + QStringLiteral("/./qcScratch.txt"), false), h);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(server->dbOpenTable(path, true), QString());
+    EXPECT_EQ(messages, QStringList{clsDataServer::kConflictingKeysMessage});
+    EXPECT_EQ(server->dbOpenTable(newTable(QStringLiteral("other.txt")), true), QStringLiteral("T_2"));
+}
+
+TEST_F(DataServerTest, PlainFileLoadsSortedByKeyVersionedFileInFileOrder)
+{
+    // Without a version line every line is added as new: sorted, the last of a key wins.
+    const QString plain = server->dbOpenTable(files.copyFixture(QStringLiteral("unsorted_plain.txt")), true);
+    EXPECT_EQ(keysInOrder(plain), QStringList({"ALPHA", "Mid", "ZETA"}));
+    EXPECT_EQ(fieldInOrder(plain, QStringLiteral("Value")), QStringList({"A2", "m", "z"}));
+    // With one the file order stays and the first of a key wins.
+    const QString versioned =
+        server->dbOpenTable(files.copyFixture(QStringLiteral("unsorted_versioned.txt")), true);
+    EXPECT_EQ(keysInOrder(versioned), QStringList({"ZETA", "alpha", "Mid"}));
+    EXPECT_EQ(fieldInOrder(versioned, QStringLiteral("Value")), QStringList({"z", "a", "m"}));
+    // Without unique keys, a key seen again later keeps every record.
+    const QString many = server->dbOpenTable(
+        files.write(QStringLiteral("split.txt"), "#v\n^K^V^T^\n^a^1^46000^\n^b^2^46000^\n^a^3^46001^\n"),
+        false);
+    EXPECT_EQ(server->GetRecordCount(many), 3);
+    EXPECT_EQ(server->dbGet(many, {}, QStringLiteral("A"))->Records.size(), 2);
+}
+
+TEST_F(DataServerTest, UniqueKeysReplaceOtherKeysAccumulate)
+{
+    const QString unique = server->dbOpenTable(newTable(QStringLiteral("u.txt")), true);
+    const QString multi = server->dbOpenTable(newTable(QStringLiteral("m.txt")), false);
+    for (const QString &h : {unique, multi}) {
+        server->dbAdd(h, QStringLiteral(" A "), record(h, QStringLiteral("Value"), QStringLiteral("1")));
+        server->dbAdd(h, QStringLiteral("a"), record(h, QStringLiteral("Value"), QStringLiteral("2")));
+        server->dbAdd(h, QStringLiteral("0"), record(h, QStringLiteral("Value"), QStringLiteral("3")));
+    }
+    EXPECT_EQ(server->GetRecordCount(unique), 2);
+    EXPECT_EQ(keysInOrder(unique), QStringList({"0", "a"}));
+    EXPECT_EQ(server->dbGet(unique, {}, QStringLiteral("A"))->Records.constFirst()->getfield("VALUE"), "2");
+
+    EXPECT_EQ(server->GetRecordCount(multi), 3);
+    const auto group = server->dbGet(multi, {}, QStringLiteral("A"));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Records.size(), 2);
+    EXPECT_EQ(group->Records.at(0)->getKey(), QStringLiteral("A")); // trimmed
+    EXPECT_EQ(group->Records.at(1)->getfield("value"), "2");
+    // The group handed out is the table's own.
+    group->Records.removeFirst();
+    EXPECT_EQ(server->GetRecordCount(multi), 2);
+
+    EXPECT_FALSE(server->dbGet(unique, {}, QStringLiteral("missing")));
+    EXPECT_FALSE(server->dbGet(multi, {}, QStringLiteral("missing")));
+    EXPECT_FALSE(server->dbGet(QStringLiteral("T_99"), {}, QStringLiteral("A")));
+    EXPECT_FALSE(server->newRecord(QStringLiteral("T_99")));
+    EXPECT_EQ(server->GetRecordCount(QStringLiteral("T_99")), 0);
+}
+
+TEST_F(DataServerTest, UniqueInsertsKeepKeysAscendingWithoutRegardToCase)
+{
+    const QString h = server->dbOpenTable(newTable(QStringLiteral("u.txt")), true);
+    for (const char *key : {"m", "B", "z", "a", "Y", "c", "M"})
+        server->dbAdd(h, QString::fromLatin1(key), server->newRecord(h));
+    EXPECT_EQ(keysInOrder(h), QStringList({"a", "B", "c", "M", "Y", "z"}));
+}
+
+TEST_F(DataServerTest, KeptStampsInsertInTimeOrder)
+{
+    const QString h = server->dbOpenTable(newTable(QStringLiteral("m.txt")), false);
+    for (const char *stamp : {"46003", "46001", "46002", "46000.5", "46004"}) {
+        dbRecordPtr r = record(h, QStringLiteral("Value"), QString::fromLatin1(stamp));
+        r->TimeString(QString::fromLatin1(stamp));
+        server->dbAdd(h, QStringLiteral("K"), r, true);
+    }
+    EXPECT_EQ(fieldInOrder(h, QStringLiteral("Value")),
+              QStringList({"46000.5", "46001", "46002", "46003", "46004"}));
+    // Without KeepTimestamp the record is stamped now and goes last.
+    server->dbAdd(h, QStringLiteral("K"), record(h, QStringLiteral("Value"), QStringLiteral("now")));
+    EXPECT_EQ(fieldInOrder(h, QStringLiteral("Value")).constLast(), QStringLiteral("now"));
+    EXPECT_EQ(server->dbGet(h, {}, QStringLiteral("K"))->Records.constLast()->getTimestamp(), kNow);
+}
+
+TEST_F(DataServerTest, RemoveDupsReplacesARecordThatDiffersOnlyInItsStamp)
+{
+    const QString h = server->dbOpenTable(newTable(QStringLiteral("qcScratch.txt")), false);
+    server->dbAdd(h, QStringLiteral("@NAME"), record(h, QStringLiteral("Value"), QStringLiteral("Smith")));
+    server->dbAdd(h, QStringLiteral("@NAME"), record(h, QStringLiteral("Value"), QStringLiteral("Jones")));
+    clock = kNow.addSecs(60);
+    server->dbAdd(h, QStringLiteral("@NAME"), record(h, QStringLiteral("Value"), QStringLiteral("SMITH")),
+                  false, true);
+    const auto group = server->dbGet(h, {}, QStringLiteral("@name"));
+    ASSERT_EQ(group->Records.size(), 2);
+    EXPECT_EQ(group->Records.at(0)->getfield("Value"), "Jones");
+    EXPECT_EQ(group->Records.at(1)->getfield("Value"), "SMITH");
+    EXPECT_EQ(group->Records.at(1)->getTimestamp(), kNow.addSecs(60));
+}
+
+TEST_F(DataServerTest, RemoveByKeyOrByFieldValue)
+{
+    const QString unique = server->dbOpenTable(newTable(QStringLiteral("u.txt")), true);
+    server->dbAdd(unique, QStringLiteral("A"), server->newRecord(unique));
+    server->dbSaveTable(unique);
+    server->dbRemove(unique, QStringLiteral("missing"));
+    EXPECT_FALSE(server->table(unique)->bDirty);
+    server->dbRemove(unique, QStringLiteral("a"));
+    EXPECT_EQ(server->GetRecordCount(unique), 0);
+    EXPECT_TRUE(server->table(unique)->bDirty);
+
+    const QString multi = server->dbOpenTable(newTable(QStringLiteral("m.txt")), false);
+    for (const char *v : {"x", "y", "X"})
+        server->dbAdd(multi, QStringLiteral("K"),
+                      record(multi, QStringLiteral("Value"), QString::fromLatin1(v)));
+    server->dbAdd(multi, QStringLiteral("L"), record(multi, QStringLiteral("Value"), QStringLiteral("x")));
+    server->dbRemove(multi, QStringLiteral("K"), QStringLiteral(" x "), QStringLiteral(" value "));
+    EXPECT_EQ(server->GetRecordCount(multi), 2);
+    server->dbRemove(multi, QStringLiteral("K"), QStringLiteral("y"), QStringLiteral("Value"));
+    EXPECT_FALSE(server->dbGet(multi, {}, QStringLiteral("K"))); // the emptied key is gone
+    server->dbRemove(multi, QStringLiteral("L"), QString(), QStringLiteral("Value")); // whole key
+    EXPECT_EQ(server->GetRecordCount(multi), 0);
+}
+
+TEST_F(DataServerTest, SaveWritesVersionUpperCasedHeaderAndSeparatedRecords)
+{
+    const QString path = newTable(QStringLiteral("qcScratch.txt"), "^udd^value^lasttouched^\n");
+    const QString h = server->dbOpenTable(path, false);
+    server->dbAdd(h, QStringLiteral("U"), record(h, QStringLiteral("value"), QStringLiteral("v")));
+    ASSERT_TRUE(server->dbSaveTable(h));
+    EXPECT_EQ(StoreTestDir::read(path), QByteArray("#DataServer Version: 1.1\n^UDD^VALUE^LASTTOUCHED^\n"
+                                                   "\xC2\x81U\xC2\x81v\xC2\x81"
+                                                   "46037.416666666664\xC2\x81\n"));
+    EXPECT_FALSE(server->table(h)->bDirty);
+}
+
+TEST_F(DataServerTest, AnUnchangedTableIsNotRewritten)
+{
+    const QString path = files.copyFixture(QStringLiteral("unsorted_plain.txt"));
+    const QByteArray before = StoreTestDir::read(path);
+    const QString h = server->dbOpenTable(path, true);
+    EXPECT_TRUE(server->dbSaveTable(h));
+    EXPECT_TRUE(server->dbCloseTable(h, 100));
+    EXPECT_EQ(StoreTestDir::read(path), before);
+}
+
+TEST_F(DataServerTest, CutoffDropsRecordsOfThatAgeOrOlder)
+{
+    const QString path = files.write(QStringLiteral("qchistory.txt"),
+                                     "^Key^Cmnd^LastTouched^\n"
+                                     "^Key^old^46007.9^\n"  // 15 Dec 2025: 30 days
+                                     "^Key^kept^46008.1^\n" // 16 Dec 2025: 29 days
+                                     "^Key^undated^soon^\n" // no date: kept, never lost
+                                     "^Key^today^46037.99^\n");
+    const QString h = server->dbOpenTable(path, false);
+    ASSERT_TRUE(server->dbCloseTable(h, 30));
+    const QString reopened = server->dbOpenTable(path, false);
+    EXPECT_EQ(fieldInOrder(reopened, QStringLiteral("Cmnd")), QStringList({"undated", "kept", "today"}));
+
+    ASSERT_TRUE(server->dbCloseTable(reopened, 0));
+    EXPECT_EQ(StoreTestDir::read(path), QByteArray("#DataServer Version: 1.1\n^KEY^CMND^LASTTOUCHED^\n"));
+    EXPECT_EQ(server->GetRecordCount(reopened), 0); // the handle is gone
+}
+
+TEST_F(DataServerTest, TouchStampsLastTouchedWithTodayAndMarksDirty)
+{
+    const QString path = files.write(QStringLiteral("descrip.txt"),
+                                     "#DataServer Version: 1.1\n^RecordKey^Description^LastTouched^\n"
+                                     "^F|1^Coffee^46000.5^\n");
+    const QString h = server->dbOpenTable(path, true);
+    EXPECT_EQ(server->dbGet(h, {}, QStringLiteral("f|1"))->Records.at(0)->getTimeString(), "46000.5");
+    EXPECT_FALSE(server->table(h)->bDirty);
+    const auto touched = server->dbGet(h, {}, QStringLiteral("F|1"), true);
+    EXPECT_EQ(touched->Records.at(0)->getfield(QStringLiteral("LastTouched")), QStringLiteral("46037"));
+    EXPECT_TRUE(server->table(h)->bDirty);
+}
+
+TEST_F(DataServerTest, StampsSurviveSaveAndReopenUnchangedInAnyLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString path = newTable(QStringLiteral("qcScratch.txt"));
+    clock = QDateTime(QDate(2026, 3, 29), QTime(2, 30, 17));
+    QString h = server->dbOpenTable(path, false);
+    server->dbAdd(h, QStringLiteral("U"), record(h, QStringLiteral("Value"), QStringLiteral("v")));
+    const QString written = server->dbGet(h, {}, QStringLiteral("U"))->Records.at(0)->getTimeString();
+    EXPECT_FALSE(written.contains(u','));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        ASSERT_TRUE(server->dbCloseTable(h, 99));
+        h = server->dbOpenTable(path, false);
+        const dbRecordPtr r = server->dbGet(h, {}, QStringLiteral("U"))->Records.at(0);
+        EXPECT_EQ(r->getTimestamp(), clock);
+        EXPECT_EQ(r->getTimeString(), written);
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST_F(DataServerTest, BadFilesGiveNoTableOrLoadWhatTheyHold)
+{
+    EXPECT_EQ(server->dbOpenTable(QString(), true), QString());
+    EXPECT_EQ(server->dbOpenTable(files.path(QStringLiteral("missing.txt")), true), QString());
+    EXPECT_EQ(server->dbOpenTable(files.copyFixture(QStringLiteral("empty.txt")), true), QString());
+    EXPECT_EQ(server->dbOpenTable(files.copyFixture(QStringLiteral("version_only.txt")), true), QString());
+
+    const QString headerOnly =
+        server->dbOpenTable(files.copyFixture(QStringLiteral("header_only.txt")), true);
+    ASSERT_FALSE(headerOnly.isEmpty());
+    EXPECT_EQ(server->GetRecordCount(headerOnly), 0);
+
+    const QString ragged = server->dbOpenTable(files.copyFixture(QStringLiteral("ragged.txt")), false);
+    ASSERT_FALSE(ragged.isEmpty());
+    EXPECT_EQ(server->GetRecordCount(ragged), 4);
+    const dbRecordPtr shortRow = server->dbGet(ragged, {}, QStringLiteral("K1"))->Records.at(0);
+    EXPECT_EQ(shortRow->getfield(QStringLiteral("Prm1")), QString());
+    EXPECT_EQ(shortRow->getfield(QStringLiteral("LastTouched")), QString());
+    const dbRecordPtr longRow = server->dbGet(ragged, {}, QStringLiteral("K2"))->Records.at(0);
+    EXPECT_EQ(longRow->getValues().size(), 7);
+    // Saved and read back, every row is still there as it was.
+    ASSERT_TRUE(server->dbCloseTable(ragged, 99));
+    const QString again = server->dbOpenTable(files.path(QStringLiteral("ragged.txt")), false);
+    EXPECT_EQ(server->GetRecordCount(again), 4);
+    EXPECT_EQ(server->dbGet(again, {}, QStringLiteral("K2"))->Records.at(0)->getValues(),
+              longRow->getValues());
+    EXPECT_TRUE(server->dbGet(again, {}, QStringLiteral("K3")));
+}
+
+TEST_F(DataServerTest, LegacyAndBinaryBytesAreReadAndWrittenBackAsUtf8)
+{
+    const QString legacyPath = files.copyFixture(QStringLiteral("legacy_1252.txt"));
+    const QString legacy = server->dbOpenTable(legacyPath, true);
+    const auto found = server->dbGet(legacy, {}, QStringLiteral("F|1"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Records.at(0)->getfield(QStringLiteral("Description")), QStringLiteral("Caf\u00E9"));
+    server->dbAdd(legacy, QStringLiteral("F|2"), server->newRecord(legacy));
+    ASSERT_TRUE(server->dbCloseTable(legacy, 99));
+    const QByteArray saved = StoreTestDir::read(legacyPath);
+    EXPECT_TRUE(saved.contains("\xC2\x81"
+                               "Caf\xC3\xA9\xC2\x81"));
+    EXPECT_TRUE(saved.contains("\r\n")); // the file's line ends are kept
+
+    const QString binaryPath = files.copyFixture(QStringLiteral("binary_bytes.txt"));
+    const QString binary = server->dbOpenTable(binaryPath, true);
+    ASSERT_FALSE(binary.isEmpty());
+    const QStringList before = server->dbGet(binary, {}, QStringLiteral("A"))->Records.at(0)->getValues();
+    server->dbAdd(binary, QStringLiteral("C"), server->newRecord(binary));
+    ASSERT_TRUE(server->dbCloseTable(binary, 99));
+    const QString reopened = server->dbOpenTable(binaryPath, true);
+    EXPECT_EQ(server->GetRecordCount(reopened), 3);
+    EXPECT_EQ(server->dbGet(reopened, {}, QStringLiteral("A"))->Records.at(0)->getValues(), before);
+}
+
+TEST_F(DataServerTest, HugeLinesAndBreakingValuesRoundTrip)
+{
+    const QString path = newTable(QStringLiteral("big.txt"));
+    QString h = server->dbOpenTable(path, true);
+    const QString huge(10 * 1024 * 1024, u'x');
+    server->dbAdd(h, QStringLiteral("BIG"), record(h, QStringLiteral("Value"), huge));
+    server->dbAdd(h, QStringLiteral("EVIL"),
+                  record(h, QStringLiteral("Value"), QStringLiteral("a\u0081b\nnew^line")));
+    ASSERT_TRUE(server->dbCloseTable(h, 99));
+    h = server->dbOpenTable(path, true);
+    EXPECT_EQ(server->GetRecordCount(h), 2);
+    EXPECT_EQ(server->dbGet(h, {}, QStringLiteral("BIG"))->Records.at(0)->getfield("Value"), huge);
+    const dbRecordPtr evil = server->dbGet(h, {}, QStringLiteral("EVIL"))->Records.at(0);
+    EXPECT_EQ(evil->getfield("Value"), QStringLiteral("a b new^line"));
+    EXPECT_EQ(evil->getValues().size(), 3);
+}
+
+TEST_F(DataServerTest, OnlyTableFilesInsideTheAllowedDirectories)
+{
+    StoreTestDir elsewhere;
+    const QString outside = elsewhere.write(QStringLiteral("qcScratch.txt"), "^Udd^Value^LastTouched^\n");
+    EXPECT_EQ(server->dbOpenTable(outside, false), QString());
+    const QString ini = files.write(QStringLiteral("Corva.ini"), "[QuorCORVA]\nTimeout=0\n");
+    EXPECT_EQ(server->dbOpenTable(ini, false), QString());
+    EXPECT_EQ(StoreTestDir::read(ini), QByteArray("[QuorCORVA]\nTimeout=0\n"));
+}
+
+TEST_F(DataServerTest, AFailedSaveLeavesTheOldFileAndTheTableDirty)
+{
+    const QString path = newTable(QStringLiteral("shared.txt"));
+    const QString h = server->dbOpenTable(path, false);
+    server->dbAdd(h, QStringLiteral("U"), server->newRecord(h));
+    QLockFile other(path + QStringLiteral(".lock"));
+    ASSERT_TRUE(other.tryLock());
+    EXPECT_FALSE(server->dbSaveTable(h));
+    EXPECT_EQ(StoreTestDir::read(path), QByteArray("^Udd^Value^LastTouched^\n"));
+    EXPECT_TRUE(server->table(h)->bDirty);
+    other.unlock();
+    EXPECT_TRUE(server->dbSaveTable(h));
+    EXPECT_TRUE(StoreTestDir::read(path).startsWith("#DataServer Version: 1.1\n"));
+}
+
+TEST_F(DataServerTest, EndingTheServerSavesChangedTables)
+{
+    const QString path = newTable(QStringLiteral("qcScratch.txt"));
+    const QString h = server->dbOpenTable(path, false);
+    server->dbAdd(h, QStringLiteral("U"), record(h, QStringLiteral("Value"), QStringLiteral("kept")));
+    reset();
+    EXPECT_EQ(server->GetRecordCount(h), 0);
+    const QString again = server->dbOpenTable(path, false);
+    EXPECT_EQ(server->dbGet(again, {}, QStringLiteral("U"))->Records.at(0)->getfield("Value"), "kept");
+}
+
+TEST_F(DataServerTest, GridConfigurationTableByName)
+{
+    const QString h =
+        server->dbOpenTable(newTable(QStringLiteral("gridconf.txt"), "^Key^ColWidths^Stamp^\n"), true);
+    EXPECT_EQ(server->GetTable(QStringLiteral("gridconfig")), QString());
+    server->setGridTable(h);
+    EXPECT_EQ(server->GetTable(QStringLiteral("GridConfig")), h);
+    EXPECT_EQ(server->GetTable(QStringLiteral("history")), QString());
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+namespace qcws {
+
+enum class MessageIcon
+{
+    None,
+    Information,
+    Warning,
+    Error,
+};
+
+// What an operation on the connection file came to, and the message, if any,
+// that the dialog shows for it. Operations never show anything themselves.
+struct Outcome
+{
+    enum class Status
+    {
+        Done,      // the file was changed
+        Unchanged, // nothing to do (an empty answer, the same name)
+        Refused,   // a check failed: show the message, keep the old value
+        Failed,    // the file could not be written (read-only, locked); the old file stays whole
+    };
+
+    Status status = Status::Unchanged;
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::None;
+
+    bool done() const { return status == Status::Done; }
+    bool hasMessage() const { return !text.isEmpty(); }
+
+    static Outcome ok() { return {Status::Done, {}, {}, MessageIcon::None}; }
+    static Outcome nothing() { return {Status::Unchanged, {}, {}, MessageIcon::None}; }
+    static Outcome failed() { return {Status::Failed, {}, {}, MessageIcon::None}; }
+    static Outcome refused(const QString &text, const QString &title = QStringLiteral("Error"),
+                           MessageIcon icon = MessageIcon::Warning)
+    {
+        return {Status::Refused, text, title, icon};
+    }
+};
+
+// The texts the connection dialogs show.
+namespace ConnectionMessages {
+inline const QString kNewIdPrompt = QStringLiteral("Enter new connection ID name below:");
+inline const QString kNewPoolPrompt = QStringLiteral("Enter new Halvorn name below:");
+inline const QString kIdNotUnique = QStringLiteral("Connection ID must be unique");
+inline const QString kIdHasBlanks = QStringLiteral("Connection IDs cannot contain blanks.");
+inline const QString kIdHasSlashes = QStringLiteral("Connection IDs cannot contain slashes.");
+// Not one of the old texts: "=", "[" and "]" would break the file's own lines.
+inline const QString kNameHasFileSyntax = QStringLiteral("Names cannot contain \"=\", \"[\" or \"]\".");
+inline const QString kNoName = QStringLiteral("No name entered");
+inline const QString kPoolNotUniqueOnAdd = QStringLiteral("Halvorn names must be unique");
+inline const QString kPoolNotUniqueOnRename = QStringLiteral("Pool names must be unique");
+inline const QString kFileNotFound = QStringLiteral("Connect.ini file not found");
+inline const QString kNoEntries = QStringLiteral("Connect.ini file contains no connection entries");
+inline const QString kFileInvalid =
+    QStringLiteral("Connect.ini file invalid.  Make sure all connections and pools have unique names.");
+inline const QString kFileInvalidTitle = QStringLiteral("Connection Setup Error");
+inline const QString kReadOnly =
+    QStringLiteral("Connect.ini is read-only. Any changes made will not be saved.");
+inline const QString kReadOnlyTitle = QStringLiteral("Connection Setup Warning");
+inline const QString kPortTooLarge = QStringLiteral("Port numbers are not allowed to be greater than 65,535");
+inline const QString kPortTooLargeTitle = QStringLiteral("Port Number Limitation");
+} // namespace ConnectionMessages
+
+} // namespace qcws

@@ -1,0 +1,137 @@
+#include "DayNumber.h"
+
+#include <QLocale>
+#include <QTime>
+#include <charconv>
+#include <cmath>
+
+namespace qcws::DayNumber {
+
+namespace {
+
+constexpr qint64 kMsPerDay = 86400000;
+// 1 January 100 and 31 December 9999, the range the format has always had.
+constexpr double kFirstDay = -657434.0;
+constexpr double kLastDay = 2958465.0;
+
+QDate epoch()
+{
+    return QDate(1899, 12, 30);
+}
+
+bool inRange(double d)
+{
+    // The fraction of a day before the epoch counts forward: -657434.5 is still 1 January 100.
+    return std::isfinite(d) && d > kFirstDay - 1.0 && d < kLastDay + 1.0;
+}
+
+std::optional<double> numberFromText(const QString &text)
+{
+    // Plain ASCII digits, sign, point or comma and exponent only; parsed without
+    // any locale, so "46,5" is never read as 465 and "46.5" is the same everywhere.
+    if (text.size() > 64)
+        return std::nullopt;
+    char buffer[64];
+    qsizetype commas = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool sign =
+            (c == u'+' || c == u'-') && (i == 0 || buffer[i - 1] == 'e' || buffer[i - 1] == 'E');
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'e' || c == u'E' || sign))
+            return std::nullopt;
+        commas += c == u',';
+        point = point || c == u'.';
+        buffer[i] = c == u',' ? '.' : char(c);
+    }
+    // A decimal comma from an older installation; more than one is no number.
+    if (commas > 1 || (commas == 1 && point))
+        return std::nullopt;
+    const char *first = buffer + (buffer[0] == '+' ? 1 : 0);
+    const char *last = buffer + text.size();
+    double d = 0;
+    const auto [end, error] = std::from_chars(first, last, d);
+    if (error != std::errc() || end != last || !inRange(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<double> dateFromText(const QString &text)
+{
+    QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!when.isValid()) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        if (d.isValid())
+            when = QDateTime(d, QTime(0, 0));
+    }
+    if (!when.isValid()) {
+        static const QStringList forms = {
+            QStringLiteral("M/d/yyyy h:mm:ss AP"),
+            QStringLiteral("M/d/yyyy h:mm AP"),
+            QStringLiteral("M/d/yyyy H:mm:ss"),
+            QStringLiteral("M/d/yyyy H:mm"),
+            QStringLiteral("M/d/yyyy"),
+        };
+        const QLocale c = QLocale::c();
+        for (const QString &form : forms) {
+            when = c.toDateTime(text, form);
+            if (when.isValid())
+                break;
+        }
+    }
+    if (!when.isValid() || when.date().year() < 100 || when.date().year() > 9999)
+        return std::nullopt;
+    return fromDateTime(when);
+}
+
+} // namespace
+
+double fromDateTime(const QDateTime &when)
+{
+    const qint64 days = epoch().daysTo(when.date());
+    const double fraction = double(when.time().msecsSinceStartOfDay()) / double(kMsPerDay);
+    if (days >= 0)
+        return double(days) + fraction;
+    return double(days) - fraction;
+}
+
+QDate toDate(double dayNumber)
+{
+    return epoch().addDays(qint64(std::trunc(dayNumber)));
+}
+
+QDateTime toDateTime(double dayNumber)
+{
+    const double whole = std::trunc(dayNumber);
+    const double fraction = std::fabs(dayNumber - whole);
+    qint64 ms = std::llround(fraction * double(kMsPerDay));
+    QDate date = epoch().addDays(qint64(whole));
+    if (ms >= kMsPerDay) { // rounding reached the next midnight
+        ms -= kMsPerDay;
+        date = date.addDays(1);
+    }
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+QString toText(double dayNumber)
+{
+    return QString::number(dayNumber, 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<double> fromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (auto d = numberFromText(t))
+        return d;
+    return dateFromText(t);
+}
+
+QDateTime currentTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+}
+
+} // namespace qcws::DayNumber

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "text/FileText.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qcws {
+
+// Reads a local table file.
+//
+//   file     := [version] header record*
+//   version  := "#" anything EOL           (the store writes "#DataServer Version: 1.1")
+//   header   := line                       field names; the first names the key,
+//                                          the last the time stamp
+//   record   := line                       values in header order
+//   line     := sep (value sep)* [value] EOL      sep: the line's first character,
+//             | lead (text)* EOL                   or "|" when that is a letter, "?" or "$"
+//                                                  (then the whole line is data)
+//   EOL      := LF | CRLF | end of file
+//
+// Blank lines carry nothing and are skipped. The bytes are UTF-8, or, when they
+// are not valid UTF-8, Windows-1252 (the byte 0x81 being the separator U+0081).
+struct TableFileContent
+{
+    bool hasVersionLine = false;
+    QString header;          // the header line as read
+    QList<QStringList> rows; // each record line split into its values
+    zek::TextLayout layout;
+};
+
+enum class TableReadStatus
+{
+    Ok,
+    CannotOpen,
+    TooLarge, // no local table comes near; reading it would only exhaust memory
+    NoHeader,
+};
+
+struct TableReadResult
+{
+    TableReadStatus status = TableReadStatus::CannotOpen;
+    TableFileContent content;
+};
+
+namespace TableFileReader {
+
+inline constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
+
+TableReadResult readFile(const QString &path);
+TableReadResult parse(const QByteArray &bytes);
+
+} // namespace TableFileReader
+} // namespace qcws

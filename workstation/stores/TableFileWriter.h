@@ -1,0 +1,33 @@
+#pragma once
+
+#include "text/FileText.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace qcws {
+
+// Writes a local table file (the grammar is in TableFileReader.h): the version
+// line, the header as given, then each record with U+0081 as its separator,
+// UTF-8, with the line ends the file had. The file is replaced whole, under a
+// lock file shared with every other writer, so that a crash, a full disk or a
+// second process never leaves half a table.
+class TableFileWriter
+{
+public:
+    static inline const QString kVersionLine = QStringLiteral("#DataServer Version: 1.1");
+
+    explicit TableFileWriter(const zek::TextLayout &layout);
+
+    void writeLine(const QString &line);
+    void writeRecord(const QStringList &values);
+    QByteArray bytes() const;
+    bool commit(const QString &path) const;
+
+private:
+    QString m_text;
+    QString m_eol;
+    bool m_bom = false;
+};
+
+} // namespace qcws

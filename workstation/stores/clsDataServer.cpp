@@ -1,0 +1,221 @@
+#include "clsDataServer.h"
+
+#include "DayNumber.h"
+#include "TableFileReader.h"
+#include "TableFileWriter.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+namespace qcws {
+
+namespace {
+
+// The same file under any spelling of its path: links and ".." resolved. Case
+// counts, as it does for the file system here.
+QString samePathKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
+clsDataServer::clsDataServer(TablePathPolicy paths) : m_paths(std::move(paths)) {}
+
+clsDataServer::~clsDataServer()
+{
+    for (auto &[handle, table] : m_tables)
+        writeTable(*table, 9999);
+}
+
+QDateTime clsDataServer::now() const
+{
+    return m_clock ? m_clock() : DayNumber::currentTime();
+}
+
+dbTableDef *clsDataServer::findTable(const QString &hTable) const
+{
+    const auto found = m_tables.find(hTable);
+    return found == m_tables.end() ? nullptr : found->second.get();
+}
+
+const dbTableDef *clsDataServer::table(const QString &hTable) const
+{
+    return findTable(hTable);
+}
+
+QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
+{
+    if (Filepath.isEmpty())
+        return {};
+    const QString key = samePathKey(Filepath);
+    for (const auto &[handle, table] : m_tables) {
+        if (table->Filepath != key)
+            continue;
+        if (table->bUniqueKey == bUniqueKey)
+            return table->hTable;
+        if (m_message)
+            m_message(kConflictingKeysMessage);
+        else
+            qWarning().noquote() << kConflictingKeysMessage;
+        return {};
+    }
+
+    const QString path = m_paths.resolve(Filepath);
+    if (path.isEmpty())
+        return {};
+    TableReadResult read = TableFileReader::readFile(path);
+    if (read.status == TableReadStatus::CannotOpen || read.status == TableReadStatus::TooLarge)
+        return {};
+    // A handle is used up once the file is open, even when it holds no header.
+    const QString handle = QStringLiteral("T_") + QString::number(++m_handleCounter);
+    if (read.status != TableReadStatus::Ok)
+        return {};
+
+    auto table = std::make_unique<dbTableDef>(path, handle, bUniqueKey);
+    TableFileContent &content = read.content;
+    table->layout = content.layout;
+    table->setHeader(content.header);
+    table->reserve(content.rows.size());
+    if (content.hasVersionLine) {
+        for (QStringList &row : content.rows)
+            table->appendInFileOrder(std::make_shared<dbRecord>(table->fields, std::move(row)));
+    } else {
+        for (QStringList &row : content.rows) {
+            const auto record = std::make_shared<dbRecord>(table->fields, std::move(row));
+            if (bUniqueKey)
+                table->addUnique(record);
+            else
+                table->addToKey(record, false, true);
+        }
+    }
+    table->bDirty = false;
+    m_tables.emplace(handle, std::move(table));
+    return handle;
+}
+
+dbKeyCollectionPtr clsDataServer::dbGet(const QString &hTable, const QString &theField,
+                                        const QString &theValue, bool bTouch, bool dbMatch)
+{
+    // Lookups are by key only; field and match option never changed the answer.
+    Q_UNUSED(theField);
+    Q_UNUSED(dbMatch);
+    dbTableDef *table = findTable(hTable);
+    if (!table)
+        return nullptr;
+    if (!table->bUniqueKey)
+        return table->keyRecords(theValue);
+    const dbRecordPtr record = table->uniqueRecord(theValue);
+    if (!record)
+        return nullptr;
+    auto result = std::make_shared<dbKeyCollection>();
+    result->Records.append(record);
+    if (bTouch) {
+        record->setfield(QStringLiteral("LASTTOUCHED"),
+                         DayNumber::toText(DayNumber::fromDateTime(QDateTime(now().date(), QTime(0, 0)))));
+        table->bDirty = true;
+    }
+    return result;
+}
+
+dbRecordPtr clsDataServer::newRecord(const QString &hTable) const
+{
+    const dbTableDef *table = findTable(hTable);
+    if (!table)
+        return nullptr;
+    return std::make_shared<dbRecord>(table->fields, QStringList(table->fields->size()));
+}
+
+void clsDataServer::dbAdd(const QString &hTable, const QString &newKey, const dbRecordPtr &theRecord,
+                          bool KeepTimestamp, bool RemoveDups)
+{
+    dbTableDef *table = findTable(hTable);
+    if (!table || !theRecord)
+        return;
+    if (!KeepTimestamp)
+        theRecord->timeStamp(now());
+    theRecord->setKey(newKey.trimmed());
+    if (table->bUniqueKey)
+        table->addUnique(theRecord);
+    else
+        table->addToKey(theRecord, RemoveDups, KeepTimestamp);
+    table->bDirty = true;
+}
+
+void clsDataServer::dbRemove(const QString &hTable, const QString &theKey, const QString &theValue,
+                             const QString &theField)
+{
+    dbTableDef *table = findTable(hTable);
+    if (!table)
+        return;
+    if (table->bUniqueKey) {
+        if (table->removeUnique(theKey))
+            table->bDirty = true;
+        return;
+    }
+    const QString field = theField.trimmed();
+    const QString value = theValue.trimmed();
+    if (!field.isEmpty() && !value.isEmpty())
+        table->removeMatching(theKey, field, value);
+    else
+        table->removeKey(theKey);
+    table->bDirty = true;
+}
+
+bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
+{
+    if (!table.bDirty && daysCutoff >= 100)
+        return true;
+    TableFileWriter writer(table.layout);
+    writer.writeLine(TableFileWriter::kVersionLine);
+    writer.writeLine(table.FieldsString);
+    if (daysCutoff > 0) {
+        const qint64 today = now().date().toJulianDay();
+        table.forEachRecord([&](const dbRecord &record) {
+            // A stamp that names no date gives no age: such a record is kept
+            // rather than lost on every save.
+            const auto stamp = record.stampDayNumber();
+            if (stamp && today - DayNumber::toDate(*stamp).toJulianDay() >= daysCutoff)
+                return;
+            writer.writeRecord(record.getValues());
+        });
+    }
+    if (!writer.commit(table.Filepath))
+        return false;
+    table.bDirty = false;
+    return true;
+}
+
+bool clsDataServer::dbSaveTable(const QString &hTable)
+{
+    dbTableDef *table = findTable(hTable);
+    return table ? writeTable(*table, 9999) : true;
+}
+
+bool clsDataServer::dbCloseTable(const QString &hTable, qint16 daysCutoff)
+{
+    const auto found = m_tables.find(hTable);
+    if (found == m_tables.end())
+        return true;
+    const bool written = writeTable(*found->second, daysCutoff);
+    m_tables.erase(found);
+    return written;
+}
+
+QString clsDataServer::GetTable(const QString &TableName) const
+{
+    if (TableName.compare(QLatin1String("gridconfig"), Qt::CaseInsensitive) == 0)
+        return m_gridTable;
+    return {};
+}
+
+qint32 clsDataServer::GetRecordCount(const QString &hTable) const
+{
+    const dbTableDef *table = findTable(hTable);
+    return table ? qint32(table->recordCount()) : 0;
+}
+
+} // namespace qcws

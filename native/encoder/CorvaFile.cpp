@@ -27,14 +27,6 @@ QString fileNameOf(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-CorvaError openInput(QFile &file)
-{
-    if (file.fileName().isEmpty() || QFileInfo(file.fileName()).isDir() ||
-        !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return CorvaError::CannotOpenInput;
-    return CorvaError::None;
-}
-
 bool readExactly(QFile &file, char *to, qsizetype length)
 {
     while (length > 0) {
@@ -70,6 +62,15 @@ struct ChunkBuffers
     }
 };
 
+// Opens the input (code 1) and takes the piece buffers (code 2).
+CorvaError openInput(QFile &file, ChunkBuffers &buffers)
+{
+    if (file.fileName().isEmpty() || QFileInfo(file.fileName()).isDir() ||
+        !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return CorvaError::CannotOpenInput;
+    return buffers.allocate() ? CorvaError::None : CorvaError::OutOfMemory;
+}
+
 CorvaError finish(QSaveFile &output)
 {
     return output.commit() ? CorvaError::None : CorvaError::WriteIncomplete;
@@ -92,11 +93,9 @@ QString CorvaFile::baseNameOf(const QString &path)
 CorvaError CorvaFile::encode(const QString &inputPath, QString &outputPath)
 {
     QFile input(inputPath);
-    if (const CorvaError e = openInput(input); e != CorvaError::None)
-        return e;
     ChunkBuffers buffers;
-    if (!buffers.allocate())
-        return CorvaError::OutOfMemory;
+    if (const CorvaError e = openInput(input, buffers); e != CorvaError::None)
+        return e;
     const QString target = outputPath.isEmpty()
                                ? directoryOf(inputPath) + baseNameOf(inputPath) + QLatin1String(".B64")
                                : outputPath;
@@ -133,11 +132,9 @@ CorvaError CorvaFile::encode(const QString &inputPath, QString &outputPath)
 CorvaError CorvaFile::decode(const QString &inputPath, QString &outputPath)
 {
     QFile input(inputPath);
-    if (const CorvaError e = openInput(input); e != CorvaError::None)
-        return e;
     ChunkBuffers buffers;
-    if (!buffers.allocate())
-        return CorvaError::OutOfMemory;
+    if (const CorvaError e = openInput(input, buffers); e != CorvaError::None)
+        return e;
     const qint64 length = input.size();
     QByteArray header(CorvaCodec::kHeaderSize, Qt::Uninitialized);
     if (length < CorvaCodec::kHeaderSize || !readExactly(input, header.data(), header.size()))

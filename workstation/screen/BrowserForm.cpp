@@ -1,0 +1,455 @@
+#include "BrowserForm.h"
+
+#include "AppState.h"
+#include "FormFields.h"
+#include "MainFrameLink.h"
+#include "PageBridge.h"
+#include "PageScript.h"
+#include "Preferences.h"
+#include "ScreenPage.h"
+#include "ScreenProfile.h"
+#include "ScreenSession.h"
+
+#include "files/FileRoutines.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+namespace {
+
+QString decoded(const QUrl &url)
+{
+    return QUrl::fromPercentEncoding(url.toEncoded());
+}
+
+QString fileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+QString call(const char *function, std::initializer_list<QString> args)
+{
+    QStringList quoted;
+    for (const QString &a : args)
+        quoted << PageScript::quoted(a);
+    return QStringLiteral("window.__quor ? window.__quor.") + QLatin1String(function) +
+           QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QStringLiteral(") : null");
+}
+
+} // namespace
+
+BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState &app, QWidget *parent)
+    : QWidget(parent), m_session(session), m_frame(frame), m_app(app),
+      m_rules(app.WorkDir, [](const QString &path) { return qc::DirectoryExists(path); })
+{
+    setObjectName(QStringLiteral("BrowserForm"));
+    m_view = new QWebEngineView(this);
+    m_page = new ScreenPage(ScreenProfile::instance(), m_view);
+    m_view->setPage(m_page);
+    if (operatorMode())
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    m_bridge = new PageBridge(this);
+    m_channel = new QWebChannel(this);
+    m_channel->registerObject(QStringLiteral("quorBridge"), m_bridge);
+    m_page->setWebChannel(m_channel);
+
+    m_page->navigationGuard = [this](const QUrl &url, QWebEnginePage::NavigationType type, bool main) {
+        return guardNavigation(url, type, main);
+    };
+    connect(m_bridge, &PageBridge::posted, this, &BrowserForm::onFormPosted);
+    connect(m_bridge, &PageBridge::frameLoaded, this, &BrowserForm::onFrameLoaded);
+    connect(m_bridge, &PageBridge::statusTextChanged, this, &BrowserForm::onStatusText);
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_loading = true;
+        if (bWaitingForWeb)
+            displayCommand(QStringLiteral("STATE"), QStringLiteral("BUSY"));
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, &BrowserForm::onTopLoadFinished);
+    connect(m_page, &QWebEnginePage::titleChanged, this, &BrowserForm::onTitleChanged);
+}
+
+BrowserForm::~BrowserForm()
+{
+    m_page->navigationGuard = nullptr;
+}
+
+bool BrowserForm::operatorMode() const
+{
+    return m_app.NoCommandAccess;
+}
+
+void BrowserForm::raise(const QString &operation, const QString &appletId, const QString &data)
+{
+    // Outside the browser's callback, so the session may navigate again at once.
+    QTimer::singleShot(0, this, [this, operation, appletId, data] {
+        m_session.Execute(operation, appletId, data);
+    });
+}
+
+void BrowserForm::displayCommand(const QString &command, const QString &data)
+{
+    QString d = data;
+    m_session.do_gui_command(command, d);
+}
+
+void BrowserForm::loadUrl(const QUrl &url)
+{
+    m_loading = true;
+    m_page->load(url);
+}
+
+void BrowserForm::Navigate(const QString &theURL)
+{
+    setFocus();
+    theNavigateTarget = theURL;
+    m_navigatePending = true;
+    loadUrl(QUrl::fromUserInput(theURL));
+    bWaitingForWeb = true;
+}
+
+void BrowserForm::NavigateForm(const QString &theFile)
+{
+    theNavigateTarget = theFile;
+    if (!m_session.screenState().currentFrameset.isEmpty()) {
+        NavigateFrame(QStringLiteral("SESSION"), theFile);
+    } else {
+        m_frames.bBuildingScreen = true;
+        m_frameNames.clear();
+        loadUrl(QUrl::fromLocalFile(theFile));
+    }
+    if (!isVisible())
+        showWindow();
+}
+
+void BrowserForm::NavigateFrame(const QString &theFrame, const QString &theFile)
+{
+    const bool exists = m_frameNames.contains(theFrame, Qt::CaseInsensitive);
+    if (m_frames.requestFrame(theFrame, exists) != FrameTracker::FrameRequest::Navigate)
+        return;
+    m_page->runJavaScript(call("navigateFrame", {theFrame, fileUrl(theFile)}));
+}
+
+void BrowserForm::NavigateDoc(const QString &theDocPath, const QString &theData)
+{
+    bNavigatingDoc = true;
+    m_session.screenState().currentFrameset.clear();
+    theDocData = theData;
+    if (theDocPath.compare(lastDocPath, Qt::CaseInsensitive) == 0) {
+        bNavigatingDoc = false;
+        return;
+    }
+    lastDocPath = theDocPath;
+    loadUrl(QUrl::fromUserInput(theDocPath));
+}
+
+void BrowserForm::ChangeLayout(const QString &framesetPath)
+{
+    m_frames.startLayout(framesetPath);
+    m_frameNames.clear();
+    setEnabled(true);
+    loadUrl(QUrl::fromLocalFile(framesetPath));
+    QCoreApplication::processEvents();
+    if (!isVisible())
+        showWindow();
+}
+
+void BrowserForm::PopulateHTMLElement(const QString &theElement, const QString &theType,
+                                      const QString &theData, const QString &theFrame,
+                                      const QString &theFileName)
+{
+    const QString frame = m_session.screenState().currentFrameset.isEmpty() ? QString() : theFrame;
+    m_page->runJavaScript(
+        call("populate", {theElement, theType, theData, frame, fileUrl(theFileName)}));
+}
+
+void BrowserForm::PopulateDivIDfromFile(const QString &theElement, const QString &theFrame,
+                                        const QString &theFile)
+{
+    QString text;
+    if (!qc::ReadWholeFile(theFile, text))
+        return;
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    PopulateHTMLElement(theElement, QStringLiteral("DIV"), text, theFrame, QString());
+}
+
+void BrowserForm::ClientLock(bool bLocked)
+{
+    if (m_frame)
+        m_frame->setClientLocked(bLocked);
+    displayCommand(QStringLiteral("STATE"), bLocked ? QStringLiteral("BUSY") : QStringLiteral("READY"));
+}
+
+void BrowserForm::Home()
+{
+    if (!m_frame)
+        return;
+    if (m_app.prefs && m_app.prefs->viewing().corvaToForefront) {
+        if (!m_frame->isForeground())
+            m_frame->bringToFront();
+    } else if (!m_frame->isForeground()) {
+        return;
+    }
+    m_view->setFocus();
+    m_page->runJavaScript(call("home", {}));
+}
+
+void BrowserForm::showWindow()
+{
+    if (QWidget *w = parentWidget(); w && w->inherits("QMdiSubWindow"))
+        w->show();
+    show();
+}
+
+bool BrowserForm::takeCloseClicked()
+{
+    const bool clicked = windowCloseClicked;
+    windowCloseClicked = false;
+    return clicked;
+}
+
+void BrowserForm::activated()
+{
+    m_session.Activate();
+}
+
+bool BrowserForm::guardNavigation(const QUrl &url, int type, bool isMainFrame)
+{
+    const bool expected = m_navigatePending && isMainFrame;
+    if (isMainFrame)
+        m_navigatePending = false;
+    NavigationRequest request;
+    request.url = decoded(url);
+    request.targetFrame = isMainFrame ? QString() : QStringLiteral("FRAME");
+    request.buildingScreen = m_frames.bBuildingScreen || expected;
+    request.navigateTarget = theNavigateTarget;
+    if (isMainFrame)
+        theActiveFrame.clear();
+    // Posts to the pseudo pages reach formPosted through the page script; here
+    // only the navigation the browser would start after it is refused.
+    if (type == QWebEnginePage::NavigationTypeFormSubmitted && NavigationRules::isPseudoUrl(request.url) &&
+        url.query().isEmpty())
+        return false;
+    const NavigationDecision decision = m_rules.decide(request);
+    applyDecision(decision);
+    return decision.proceed;
+}
+
+void BrowserForm::applyDecision(const NavigationDecision &d)
+{
+    using Raise = NavigationDecision::Raise;
+    switch (d.raise) {
+    case Raise::SubmitCommand:
+        raise(QStringLiteral("SUBMITCOMMAND"), d.appletId, d.data);
+        break;
+    case Raise::NewCommand:
+        raise(QStringLiteral("NEWCOMMAND"), d.appletId, d.data);
+        break;
+    case Raise::AppletRequest:
+        QTimer::singleShot(0, this, [this, q = d.data] { m_session.ProcessJavaAppletCommand(q); });
+        break;
+    case Raise::QueueFrame:
+        m_frames.todoFrames.add(d.data);
+        break;
+    case Raise::StatusText:
+        QTimer::singleShot(0, this, [this, t = d.data] { displayCommand(QStringLiteral("UPDATESTATUS"), t); });
+        break;
+    case Raise::Nothing:
+        break;
+    }
+    if (d.outOfSynch) {
+        m_session.screenState().OutofSynch = true;
+        m_session.screenState().currentFrameset.clear();
+    }
+}
+
+void BrowserForm::onFormPosted(const QString &actionUrl, const QString &targetFrame,
+                               const QString &windowName, const QString &body)
+{
+    theActiveFrame = windowName;
+    NavigationRequest request;
+    request.url = decoded(QUrl(actionUrl));
+    request.targetFrame = targetFrame;
+    request.postBody = body;
+    request.buildingScreen = m_frames.bBuildingScreen;
+    request.navigateTarget = theNavigateTarget;
+    applyDecision(m_rules.decide(request));
+}
+
+void BrowserForm::onTopLoadFinished(bool)
+{
+    m_loading = false;
+    if (operatorMode())
+        m_page->history()->clear();
+    if (bWaitingForWeb) {
+        displayCommand(QStringLiteral("STATE"), QStringLiteral("READY"));
+        displayCommand(QStringLiteral("UPDATESTATUS"), QStringLiteral("Download complete."));
+    }
+    const QString pageUrl = decoded(m_page->url());
+    QPointer<BrowserForm> self(this);
+    m_page->runJavaScript(QStringLiteral("window.__quor ? JSON.stringify(window.__quor.topLoaded()) : null"),
+                          [self, pageUrl](const QVariant &result) {
+                              if (!self)
+                                  return;
+                              QJsonObject info = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+                              if (info.isEmpty())
+                                  info.insert(QStringLiteral("url"), pageUrl);
+                              self->documentComplete(info, true);
+                          });
+}
+
+void BrowserForm::onFrameLoaded(const QString &json)
+{
+    documentComplete(QJsonDocument::fromJson(json.toUtf8()).object(), false);
+}
+
+void BrowserForm::documentComplete(const QJsonObject &info, bool topWindow)
+{
+    const QString url = decoded(QUrl(info.value(QStringLiteral("url")).toString()));
+    if (url.isEmpty() || url.startsWith(QLatin1String("about:"), Qt::CaseInsensitive) ||
+        url.contains(QLatin1Char('#')))
+        return;
+    m_Title.clear();
+    if (topWindow) {
+        m_frameNames.clear();
+        for (const QJsonValue &v : info.value(QStringLiteral("frames")).toArray())
+            m_frameNames << v.toString();
+    }
+    const QString mime = info.value(QStringLiteral("mime")).toString();
+    if (mime.contains(QLatin1String("HTML"), Qt::CaseInsensitive)) {
+        const bool frameset = !m_session.screenState().currentFrameset.isEmpty();
+        const QString name = frameset ? info.value(QStringLiteral("name")).toString() : QString();
+        if (frameset && name.compare(QLatin1String("SESSION"), Qt::CaseInsensitive) == 0) {
+            m_Title = info.value(QStringLiteral("title")).toString();
+            setWindowTitle(m_session.SessionName() + QStringLiteral(" - ") + m_Title);
+        }
+        for (const QJsonValue &v : info.value(QStringLiteral("includes")).toArray()) {
+            const QJsonArray inc = v.toArray();
+            g_todoQuorInclude.append(HTMLType{name, inc.at(1).toString(), inc.at(2).toString()});
+        }
+        lastDocPath.clear();
+    } else {
+        bNavigatingDoc = false;
+    }
+    const QString path = QUrl(info.value(QStringLiteral("url")).toString()).isLocalFile()
+                             ? QUrl(info.value(QStringLiteral("url")).toString()).toLocalFile()
+                             : url;
+    m_frames.documentComplete(path);
+    if (m_frame && m_frame->isForeground()) {
+        m_view->setFocus();
+        Home();
+    }
+    if (m_frame)
+        m_frame->set_client_idle(this);
+    emit documentCompleted(url);
+}
+
+void BrowserForm::onStatusText(const QString &text)
+{
+    if (text == lastStatusText)
+        return;
+    lastStatusText = text;
+    const bool locked = m_frame && m_frame->clientLocked();
+    if (text.compare(QLatin1String("quor:lock"), Qt::CaseInsensitive) == 0) {
+        if (!locked) {
+            m_session.Execute(QStringLiteral("WRITELOG"), QString(), QStringLiteral("quor:lock"));
+            ClientLock(true);
+        }
+        return;
+    }
+    if (text.compare(QLatin1String("quor:unlock"), Qt::CaseInsensitive) == 0 && locked) {
+        m_session.Execute(QStringLiteral("WRITELOG"), QString(), QStringLiteral("quor:unlock"));
+        ClientLock(false);
+    }
+    const qsizetype at = text.indexOf(QLatin1String("WRITELOG:"), 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        const QString line = text.mid(at + 9);
+        if (!line.trimmed().isEmpty())
+            m_session.Execute(QStringLiteral("WRITELOG"), QString(), line);
+    }
+}
+
+void BrowserForm::onTitleChanged(const QString &title)
+{
+    const QString t = title.isEmpty() ? QStringLiteral(" ") : title;
+    if (m_Title.isEmpty())
+        m_Title = QStringLiteral(" ");
+    if (t.contains(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+        t.contains(QLatin1String(".vbd"), Qt::CaseInsensitive)) {
+        setWindowTitle(m_session.SessionName() + QStringLiteral(" - ") + m_Title);
+    } else {
+        setWindowTitle(m_session.SessionName() + QStringLiteral(" - ") + t);
+        m_Title = t;
+    }
+}
+
+std::optional<QList<FormElement>> BrowserForm::readFirstForm(const QString &frameName, int timeoutMs)
+{
+    struct Wait
+    {
+        bool done = false;
+        QVariant result;
+    };
+    auto wait = std::make_shared<Wait>();
+    QEventLoop loop;
+    QPointer<QEventLoop> loopRef(&loop);
+    m_page->runJavaScript(QStringLiteral("JSON.stringify(") + call("readFirstForm", {frameName}) +
+                              QLatin1Char(')'),
+                          [wait, loopRef](const QVariant &v) {
+                              wait->done = true;
+                              wait->result = v;
+                              if (loopRef)
+                                  loopRef->quit();
+                          });
+    if (!wait->done) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(wait->result.toString().toUtf8());
+    if (!doc.isArray())
+        return std::nullopt;
+    QList<FormElement> elements;
+    for (const QJsonValue &v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        FormElement e;
+        e.type = o.value(QStringLiteral("type")).toString();
+        e.name = o.value(QStringLiteral("name")).toString();
+        if (o.value(QStringLiteral("value")).isString())
+            e.value = o.value(QStringLiteral("value")).toString();
+        e.checked = o.value(QStringLiteral("checked")).toBool();
+        e.quorUdd = o.value(QStringLiteral("quorUdd")).toString();
+        e.text = o.value(QStringLiteral("text")).toString();
+        elements.append(e);
+    }
+    return elements;
+}
+
+QString BrowserForm::ObtainSubmitString(const QString &frameName, int timeoutMs)
+{
+    const QString frame = frameName.isEmpty() ? QStringLiteral("SESSION") : frameName;
+    const auto elements = readFirstForm(frame, timeoutMs);
+    if (!elements) {
+        displayCommand(QStringLiteral("UPDATESTATUS"), FormFields::noFormText(frame));
+        return QString();
+    }
+    return FormFields::ObtainSubmitString(*elements);
+}
+
+std::optional<QString> BrowserForm::get_html_value(const QString &theName, int timeoutMs)
+{
+    const auto elements = readFirstForm(QStringLiteral("SESSION"), timeoutMs);
+    if (!elements)
+        return std::nullopt;
+    return FormFields::get_html_value(*elements, theName);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "FrameTracker.h"
+#include "NavigationRules.h"
+#include "ScreenWindow.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+struct AppState;
+class MainFrameLink;
+class PageBridge;
+class QWebChannel;
+class QWebEngineView;
+class ScreenPage;
+class ScreenSession;
+struct FormElement;
+
+// A session's screen window: one web view showing the screens the host sends,
+// turning posts and pseudo-links into session commands.
+class BrowserForm : public QWidget, public ScreenWindow
+{
+    Q_OBJECT
+public:
+    BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState &app, QWidget *parent = nullptr);
+    ~BrowserForm() override;
+
+    // ScreenWindow
+    void Navigate(const QString &theURL) override;
+    void NavigateForm(const QString &theFile) override;
+    void NavigateFrame(const QString &theFrame, const QString &theFile) override;
+    void NavigateDoc(const QString &theDocPath, const QString &theData) override;
+    void ChangeLayout(const QString &framesetPath) override;
+    void PopulateHTMLElement(const QString &theElement, const QString &theType, const QString &theData,
+                             const QString &theFrame, const QString &theFileName) override;
+    void PopulateDivIDfromFile(const QString &theElement, const QString &theFrame,
+                               const QString &theFile) override;
+    void ClientLock(bool bLocked) override;
+    void Home() override;
+    void showWindow() override;
+    void enableWindow() override { setEnabled(true); }
+    void setWindowEnabled(bool enabled) override { setEnabled(enabled); }
+    bool isLoadComplete() const override { return !m_loading && !m_frames.bBuildingScreen; }
+    bool waitingForWeb() const override { return bWaitingForWeb; }
+    FrameTracker &frames() override { return m_frames; }
+    QList<HTMLType> &todoIncludes() override { return g_todoQuorInclude; }
+    bool takeCloseClicked() override;
+
+    // The session's ObtainSubmitString and get_html_value: they read the shown
+    // form, waiting at most timeoutMs for the page.
+    QString ObtainSubmitString(const QString &frameName = QString(), int timeoutMs = 2000);
+    std::optional<QString> get_html_value(const QString &theName, int timeoutMs = 2000);
+
+    // The operator asked to close the window (the main frame's timer answers it).
+    void requestClose() { windowCloseClicked = true; }
+    // The main frame made this window its active child.
+    void activated();
+
+    ScreenSession &session() { return m_session; }
+    QWebEngineView *view() const { return m_view; }
+    ScreenPage *page() const { return m_page; }
+    const QString &title() const { return m_Title; }
+    const QString &activeFrame() const { return theActiveFrame; }
+
+signals:
+    // Every document and frame that finished, after its includes were collected.
+    void documentCompleted(const QString &url);
+
+private:
+    bool guardNavigation(const QUrl &url, int type, bool isMainFrame);
+    void applyDecision(const NavigationDecision &decision);
+    void onFormPosted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
+                      const QString &body);
+    void onTopLoadFinished(bool ok);
+    void onFrameLoaded(const QString &json);
+    void documentComplete(const QJsonObject &info, bool topWindow);
+    void onStatusText(const QString &text);
+    void onTitleChanged(const QString &title);
+    void loadUrl(const QUrl &url);
+    void raise(const QString &operation, const QString &appletId, const QString &data);
+    void displayCommand(const QString &command, const QString &data);
+    bool operatorMode() const;
+    std::optional<QList<FormElement>> readFirstForm(const QString &frameName, int timeoutMs);
+
+    ScreenSession &m_session;
+    MainFrameLink *m_frame;
+    AppState &m_app;
+    NavigationRules m_rules;
+    QWebEngineView *m_view = nullptr;
+    ScreenPage *m_page = nullptr;
+    QWebChannel *m_channel = nullptr;
+    PageBridge *m_bridge = nullptr;
+
+    FrameTracker m_frames;
+    QStringList m_frameNames; // frames of the shown document, known once it completed
+    bool m_loading = false;
+    bool m_navigatePending = false; // Navigate asked for the next top-level navigation
+    bool bWaitingForWeb = false;
+    QString theActiveFrame;
+    QList<HTMLType> g_todoQuorInclude;
+    QString m_Title;
+    bool windowCloseClicked = false;
+    bool bNavigatingDoc = false;
+    QString theDocData;
+    QString theNavigateTarget;
+    QString lastDocPath;
+    QString lastStatusText;
+};

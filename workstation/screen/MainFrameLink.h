@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class ScreenWindow;
+
+// What the display commands and the screen window need of the main frame.
+// frmMDIFrame implements it; tests give a recording stand-in.
+class MainFrameLink
+{
+public:
+    virtual ~MainFrameLink() = default;
+
+    virtual void setCaption(const QString &caption) = 0;
+    virtual bool statusBarVisible() const = 0;
+    // The panel keyed key ("" for the first, general one).
+    virtual void setStatusPanel(const QString &key, const QString &text) = 0;
+    virtual QString statusPanel(const QString &key) const = 0;
+    virtual void ShowStatus(const QString &theNewStatus) = 0;
+    // The pending server status text; reading it clears it.
+    virtual QString takePendingStatusText() = 0;
+
+    virtual void set_busy(ScreenWindow *theBrowser) = 0;
+    virtual void set_ready(ScreenWindow *theBrowser) = 0;
+    virtual void set_client_idle(ScreenWindow *theBrowser) = 0;
+    virtual void setClientLocked(bool locked) = 0;
+    virtual bool clientLocked() const = 0;
+
+    virtual void AdjustMenuOnConnect() = 0;
+    virtual void AdjustMenuOnDisconnect() = 0;
+    virtual void setServerClock(const QDateTime &systemdate, const QDateTime &pcdate) = 0;
+
+    // MINIMIZED, MAXIMIZED, NORMAL, CASCADE, TILE; anything else restores and shows.
+    virtual void applyWindowState(const QString &state) = 0;
+    virtual void restoreIfMinimized() = 0;
+    virtual bool isForeground() const = 0;
+    virtual void bringToFront() = 0;
+
+    // Toolbars and menus the host defines; cue cards; the hierarchy panel.
+    virtual void set_gui(const QString &name, const QString &definition,
+                         const QString &buttons) = 0;
+    virtual void loadServerMenu(const QString &menuFile) = 0;
+    virtual void showFixedCueCard(const QString &name) = 0;
+    virtual void closeFixedCueCard() = 0;
+    virtual void setTreeFile(const QString &path) = 0;
+    virtual void clearUpdateFile() = 0;
+
+    // Floating pages, shown plainly in their own windows.
+    virtual void showFloatingPage(const QString &name, const QString &file,
+                                  const QString &layout) = 0;
+    // "*ALL" closes every floating page.
+    virtual void closeFloatingPage(const QString &name) = 0;
+    virtual void printHtml(const QString &file) = 0;
+};

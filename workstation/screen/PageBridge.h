@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The object the page script reports to through the web channel.
+class PageBridge : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+public slots:
+    // A form posted to a pseudo page: its resolved action URL, its target
+    // attribute, the name of the window it is in, and its URL-encoded body.
+    void formPosted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
+                    const QString &body)
+    {
+        emit posted(actionUrl, targetFrame, windowName, body);
+    }
+    // A frame's document finished loading: JSON of name, url, title, mime, includes.
+    void frameComplete(const QString &json) { emit frameLoaded(json); }
+    void statusText(const QString &text) { emit statusTextChanged(text); }
+
+signals:
+    void posted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
+                const QString &body);
+    void frameLoaded(const QString &json);
+    void statusTextChanged(const QString &text);
+};

@@ -1,0 +1,228 @@
+#include "PageScript.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// Posted bodies are built as Chromium builds them for
+// application/x-www-form-urlencoded: the form's entry list in tree order with
+// the pressed button in its place, line breaks as CR LF, UTF-8, "+" for a
+// space, and "%XX" for all but letters, digits and "*-._".
+const char kHook[] = R"JS(
+(function () {
+  if (window.__quor) return;
+  var isTop = (window === window.top);
+  var pending = [];
+  var bridge = null;
+
+  function topQuor() {
+    try { return window.top.__quor; } catch (e) { return null; }
+  }
+  function send(name, args) {
+    if (!isTop) { var t = topQuor(); if (t) t.send(name, args); return; }
+    if (bridge) bridge[name].apply(bridge, args); else pending.push([name, args]);
+  }
+  function crlf(s) { return String(s).replace(/\r\n|\r|\n/g, '\r\n'); }
+  function encodeBody(form, submitter) {
+    var marker = null;
+    if (submitter && submitter.name && !submitter.disabled) {
+      marker = document.createElement('input');
+      marker.type = 'hidden';
+      marker.name = submitter.name;
+      marker.value = submitter.value;
+      submitter.parentNode.insertBefore(marker, submitter);
+    }
+    var data;
+    try { data = new FormData(form); } finally { if (marker) marker.remove(); }
+    var params = new URLSearchParams();
+    data.forEach(function (value, name) {
+      params.append(crlf(name), typeof value === 'string' ? crlf(value) : value.name);
+    });
+    return params.toString();
+  }
+  function isPseudoAction(action, form) {
+    if (String(form.method || '').toLowerCase() !== 'post') return false;
+    var a = String(action).toLowerCase();
+    return a.indexOf('action.quor') >= 0 || a.indexOf('quor.toolbar') >= 0;
+  }
+  function post(form, submitter) {
+    var action = (submitter && submitter.hasAttribute('formaction')) ? submitter.formAction : form.action;
+    send('formPosted', [action, form.target || '', window.name || '', encodeBody(form, submitter)]);
+  }
+  // Last in line, so the page's own checks may still refuse the submit.
+  window.addEventListener('submit', function (ev) {
+    if (ev.defaultPrevented) return;
+    var form = ev.target;
+    var action = (ev.submitter && ev.submitter.hasAttribute('formaction')) ? ev.submitter.formAction : form.action;
+    if (!isPseudoAction(action, form)) return;
+    ev.preventDefault();
+    post(form, ev.submitter);
+  }, false);
+  var nativeSubmit = HTMLFormElement.prototype.submit;
+  HTMLFormElement.prototype.submit = function () {
+    if (isPseudoAction(this.action, this)) { post(this, null); return; }
+    return nativeSubmit.call(this);
+  };
+  try {
+    Object.defineProperty(window, 'status', {
+      configurable: true,
+      get: function () { return ''; },
+      set: function (v) { send('statusText', [String(v)]); }
+    });
+  } catch (e) {}
+
+  function collectIncludes(doc, frameName) {
+    var found = [];
+    ['DIV', 'IFRAME'].forEach(function (tag) {
+      var list = doc.getElementsByTagName(tag);
+      for (var i = 0; i < list.length; ++i) {
+        var key = list[i].getAttribute('quorkey');
+        if (key === null || key.toUpperCase().indexOf('INCLUDE:') < 0) continue;
+        var name = key.substr(8);
+        list[i].setAttribute('quorkey', name);
+        found.push([frameName, tag, name]);
+      }
+    });
+    return found;
+  }
+  function docInfo(win) {
+    var d = win.document;
+    return { name: isTop && win === window ? '' : (win.name || ''), url: String(win.location.href),
+             title: d.title || '', mime: d.contentType || '', hasDocument: !!d.documentElement };
+  }
+  function frameList(win) {
+    var out = [];
+    for (var i = 0; i < win.frames.length; ++i) {
+      try { out.push(win.frames[i].name); out = out.concat(frameList(win.frames[i])); } catch (e) {}
+    }
+    return out;
+  }
+  function findFrame(name, firstWhenMissing) {
+    var want = String(name).toUpperCase();
+    function walk(win) {
+      for (var i = 0; i < win.frames.length; ++i) {
+        try {
+          if (String(win.frames[i].name).toUpperCase() === want) return win.frames[i];
+          var inner = walk(win.frames[i]);
+          if (inner) return inner;
+        } catch (e) {}
+      }
+      return null;
+    }
+    var f = walk(window);
+    if (!f && firstWhenMissing && window.frames.length > 0) f = window.frames[0];
+    return f;
+  }
+  function readForm(form) {
+    var out = [];
+    for (var i = 0; i < form.elements.length; ++i) {
+      var e = form.elements[i];
+      var item = { type: String(e.type || '').toLowerCase(), name: String(e.name || ''),
+                   checked: !!e.checked, quorUdd: '', text: '' };
+      try { item.value = (e.value === undefined || e.value === null) ? null : String(e.value); }
+      catch (x) { item.value = null; }
+      try { if (e.QuorUdd) { item.quorUdd = String(e.QuorUdd); item.text = String(e.Text || ''); } } catch (x) {}
+      out.push(item);
+    }
+    return out;
+  }
+
+  var quor = {
+    send: send,
+    frameLoaded: function (win) {
+      var info = docInfo(win);
+      info.includes = collectIncludes(win.document, info.name);
+      return info;
+    },
+    topLoaded: function () {
+      var info = quor.frameLoaded(window);
+      info.frames = frameList(window);
+      return info;
+    },
+    navigateFrame: function (name, url) {
+      var f = findFrame(name, false);
+      if (!f) return false;
+      f.location.replace(url);
+      return true;
+    },
+    firstForm: function (frameName) {
+      if (document.forms.length > 0) return document.forms[0];
+      var f = findFrame(frameName, false);
+      try { if (f && f.document.forms.length > 0) return f.document.forms[0]; } catch (e) {}
+      return null;
+    },
+    readFirstForm: function (frameName) {
+      var form = quor.firstForm(frameName);
+      return form ? readForm(form) : null;
+    },
+    populate: function (element, type, data, frame, fileUrl) {
+      var doc = document;
+      if (frame) { var f = findFrame(frame, true); if (!f) return 0; doc = f.document; }
+      type = String(type).trim();
+      var want = String(element).toUpperCase();
+      var byKey = (type.toUpperCase() === 'DIV' || type.toUpperCase() === 'IFRAME');
+      var list = doc.getElementsByTagName(type);
+      var filled = 0;
+      for (var i = 0; i < list.length; ++i) {
+        var e = list[i];
+        if (e.tagName.toUpperCase() !== type.toUpperCase()) continue;
+        var key = byKey ? e.getAttribute('quorkey') : (e.getAttribute('name') || e.id);
+        if (key === null || String(key).toUpperCase() !== want) continue;
+        if (type.toUpperCase() === 'IFRAME') e.contentWindow.location.replace(fileUrl);
+        else e.innerHTML = data;
+        ++filled;
+      }
+      return filled;
+    },
+    home: function () {
+      var form = quor.firstForm('SESSION');
+      if (!form) return false;
+      for (var i = 0; i < form.elements.length; ++i) {
+        var t = String(form.elements[i].type || '').toLowerCase();
+        if (t !== 'hidden' && t !== 'submit') { form.elements[i].focus(); return true; }
+      }
+      return false;
+    }
+  };
+  window.__quor = quor;
+
+  if (!isTop) {
+    window.addEventListener('load', function () {
+      var t = topQuor();
+      if (t) t.send('frameComplete', [JSON.stringify(quor.frameLoaded(window))]);
+    });
+  } else if (typeof QWebChannel !== 'undefined' && typeof qt !== 'undefined') {
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      bridge = channel.objects.quorBridge;
+      pending.forEach(function (p) { bridge[p[0]].apply(bridge, p[1]); });
+      pending = [];
+    });
+  }
+})();
+)JS";
+
+} // namespace
+
+namespace PageScript {
+
+QString source()
+{
+    static const QString text = [] {
+        QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        QString js;
+        if (channel.open(QIODevice::ReadOnly))
+            js = QString::fromUtf8(channel.readAll());
+        return js + QLatin1Char('\n') + QString::fromUtf8(kHook);
+    }();
+    return text;
+}
+
+QString quoted(const QString &text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+} // namespace PageScript

@@ -1,0 +1,172 @@
+#include "DisplayCommands.h"
+
+#include "Preferences.h"
+#include "ScreenFakes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DisplayCommandsTest : public ::testing::Test
+{
+protected:
+    DisplayCommandsTest() : prefs(dir.path() + QStringLiteral("/")), session(app, &frame)
+    {
+        app.WorkDir = dir.path() + QStringLiteral("/");
+        app.ProgramDir = dir.path() + QStringLiteral("/prog/");
+        app.prefs = &prefs;
+        session.window = &window;
+        session.sessionDir = dir.path() + QStringLiteral("/S101/");
+    }
+
+    void gui(const QString &command, const QString &data = QString())
+    {
+        QString d = data;
+        session.do_gui_command(command, d);
+    }
+
+    static QString directive(std::initializer_list<const char *> items)
+    {
+        QString d;
+        for (const char *i : items)
+            d += QChar(0x81) + QString::fromUtf8(i);
+        return d;
+    }
+
+    QTemporaryDir dir;
+    AppState app;
+    Preferences prefs;
+    FakeMainFrame frame;
+    FakeWindow window;
+    FakeSession session;
+};
+
+TEST_F(DisplayCommandsTest, NavigateBookkeepingHappensEvenWhileEmbeddedAndHidden)
+{
+    app.Embedded = true;
+    gui(QStringLiteral("NAVIGATEFORM"), QStringLiteral("/w/s1.htm"));
+    gui(QStringLiteral("SETMENU"), QStringLiteral("/w/menu.ptp"));
+    EXPECT_EQ(session.state.lasturl, QStringLiteral("/w/s1.htm"));
+    EXPECT_EQ(session.state.thePages.value(QStringLiteral("SESSION")).theFile, QStringLiteral("/w/s1.htm"));
+    EXPECT_EQ(session.state.LastMenu, QStringLiteral("/w/menu.ptp"));
+    EXPECT_TRUE(window.log.isEmpty());
+    EXPECT_TRUE(frame.log.isEmpty());
+
+    app.Embedded = false;
+    gui(QStringLiteral("navigate"), QStringLiteral("SESSION"));
+    EXPECT_EQ(window.log, QStringList{QStringLiteral("Navigate:SESSION")});
+    EXPECT_EQ(session.state.lasturl, QStringLiteral("/w/s1.htm"));
+}
+
+TEST_F(DisplayCommandsTest, PlainScreenNavigatesTheFormAndSynchronisesTheClock)
+{
+    session.serverValues[QStringLiteral("ZCXDATE")] = QStringLiteral("01JAN99");
+    session.serverValues[QStringLiteral("ZCXTIME")] = QStringLiteral("10:30");
+    session.commands.ShowServerPage(QStringLiteral("/w/s1.htm"), QString());
+    EXPECT_EQ(window.log, QStringList{QStringLiteral("NavigateForm:/w/s1.htm")});
+    EXPECT_EQ(frame.systemdate, QDateTime(QDate(1999, 1, 1), QTime(10, 30)));
+    EXPECT_EQ(session.state.thePages.value(QStringLiteral("SESSION")).theFile, QStringLiteral("/w/s1.htm"));
+}
+
+TEST_F(DisplayCommandsTest, FramesetIsWrittenOnceThenFramesAreNavigated)
+{
+    const QString frameset = directive({"", "FRAMESET:MAIN", "<frameset><frame name=session src=x.htm></frameset>", "", ""});
+    session.commands.ShowServerPage(QStringLiteral("/w/s1.htm"), frameset);
+    ASSERT_EQ(window.log.size(), 2);
+    ASSERT_TRUE(window.log[0].startsWith(QStringLiteral("ChangeLayout:") + app.WorkDir + QStringLiteral("fr")));
+    const QString file = window.log[0].mid(13);
+    EXPECT_TRUE(file.endsWith(QStringLiteral("_MAIN.htm")));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<FRAMESET><FRAME NAME=SESSION SRC=about:blank></FRAMESET>\n"));
+    EXPECT_EQ(window.log[1], QStringLiteral("NavigateFrame:SESSION,/w/s1.htm"));
+    EXPECT_EQ(session.state.currentFrameset, QStringLiteral("MAIN"));
+    EXPECT_EQ(session.state.lastFramesUrl, file);
+
+    window.log.clear();
+    session.commands.ShowServerPage(QStringLiteral("/w/s2.htm"), frameset);
+    EXPECT_EQ(window.log, QStringList{QStringLiteral("NavigateFrame:SESSION,/w/s2.htm")});
+}
+
+TEST_F(DisplayCommandsTest, ClearDropsOtherFramePagesButKeepsFloatingOnes)
+{
+    session.commands.ShowServerPage(QStringLiteral("/w/m.htm"), directive({"MENU", "", "", "", ""}));
+    session.commands.ShowServerPage(QStringLiteral("/w/p.htm"), directive({"POPUP", "", "", "", "10,10,200,200"}));
+    session.commands.ShowServerPage(QStringLiteral("/w/s.htm"),
+                                    directive({"SESSION", "FRAMESET:B:CLEAR", "", "", ""}));
+    EXPECT_FALSE(session.state.thePages.contains(QStringLiteral("MENU")));
+    EXPECT_TRUE(session.state.thePages.contains(QStringLiteral("POPUP")));
+    EXPECT_TRUE(frame.log.contains(QStringLiteral("float:POPUP,/w/p.htm")));
+}
+
+TEST_F(DisplayCommandsTest, CloseDirectives)
+{
+    session.commands.ShowServerPage(QStringLiteral("/w/s.htm"), directive({"SESSION", "", "", "", ""}));
+    window.log.clear();
+    frame.log.clear();
+    session.commands.ShowServerPage(QStringLiteral("/w/s.htm"), directive({"SESSION", "", "", "$CLOSE", ""}));
+    EXPECT_TRUE(window.log.isEmpty());
+    EXPECT_TRUE(frame.log.isEmpty());
+
+    session.commands.ShowServerPage(QStringLiteral("/w/p.htm"), directive({"POP", "", "", "", "L"}));
+    session.commands.ShowServerPage(QStringLiteral("/w/p.htm"), directive({"POP", "", "", "$CLOSE", ""}));
+    session.commands.ShowServerPage(QStringLiteral("/w/p.htm"), directive({"*ALL", "", "", "$CLOSE", ""}));
+    EXPECT_EQ(frame.log.mid(frame.log.size() - 2),
+              (QStringList{QStringLiteral("float-close:POP"), QStringLiteral("float-close:*ALL")}));
+}
+
+TEST_F(DisplayCommandsTest, SectionPageFillsADivFromItsFile)
+{
+    session.commands.ShowServerPage(QStringLiteral("/w/d.htm"), directive({"SESSION/DETAIL", "", "", "", ""}));
+    EXPECT_EQ(window.log, QStringList{QStringLiteral("PopulateDiv:DETAIL,SESSION,/w/d.htm")});
+    window.log.clear();
+    gui(QStringLiteral("NAVIGATEFRAME"), QStringLiteral("NOPAGE"));
+    EXPECT_TRUE(window.log.isEmpty());
+}
+
+TEST_F(DisplayCommandsTest, StatusText)
+{
+    frame.pendingStatus = QStringLiteral("pending");
+    const struct
+    {
+        const char *in;
+        const char *shown;
+    } cases[] = {{"Saved    extra words", "Saved "}, {"  ", "pending"}, {"@ZQUOR_ENDOUTPUT", "pending"}};
+    for (const auto &c : cases) {
+        gui(QStringLiteral("UPDATESTATUS"), QString::fromUtf8(c.in));
+        EXPECT_EQ(frame.panels.value(QStringLiteral("ZFHSTATUS")), QString::fromUtf8(c.shown)) << c.in;
+    }
+    EXPECT_TRUE(frame.pendingStatus.isEmpty());
+    frame.statusBar = false;
+    gui(QStringLiteral("UPDATESTATUS"), QStringLiteral("hidden"));
+    EXPECT_EQ(frame.panels.value(QStringLiteral("ZFHSTATUS")), QStringLiteral("pending"));
+}
+
+TEST_F(DisplayCommandsTest, States)
+{
+    gui(QStringLiteral("STATE"), QStringLiteral(" busy "));
+    gui(QStringLiteral("STATE"), QStringLiteral("BUSY"));
+    EXPECT_EQ(frame.log, QStringList{QStringLiteral("busy")});
+    gui(QStringLiteral("STATE"), QStringLiteral("CONNECTED"));
+    EXPECT_EQ(session.state.currentState, QStringLiteral("READY"));
+    EXPECT_EQ(session.state.treefile, app.ProgramDir + QStringLiteral("qcpro.ptp"));
+    gui(QStringLiteral("STATE"), QStringLiteral("CONNECTING"));
+    EXPECT_EQ(frame.caption, QStringLiteral("QuorCORVA - Connecting to Demo"));
+    gui(QStringLiteral("STATE"), QStringLiteral("DISCONNECT"));
+    EXPECT_EQ(frame.caption, QStringLiteral("QuorCORVA - (not connected)"));
+    EXPECT_TRUE(frame.log.contains(QStringLiteral("disconnect-menus")));
+    EXPECT_TRUE(frame.log.contains(QStringLiteral("gui:,,")));
+    gui(QStringLiteral("WINDOWSTATE"), QStringLiteral("tile"));
+    EXPECT_EQ(frame.log.last(), QStringLiteral("windowstate:TILE"));
+}
+
+TEST_F(DisplayCommandsTest, NavigateDocSplitsPathAndData)
+{
+    gui(QStringLiteral("NAVIGATEDOC"), QStringLiteral("/d/x.vbd") + QChar(0x81) + QStringLiteral("DATA"));
+    EXPECT_EQ(window.log, QStringList{QStringLiteral("NavigateDoc:/d/x.vbd,DATA")});
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "ScreenWindow.h"
 
 #include <QMap>
+#include <ostream>
 #include <QStringList>
 
 #include <memory>
@@ -156,3 +157,9 @@ public:
     bool loadComplete = true;
     bool closeClicked = false;
 };
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

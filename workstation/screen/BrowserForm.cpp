@@ -81,7 +81,10 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
 
 BrowserForm::~BrowserForm()
 {
+    // The page answers its pending scripts while it goes: nothing may reach us then.
+    m_closing = true;
     m_page->navigationGuard = nullptr;
+    delete m_view;
 }
 
 bool BrowserForm::operatorMode() const
@@ -300,7 +303,7 @@ void BrowserForm::onTopLoadFinished(bool)
     QPointer<BrowserForm> self(this);
     m_page->runJavaScript(QStringLiteral("window.__quor ? JSON.stringify(window.__quor.topLoaded()) : null"),
                           [self, pageUrl](const QVariant &result) {
-                              if (!self)
+                              if (!self || self->m_closing)
                                   return;
                               QJsonObject info = QJsonDocument::fromJson(result.toString().toUtf8()).object();
                               if (info.isEmpty())

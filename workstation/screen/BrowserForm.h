@@ -98,6 +98,7 @@ private:
     FrameTracker m_frames;
     QStringList m_frameNames; // frames of the shown document, known once it completed
     bool m_loading = false;
+    bool m_closing = false;
     bool m_navigatePending = false; // Navigate asked for the next top-level navigation
     bool bWaitingForWeb = false;
     QString theActiveFrame;

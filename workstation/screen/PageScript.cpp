@@ -209,7 +209,7 @@ namespace PageScript {
 
 QString source()
 {
-    static const QString text = [] {
+    static const QString text = []() -> QString {
         QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
         QString js;
         if (channel.open(QIODevice::ReadOnly))

@@ -1,0 +1,278 @@
+#include "BrowserForm.h"
+
+#include "PageBridge.h"
+#include "Preferences.h"
+#include "ScreenFakes.h"
+#include "ScreenPage.h"
+#include "postdata/PostDataDecoder.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QChar sep(0x81);
+
+class BrowserFormTest : public ::testing::Test
+{
+protected:
+    BrowserFormTest() : prefs(dir.path() + QStringLiteral("/")), session(app, &frame)
+    {
+        app.WorkDir = dir.path() + QStringLiteral("/corvatmp1/");
+        QDir().mkpath(app.WorkDir);
+        app.ProgramDir = dir.path() + QStringLiteral("/");
+        app.prefs = &prefs;
+        session.sessionDir = dir.path() + QStringLiteral("/S101/");
+        form = std::make_unique<BrowserForm>(session, &frame, app);
+        form->resize(800, 600);
+        session.window = form.get();
+        QObject::connect(form.get(), &BrowserForm::documentCompleted,
+                         [this](const QString &url) { completed << url; });
+    }
+
+    QString write(const QString &name, const QByteArray &html)
+    {
+        const QString path = app.WorkDir + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(html);
+        return path;
+    }
+
+    // Shows a screen as the dispatch does and waits until its document completed.
+    bool show(const QString &path, const QString &directive = QString())
+    {
+        const qsizetype before = completed.size();
+        session.commands.ShowServerPage(path, directive);
+        return QTest::qWaitFor([&] { return completed.size() > before; }, 10000);
+    }
+
+    QVariant js(const QString &script)
+    {
+        // The answer may come after a time-out: it must not land on this stack frame.
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        form->page()->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
+        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
+        return answer->value_or(QVariant());
+    }
+
+    bool waitForCall(const QString &operation)
+    {
+        return QTest::qWaitFor([&] { return !session.callsOf(operation).isEmpty(); }, 5000);
+    }
+
+    // The main frame's timer: one queued frame per tick.
+    void drainFrames()
+    {
+        for (int tick = 0; tick < 10 && !form->frames().todoFrames.isEmpty(); ++tick) {
+            const qsizetype before = completed.size();
+            QString name = form->frames().todoFrames.takeFirst();
+            session.do_gui_command(QStringLiteral("NAVIGATEFRAME"), name);
+            (void)QTest::qWaitFor([&] { return completed.size() > before; }, 5000);
+        }
+    }
+
+    QTemporaryDir dir;
+    AppState app;
+    Preferences prefs;
+    FakeMainFrame frame;
+    FakeSession session;
+    QStringList completed;
+    std::unique_ptr<BrowserForm> form;
+};
+
+const QByteArray kSignon = R"HTML(<html><head><meta charset="utf-8"><title>Signon Screen</title></head><body>
+<form method="post" action="action.quor">
+<input type="text" name="@OPER-ID" value="">
+<input type="password" name="@PASSWORD" value="">
+<input type="submit" name="@ACTION=ENTR" value="Sign on">
+</form></body></html>)HTML";
+
+TEST_F(BrowserFormTest, FilledSignOnScreenRaisesTheSubmitString)
+{
+    ASSERT_TRUE(show(write(QStringLiteral("s1.htm"), kSignon)));
+    js(QStringLiteral("document.forms[0]['@OPER-ID'].value='demo';document.forms[0]['@PASSWORD'].value='p@ss w=1';"
+                      "document.forms[0]['@ACTION=ENTR'].click();"));
+    ASSERT_TRUE(waitForCall(QStringLiteral("SUBMITCOMMAND")));
+    const auto call = session.callsOf(QStringLiteral("SUBMITCOMMAND")).first();
+    EXPECT_EQ(call.appletId, QStringLiteral("PENDING_ACTION:ENTR"));
+    EXPECT_EQ(call.data, sep + QStringLiteral("@OPER-ID") + sep + "demo" + sep + "@PASSWORD" + sep + "p@ss w=1" +
+                             sep);
+    // The page stays: the post never left the screen.
+    EXPECT_TRUE(form->page()->url().toLocalFile().endsWith(QStringLiteral("s1.htm")));
+    EXPECT_EQ(form->ObtainSubmitString(), sep + QStringLiteral("@OPER-ID") + sep + "demo" + sep + "@PASSWORD" +
+                                              sep + "p@ss w=1");
+    EXPECT_EQ(form->get_html_value(QStringLiteral("@oper-id")), QStringLiteral("demo"));
+}
+
+// Reads one HTTP request from a local test server and answers it.
+class PostCatcher : public QObject
+{
+public:
+    PostCatcher()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket *s = server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
+                request += s->readAll();
+                const qsizetype end = request.indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                const qsizetype at = request.toLower().indexOf("content-length:");
+                const int length = at < 0 ? 0 : request.mid(at + 15, request.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+                if (request.size() < end + 4 + length)
+                    return;
+                body = request.mid(end + 4, length);
+                s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>ok</html>");
+                s->disconnectFromHost();
+            });
+        });
+    }
+    QTcpServer server;
+    QByteArray request;
+    QByteArray body;
+};
+
+TEST_F(BrowserFormTest, HookBodyEqualsWhatChromiumPostsAndDecodes)
+{
+    const QByteArray page = R"HTML(<html><head><meta charset="utf-8"></head><body>
+<form method="post" action="action.quor">
+<input type="hidden" name="f990" value="MENU">
+<input type="text" name="NAME" value="Zoë &amp; Søn+Co 100% @home">
+<input type="password" name="PW" value="a=b&c">
+<input type="checkbox" name="OPT" value="A" checked><input type="checkbox" name="OPT" value="B">
+<input type="checkbox" name="ON" checked>
+<input type="radio" name="R" value="1"><input type="radio" name="R" value="2" checked>
+<select name="SEL"><option value="x">x</option><option value="y" selected>y</option></select>
+<select name="MULTI" multiple><option selected>m1</option><option>m2</option><option selected>m3</option></select>
+<textarea name="NOTE">line one
+line two €</textarea>
+<input type="text" name="OFF" value="no" disabled>
+<input type="submit" name="@ACTION=NEXT" value="Next &gt;">
+<input type="submit" name="@ACTION=ENTR" value="Enter">
+<input type="text" name="LAST" value="z">
+</form></body></html>)HTML";
+    ASSERT_TRUE(show(write(QStringLiteral("all.htm"), page)));
+
+    QString hookBody;
+    QObject::connect(form->findChild<PageBridge *>(), &PageBridge::posted,
+                     [&](const QString &, const QString &, const QString &, const QString &body) { hookBody = body; });
+    js(QStringLiteral("document.forms[0]['@ACTION=ENTR'].click();"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hookBody.isEmpty(); }, 5000));
+
+    PostCatcher catcher;
+    ASSERT_TRUE(catcher.server.isListening());
+    js(QStringLiteral("document.forms[0].action='http://127.0.0.1:%1/post';"
+                      "document.forms[0]['@ACTION=ENTR'].click();")
+           .arg(catcher.server.serverPort()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.body.isEmpty(); }, 10000));
+    EXPECT_EQ(hookBody.toLatin1(), catcher.body);
+
+    QString body = hookBody;
+    QString action;
+    const QString submit = qc::DecodePostData(body, action);
+    EXPECT_EQ(action, QStringLiteral("ENTR"));
+    const QString expected = sep + QStringLiteral("f990") + sep + "MENU" + sep + "NAME" + sep +
+                             QStringLiteral("Zoë & Søn+Co 100% @home") + sep + "PW" + sep + "a" + sep + "b" + sep + "c" +
+                             sep + "OPT" + sep + "A" + sep + "ON" + sep + "on" + sep + "R" + sep + "2" + sep + "SEL" +
+                             sep + "y" + sep + "MULTI" + sep + "m1" + sep + "MULTI" + sep + "m3" + sep + "NOTE" + sep +
+                             QStringLiteral("line one\r\nline two €") + sep + "LAST" + sep + "z" + sep;
+    EXPECT_EQ(submit, expected);
+}
+
+TEST_F(BrowserFormTest, LinksToActionQuor)
+{
+    const QByteArray page = R"HTML(<html><body>
+<a id="empty" href="action.quor">empty</a>
+<a id="frame" href="action.quor?FRAME=MENU">menu</a>
+<a id="cmd" href="action.quor?|NEXT|7">next</a>
+<a id="help" href="HELP:topic">help</a>
+</body></html>)HTML";
+    ASSERT_TRUE(show(write(QStringLiteral("links.htm"), page)));
+    js(QStringLiteral("document.getElementById('frame').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frames().todoFrames.contains(QStringLiteral("MENU")); }, 5000));
+    EXPECT_TRUE(session.calls.isEmpty());
+
+    js(QStringLiteral("document.getElementById('empty').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.panels.value(QStringLiteral("ZFHSTATUS")).contains(
+                                                 QStringLiteral(" - Bad or empty 'action.quor' or no fields in the form!")); },
+                                5000));
+
+    js(QStringLiteral("document.getElementById('cmd').click()"));
+    ASSERT_TRUE(waitForCall(QStringLiteral("NEWCOMMAND")));
+    EXPECT_EQ(session.callsOf(QStringLiteral("NEWCOMMAND")).first().appletId, QStringLiteral("NO_HISTORY"));
+    EXPECT_EQ(session.callsOf(QStringLiteral("NEWCOMMAND")).first().data, QStringLiteral("|NEXT|7"));
+    EXPECT_TRUE(session.callsOf(QStringLiteral("SUBMITCOMMAND")).isEmpty());
+}
+
+TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFromAFile)
+{
+    const QString menu = write(QStringLiteral("menu.htm"), "<html><body><a href='x'>menu</a></body></html>");
+    const QString screen = write(QStringLiteral("s2.htm"),
+                                 R"HTML(<html><head><title>Work item</title></head><body>
+<form method="post" action="action.quor"><input name="ITEM" value="42">
+<input type="submit" name="@ACTION=ENTR" value="Go"></form>
+<div quorkey="INCLUDE:BANNER">old</div><div quorkey="DETAIL">to fill</div></body></html>)HTML");
+    const QString section = write(QStringLiteral("detail.txt"), "<b>one</b>\n<i>two</i>\r\nthree\n");
+    const QString frameset = QStringLiteral("<html><frameset rows=\"70%,30%\"><frame name=\"SESSION\" src=\"a.htm\">"
+                                            "<frame name=\"MENU\" src=\"b.htm\"></frameset></html>");
+    QString d = sep + QStringLiteral("SESSION") + sep + "FRAMESET:WORK" + sep + frameset + sep + sep;
+    ASSERT_TRUE(show(screen, d));
+    EXPECT_EQ(form->frames().todoFrames.names(), QStringList{QStringLiteral("SESSION")});
+    drainFrames();
+    session.commands.ShowServerPage(menu, sep + QStringLiteral("MENU") + sep + sep + sep + sep);
+    drainFrames();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed.size() >= 3; }, 5000));
+
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Demo - Work item"));
+    ASSERT_EQ(form->todoIncludes().size(), 1);
+    EXPECT_EQ(form->todoIncludes().first(), (HTMLType{QStringLiteral("SESSION"), QStringLiteral("DIV"), QStringLiteral("BANNER")}));
+    EXPECT_EQ(js(QStringLiteral("frames['MENU'].document.body.innerText")).toString(), QStringLiteral("menu"));
+
+    session.commands.ShowServerPage(section, sep + QStringLiteral("SESSION/DETAIL") + sep + sep + sep + sep);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return js(QStringLiteral("frames['SESSION'].document.querySelector('[quorkey=DETAIL]').innerHTML")).toString() ==
+               QStringLiteral("<b>one</b><i>two</i>three");
+    }, 5000));
+    form->PopulateHTMLElement(QStringLiteral("banner"), QStringLiteral("div"), QStringLiteral("<p>new</p>"),
+                              QStringLiteral("SESSION"), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return js(QStringLiteral("frames['SESSION'].document.querySelector('[quorkey=BANNER]').innerHTML")).toString() ==
+               QStringLiteral("<p>new</p>");
+    }, 5000));
+
+    EXPECT_EQ(form->ObtainSubmitString(), sep + QStringLiteral("ITEM") + sep + "42");
+    // A frame asked for again in this build is not reloaded; one the frameset lacks is dropped.
+    form->NavigateFrame(QStringLiteral("MENU"), menu);
+    form->NavigateFrame(QStringLiteral("NOSUCH"), menu);
+    EXPECT_TRUE(form->frames().todoFrames.isEmpty());
+
+    js(QStringLiteral("frames['SESSION'].document.forms[0]['@ACTION=ENTR'].click()"));
+    ASSERT_TRUE(waitForCall(QStringLiteral("SUBMITCOMMAND")));
+    EXPECT_EQ(session.callsOf(QStringLiteral("SUBMITCOMMAND")).first().data, sep + QStringLiteral("ITEM") + sep + "42" + sep);
+}
+
+TEST_F(BrowserFormTest, BadScreensLeaveTheWindowWorkingAndSendNothing)
+{
+    const QByteArray bad = R"HTML(<html><body><script>throw new Error('x');</script>
+<form method="post" action="http://127.0.0.1:9/elsewhere"><input name="A" value="1"></form>
+<a id="dir" href=".">dir</a><a id="js" href="javascript:void(0)">js</a></body></html>)HTML";
+    ASSERT_TRUE(show(write(QStringLiteral("bad.htm"), bad)));
+    js(QStringLiteral("document.getElementById('dir').click(); document.getElementById('js').click();"));
+    QTest::qWait(300);
+    EXPECT_TRUE(form->page()->url().toLocalFile().endsWith(QStringLiteral("bad.htm")));
+    session.commands.ShowServerPage(app.WorkDir + QStringLiteral("missing.htm"), QString());
+    QTest::qWait(500);
+    EXPECT_TRUE(show(write(QStringLiteral("s1.htm"), kSignon)));
+    EXPECT_TRUE(session.calls.isEmpty());
+    EXPECT_EQ(form->ObtainSubmitString(), sep + QStringLiteral("@OPER-ID") + sep + sep + "@PASSWORD" + sep);
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -97,17 +98,18 @@ const QByteArray kSignon = R"HTML(<html><head><meta charset="utf-8"><title>Signo
 TEST_F(BrowserFormTest, FilledSignOnScreenRaisesTheSubmitString)
 {
     ASSERT_TRUE(show(write(QStringLiteral("s1.htm"), kSignon)));
-    js(QStringLiteral("document.forms[0]['@OPER-ID'].value='demo';document.forms[0]['@PASSWORD'].value='p@ss w=1';"
-                      "document.forms[0]['@ACTION=ENTR'].click();"));
+    js(QStringLiteral(
+        "document.forms[0]['@OPER-ID'].value='demo';document.forms[0]['@PASSWORD'].value='p@ss w=1';"
+        "document.forms[0]['@ACTION=ENTR'].click();"));
     ASSERT_TRUE(waitForCall(QStringLiteral("SUBMITCOMMAND")));
     const auto call = session.callsOf(QStringLiteral("SUBMITCOMMAND")).first();
     EXPECT_EQ(call.appletId, QStringLiteral("PENDING_ACTION:ENTR"));
-    EXPECT_EQ(call.data, sep + QStringLiteral("@OPER-ID") + sep + "demo" + sep + "@PASSWORD" + sep + "p@ss w=1" +
-                             sep);
+    EXPECT_EQ(call.data,
+              sep + QStringLiteral("@OPER-ID") + sep + "demo" + sep + "@PASSWORD" + sep + "p@ss w=1" + sep);
     // The page stays: the post never left the screen.
     EXPECT_TRUE(form->page()->url().toLocalFile().endsWith(QStringLiteral("s1.htm")));
-    EXPECT_EQ(form->ObtainSubmitString(), sep + QStringLiteral("@OPER-ID") + sep + "demo" + sep + "@PASSWORD" +
-                                              sep + "p@ss w=1");
+    EXPECT_EQ(form->ObtainSubmitString(),
+              sep + QStringLiteral("@OPER-ID") + sep + "demo" + sep + "@PASSWORD" + sep + "p@ss w=1");
     EXPECT_EQ(form->get_html_value(QStringLiteral("@oper-id")), QStringLiteral("demo"));
 }
 
@@ -126,7 +128,9 @@ public:
                 if (end < 0)
                     return;
                 const qsizetype at = request.toLower().indexOf("content-length:");
-                const int length = at < 0 ? 0 : request.mid(at + 15, request.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+                const int length =
+                    at < 0 ? 0
+                           : request.mid(at + 15, request.indexOf("\r\n", at) - at - 15).trimmed().toInt();
                 if (request.size() < end + 4 + length)
                     return;
                 body = request.mid(end + 4, length);
@@ -162,13 +166,16 @@ line two €</textarea>
     ASSERT_TRUE(show(write(QStringLiteral("all.htm"), page)));
 
     QString hookBody;
-    QObject::connect(form->findChild<PageBridge *>(), &PageBridge::posted,
-                     [&](const QString &, const QString &, const QString &, const QString &body) { hookBody = body; });
+    QObject::connect(
+        form->findChild<PageBridge *>(), &PageBridge::posted,
+        [&](const QString &, const QString &, const QString &, const QString &body) { hookBody = body; });
     js(QStringLiteral("document.forms[0]['@ACTION=ENTR'].click();"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hookBody.isEmpty(); }, 5000));
 
     PostCatcher catcher;
     ASSERT_TRUE(catcher.server.isListening());
+    // Screens may not reach remote addresses; this test posts to its own local server.
+    form->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     js(QStringLiteral("document.forms[0].action='http://127.0.0.1:%1/post';"
                       "document.forms[0]['@ACTION=ENTR'].click();")
            .arg(catcher.server.serverPort()));
@@ -180,10 +187,11 @@ line two €</textarea>
     const QString submit = qc::DecodePostData(body, action);
     EXPECT_EQ(action, QStringLiteral("ENTR"));
     const QString expected = sep + QStringLiteral("f990") + sep + "MENU" + sep + "NAME" + sep +
-                             QStringLiteral("Zoë & Søn+Co 100% @home") + sep + "PW" + sep + "a" + sep + "b" + sep + "c" +
-                             sep + "OPT" + sep + "A" + sep + "ON" + sep + "on" + sep + "R" + sep + "2" + sep + "SEL" +
-                             sep + "y" + sep + "MULTI" + sep + "m1" + sep + "MULTI" + sep + "m3" + sep + "NOTE" + sep +
-                             QStringLiteral("line one\r\nline two €") + sep + "LAST" + sep + "z" + sep;
+                             QStringLiteral("Zoë & Søn+Co 100% @home") + sep + "PW" + sep + "a=b&c" + sep +
+                             "OPT" + sep + "A" + sep + "ON" + sep + "on" + sep + "R" + sep + "2" + sep +
+                             "SEL" + sep + "y" + sep + "MULTI" + sep + "m1" + sep + "MULTI" + sep + "m3" +
+                             sep + "NOTE" + sep + QStringLiteral("line one\r\nline two €") + sep + "LAST" +
+                             sep + "z" + sep;
     EXPECT_EQ(submit, expected);
 }
 
@@ -197,13 +205,17 @@ TEST_F(BrowserFormTest, LinksToActionQuor)
 </body></html>)HTML";
     ASSERT_TRUE(show(write(QStringLiteral("links.htm"), page)));
     js(QStringLiteral("document.getElementById('frame').click()"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frames().todoFrames.contains(QStringLiteral("MENU")); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form->frames().todoFrames.contains(QStringLiteral("MENU")); }, 5000));
     EXPECT_TRUE(session.calls.isEmpty());
 
     js(QStringLiteral("document.getElementById('empty').click()"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.panels.value(QStringLiteral("ZFHSTATUS")).contains(
-                                                 QStringLiteral(" - Bad or empty 'action.quor' or no fields in the form!")); },
-                                5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return frame.panels.value(QStringLiteral("ZFHSTATUS"))
+                .contains(QStringLiteral(" - Bad or empty 'action.quor' or no fields in the form!"));
+        },
+        5000));
 
     js(QStringLiteral("document.getElementById('cmd').click()"));
     ASSERT_TRUE(waitForCall(QStringLiteral("NEWCOMMAND")));
@@ -221,8 +233,9 @@ TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFrom
 <input type="submit" name="@ACTION=ENTR" value="Go"></form>
 <div quorkey="INCLUDE:BANNER">old</div><div quorkey="DETAIL">to fill</div></body></html>)HTML");
     const QString section = write(QStringLiteral("detail.txt"), "<b>one</b>\n<i>two</i>\r\nthree\n");
-    const QString frameset = QStringLiteral("<html><frameset rows=\"70%,30%\"><frame name=\"SESSION\" src=\"a.htm\">"
-                                            "<frame name=\"MENU\" src=\"b.htm\"></frameset></html>");
+    const QString frameset =
+        QStringLiteral("<html><frameset rows=\"70%,30%\"><frame name=\"SESSION\" src=\"a.htm\">"
+                       "<frame name=\"MENU\" src=\"b.htm\"></frameset></html>");
     QString d = sep + QStringLiteral("SESSION") + sep + "FRAMESET:WORK" + sep + frameset + sep + sep;
     ASSERT_TRUE(show(screen, d));
     EXPECT_EQ(form->frames().todoFrames.names(), QStringList{QStringLiteral("SESSION")});
@@ -233,20 +246,28 @@ TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFrom
 
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Demo - Work item"));
     ASSERT_EQ(form->todoIncludes().size(), 1);
-    EXPECT_EQ(form->todoIncludes().first(), (HTMLType{QStringLiteral("SESSION"), QStringLiteral("DIV"), QStringLiteral("BANNER")}));
-    EXPECT_EQ(js(QStringLiteral("frames['MENU'].document.body.innerText")).toString(), QStringLiteral("menu"));
+    EXPECT_EQ(form->todoIncludes().first(),
+              (HTMLType{QStringLiteral("SESSION"), QStringLiteral("DIV"), QStringLiteral("BANNER")}));
+    EXPECT_EQ(js(QStringLiteral("frames['MENU'].document.body.innerText")).toString(),
+              QStringLiteral("menu"));
 
     session.commands.ShowServerPage(section, sep + QStringLiteral("SESSION/DETAIL") + sep + sep + sep + sep);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return js(QStringLiteral("frames['SESSION'].document.querySelector('[quorkey=DETAIL]').innerHTML")).toString() ==
-               QStringLiteral("<b>one</b><i>two</i>three");
-    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return js(QStringLiteral(
+                          "frames['SESSION'].document.querySelector('[quorkey=DETAIL]').innerHTML"))
+                       .toString() == QStringLiteral("<b>one</b><i>two</i>three");
+        },
+        5000));
     form->PopulateHTMLElement(QStringLiteral("banner"), QStringLiteral("div"), QStringLiteral("<p>new</p>"),
                               QStringLiteral("SESSION"), QString());
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return js(QStringLiteral("frames['SESSION'].document.querySelector('[quorkey=BANNER]').innerHTML")).toString() ==
-               QStringLiteral("<p>new</p>");
-    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return js(QStringLiteral(
+                          "frames['SESSION'].document.querySelector('[quorkey=BANNER]').innerHTML"))
+                       .toString() == QStringLiteral("<p>new</p>");
+        },
+        5000));
 
     EXPECT_EQ(form->ObtainSubmitString(), sep + QStringLiteral("ITEM") + sep + "42");
     // A frame asked for again in this build is not reloaded; one the frameset lacks is dropped.
@@ -256,7 +277,8 @@ TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFrom
 
     js(QStringLiteral("frames['SESSION'].document.forms[0]['@ACTION=ENTR'].click()"));
     ASSERT_TRUE(waitForCall(QStringLiteral("SUBMITCOMMAND")));
-    EXPECT_EQ(session.callsOf(QStringLiteral("SUBMITCOMMAND")).first().data, sep + QStringLiteral("ITEM") + sep + "42" + sep);
+    EXPECT_EQ(session.callsOf(QStringLiteral("SUBMITCOMMAND")).first().data,
+              sep + QStringLiteral("ITEM") + sep + "42" + sep);
 }
 
 TEST_F(BrowserFormTest, BadScreensLeaveTheWindowWorkingAndSendNothing)

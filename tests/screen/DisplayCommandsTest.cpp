@@ -73,10 +73,12 @@ TEST_F(DisplayCommandsTest, PlainScreenNavigatesTheFormAndSynchronisesTheClock)
 
 TEST_F(DisplayCommandsTest, FramesetIsWrittenOnceThenFramesAreNavigated)
 {
-    const QString frameset = directive({"", "FRAMESET:MAIN", "<frameset><frame name=session src=x.htm></frameset>", "", ""});
+    const QString frameset =
+        directive({"", "FRAMESET:MAIN", "<frameset><frame name=session src=x.htm></frameset>", "", ""});
     session.commands.ShowServerPage(QStringLiteral("/w/s1.htm"), frameset);
     ASSERT_EQ(window.log.size(), 2);
-    ASSERT_TRUE(window.log[0].startsWith(QStringLiteral("ChangeLayout:") + app.WorkDir + QStringLiteral("fr")));
+    ASSERT_TRUE(
+        window.log[0].startsWith(QStringLiteral("ChangeLayout:") + app.WorkDir + QStringLiteral("fr")));
     const QString file = window.log[0].mid(13);
     EXPECT_TRUE(file.endsWith(QStringLiteral("_MAIN.htm")));
     QFile f(file);
@@ -94,7 +96,8 @@ TEST_F(DisplayCommandsTest, FramesetIsWrittenOnceThenFramesAreNavigated)
 TEST_F(DisplayCommandsTest, ClearDropsOtherFramePagesButKeepsFloatingOnes)
 {
     session.commands.ShowServerPage(QStringLiteral("/w/m.htm"), directive({"MENU", "", "", "", ""}));
-    session.commands.ShowServerPage(QStringLiteral("/w/p.htm"), directive({"POPUP", "", "", "", "10,10,200,200"}));
+    session.commands.ShowServerPage(QStringLiteral("/w/p.htm"),
+                                    directive({"POPUP", "", "", "", "10,10,200,200"}));
     session.commands.ShowServerPage(QStringLiteral("/w/s.htm"),
                                     directive({"SESSION", "FRAMESET:B:CLEAR", "", "", ""}));
     EXPECT_FALSE(session.state.thePages.contains(QStringLiteral("MENU")));
@@ -120,7 +123,8 @@ TEST_F(DisplayCommandsTest, CloseDirectives)
 
 TEST_F(DisplayCommandsTest, SectionPageFillsADivFromItsFile)
 {
-    session.commands.ShowServerPage(QStringLiteral("/w/d.htm"), directive({"SESSION/DETAIL", "", "", "", ""}));
+    session.commands.ShowServerPage(QStringLiteral("/w/d.htm"),
+                                    directive({"SESSION/DETAIL", "", "", "", ""}));
     EXPECT_EQ(window.log, QStringList{QStringLiteral("PopulateDiv:DETAIL,SESSION,/w/d.htm")});
     window.log.clear();
     gui(QStringLiteral("NAVIGATEFRAME"), QStringLiteral("NOPAGE"));

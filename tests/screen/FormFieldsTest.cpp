@@ -26,10 +26,14 @@ TEST(FormFieldsTest, SubmitStringTakesCheckedBoxesHiddenFieldsAndControlsButNoBu
     unreadable.type = QStringLiteral("text");
     unreadable.name = QStringLiteral("BROKEN");
     const QList<FormElement> form = {
-        field("hidden", "f990", "MENU"),      field("checkbox", "OPT", "A", true),
-        field("checkbox", "OPT", "B", false), field("submit", "@ACTION=ENTR", "Go"),
-        control,                              unreadable,
-        field("text", "NAME", "x\u0081y"),    field("text", "NAME", "again"),
+        field("hidden", "f990", "MENU"),
+        field("checkbox", "OPT", "A", true),
+        field("checkbox", "OPT", "B", false),
+        field("submit", "@ACTION=ENTR", "Go"),
+        control,
+        unreadable,
+        field("text", "NAME", "x\u0081y"),
+        field("text", "NAME", "again"),
     };
     EXPECT_EQ(FormFields::ObtainSubmitString(form),
               sep + QStringLiteral("f990") + sep + "MENU" + sep + "OPT" + sep + "A" + sep + "GRIDDATA" + sep +

@@ -19,7 +19,8 @@ TEST(PageDirectiveTest, ShortDirectiveIsAPlainScreen)
 
 TEST(PageDirectiveTest, ItemsAreTrimmedAndAnEmptyPageIsTheSessionPage)
 {
-    const PageDirective d = PageDirective::parse(directive({" ", " FRAMESET:MAIN:CLEAR ", "<html/>", "", ""}));
+    const PageDirective d =
+        PageDirective::parse(directive({" ", " FRAMESET:MAIN:CLEAR ", "<html/>", "", ""}));
     EXPECT_FALSE(d.plain);
     EXPECT_EQ(d.pageName, QStringLiteral("SESSION"));
     EXPECT_EQ(d.framesetName, QStringLiteral("MAIN"));

@@ -7,8 +7,8 @@
 #include "ScreenWindow.h"
 
 #include <QMap>
-#include <ostream>
 #include <QStringList>
+#include <ostream>
 
 #include <memory>
 
@@ -134,7 +134,8 @@ public:
     void PopulateHTMLElement(const QString &e, const QString &t, const QString &d, const QString &f,
                              const QString &) override
     {
-        log << QStringLiteral("Populate:") + e + QLatin1Char(',') + t + QLatin1Char(',') + d + QLatin1Char(',') + f;
+        log << QStringLiteral("Populate:") + e + QLatin1Char(',') + t + QLatin1Char(',') + d +
+                   QLatin1Char(',') + f;
     }
     void PopulateDivIDfromFile(const QString &e, const QString &f, const QString &file) override
     {

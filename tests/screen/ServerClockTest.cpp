@@ -10,7 +10,8 @@ TEST(ServerClockTest, ReadsTheHostDateInBothForms)
               QDateTime(QDate(2024, 2, 5), QTime(13, 2)));
     EXPECT_EQ(ServerClock::parseServerMoment(QStringLiteral("12-DEC-26"), QStringLiteral("junk")),
               QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
-    EXPECT_FALSE(ServerClock::parseServerMoment(QStringLiteral("nonsense"), QStringLiteral("10:00")).isValid());
+    EXPECT_FALSE(
+        ServerClock::parseServerMoment(QStringLiteral("nonsense"), QStringLiteral("10:00")).isValid());
 }
 
 TEST(ServerClockTest, ShowsDayMonthYearAndTwelveHourClock)

@@ -39,8 +39,8 @@ QString call(const char *function, std::initializer_list<QString> args)
     QStringList quoted;
     for (const QString &a : args)
         quoted << PageScript::quoted(a);
-    return QStringLiteral("window.__quor ? window.__quor.") + QLatin1String(function) +
-           QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QStringLiteral(") : null");
+    return QStringLiteral("window.__quor ? window.__quor.") + QLatin1String(function) + QLatin1Char('(') +
+           quoted.join(QLatin1Char(',')) + QStringLiteral(") : null");
 }
 
 } // namespace
@@ -95,9 +95,8 @@ bool BrowserForm::operatorMode() const
 void BrowserForm::raise(const QString &operation, const QString &appletId, const QString &data)
 {
     // Outside the browser's callback, so the session may navigate again at once.
-    QTimer::singleShot(0, this, [this, operation, appletId, data] {
-        m_session.Execute(operation, appletId, data);
-    });
+    QTimer::singleShot(0, this,
+                       [this, operation, appletId, data] { m_session.Execute(operation, appletId, data); });
 }
 
 void BrowserForm::displayCommand(const QString &command, const QString &data)
@@ -172,8 +171,7 @@ void BrowserForm::PopulateHTMLElement(const QString &theElement, const QString &
                                       const QString &theFileName)
 {
     const QString frame = m_session.screenState().currentFrameset.isEmpty() ? QString() : theFrame;
-    m_page->runJavaScript(
-        call("populate", {theElement, theType, theData, frame, fileUrl(theFileName)}));
+    m_page->runJavaScript(call("populate", {theElement, theType, theData, frame, fileUrl(theFileName)}));
 }
 
 void BrowserForm::PopulateDivIDfromFile(const QString &theElement, const QString &theFrame,
@@ -266,7 +264,8 @@ void BrowserForm::applyDecision(const NavigationDecision &d)
         m_frames.todoFrames.add(d.data);
         break;
     case Raise::StatusText:
-        QTimer::singleShot(0, this, [this, t = d.data] { displayCommand(QStringLiteral("UPDATESTATUS"), t); });
+        QTimer::singleShot(0, this,
+                           [this, t = d.data] { displayCommand(QStringLiteral("UPDATESTATUS"), t); });
         break;
     case Raise::Nothing:
         break;

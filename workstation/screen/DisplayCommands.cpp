@@ -85,8 +85,7 @@ void DisplayCommands::dispatch(const QString &command, QString &data)
             window->showWindow();
     } else if (is(command, "CAPTION")) {
         if (m_frame)
-            m_frame->setCaption(m_session.connected() ? m_app.CaptionText
-                                                      : m_app.notConnectedCaption());
+            m_frame->setCaption(m_session.connected() ? m_app.CaptionText : m_app.notConnectedCaption());
     } else if (is(command, "CHANGELAYOUT")) {
         if (window)
             window->ChangeLayout(data);
@@ -210,8 +209,9 @@ void DisplayCommands::afterScreenShown()
 
 void DisplayCommands::synchroniseClock()
 {
-    const QDateTime server = ServerClock::parseServerMoment(m_session.GetServerValue(QStringLiteral("ZCXDATE")),
-                                                            m_session.GetServerValue(QStringLiteral("ZCXTIME")));
+    const QDateTime server =
+        ServerClock::parseServerMoment(m_session.GetServerValue(QStringLiteral("ZCXDATE")),
+                                       m_session.GetServerValue(QStringLiteral("ZCXTIME")));
     m_frame->setServerClock(server, QDateTime::currentDateTime());
 }
 

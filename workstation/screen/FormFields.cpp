@@ -49,8 +49,8 @@ QString noFormText(const QString &frame)
 
 QString IncludeCacheFile(const QString &sessionDir, const QString &includeName)
 {
-    QString file = QStringLiteral("GACEDATA") + QStringLiteral("    ") + includeName.trimmed() +
-                   QStringLiteral(".htm");
+    QString file =
+        QStringLiteral("GACEDATA") + QStringLiteral("    ") + includeName.trimmed() + QStringLiteral(".htm");
     for (const QChar c : QStringLiteral("/\\<>*|:?"))
         file.replace(c, QLatin1Char('_'));
     return sessionDir + QStringLiteral("html/") + file;

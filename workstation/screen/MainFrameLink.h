@@ -38,8 +38,7 @@ public:
     virtual void bringToFront() = 0;
 
     // Toolbars and menus the host defines; cue cards; the hierarchy panel.
-    virtual void set_gui(const QString &name, const QString &definition,
-                         const QString &buttons) = 0;
+    virtual void set_gui(const QString &name, const QString &definition, const QString &buttons) = 0;
     virtual void loadServerMenu(const QString &menuFile) = 0;
     virtual void showFixedCueCard(const QString &name) = 0;
     virtual void closeFixedCueCard() = 0;
@@ -47,8 +46,7 @@ public:
     virtual void clearUpdateFile() = 0;
 
     // Floating pages, shown plainly in their own windows.
-    virtual void showFloatingPage(const QString &name, const QString &file,
-                                  const QString &layout) = 0;
+    virtual void showFloatingPage(const QString &name, const QString &file, const QString &layout) = 0;
     // "*ALL" closes every floating page.
     virtual void closeFloatingPage(const QString &name) = 0;
     virtual void printHtml(const QString &file) = 0;

@@ -15,8 +15,7 @@ bool has(const QString &text, QLatin1String part)
     return text.contains(part, Qt::CaseInsensitive);
 }
 
-NavigationDecision cancelWith(NavigationDecision::Raise raise, const QString &appletId,
-                              const QString &data)
+NavigationDecision cancelWith(NavigationDecision::Raise raise, const QString &appletId, const QString &data)
 {
     NavigationDecision d;
     d.raise = raise;
@@ -90,8 +89,7 @@ NavigationDecision NavigationRules::decide(const NavigationRequest &request) con
             QString body = *request.postBody;
             QString action;
             qc::DecodePostData(body, action);
-            return cancelWith(NavigationDecision::Raise::SubmitCommand, request.targetFrame,
-                              action);
+            return cancelWith(NavigationDecision::Raise::SubmitCommand, request.targetFrame, action);
         }
         if (web) {
             const QString &target = request.targetFrame;
@@ -111,8 +109,7 @@ NavigationDecision NavigationRules::decide(const NavigationRequest &request) con
     return {};
 }
 
-NavigationDecision NavigationRules::decideActionQuor(const NavigationRequest &request,
-                                                     qsizetype pos) const
+NavigationDecision NavigationRules::decideActionQuor(const NavigationRequest &request, qsizetype pos) const
 {
     const QString &url = request.url;
     if (request.postBody && !request.postBody->isEmpty()) {

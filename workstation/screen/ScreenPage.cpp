@@ -1,8 +1,6 @@
 #include "ScreenPage.h"
 
-ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
-{
-}
+ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
 
 bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {

@@ -51,8 +51,7 @@ public:
     virtual ScreenWindow *screenWindow() = 0;
 
     // The session's command entry: "SUBMITCOMMAND", "NEWCOMMAND", "WRITELOG", "GETDATA".
-    virtual QString Execute(const QString &operation, const QString &appletId,
-                            const QString &theData) = 0;
+    virtual QString Execute(const QString &operation, const QString &appletId, const QString &theData) = 0;
     // A value the host last sent (ZCXDATE, ZCXTIME, ZCXOPER, ZCXPOINT, ZFHGDOO).
     virtual QString GetServerValue(const QString &name) = 0;
     virtual void ProcessJavaAppletCommand(const QString &query) = 0;

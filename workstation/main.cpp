@@ -24,6 +24,8 @@ QString programDirectory()
 
 int main(int argc, char *argv[])
 {
+    // The screen windows' web engine shares its GL contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QCpro"));
     QApplication::setApplicationVersion(QStringLiteral(QC_VERSION));

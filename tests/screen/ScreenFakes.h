@@ -120,6 +120,7 @@ public:
 class FakeWindow : public ScreenWindow
 {
 public:
+    ScreenSession &screenSession() override { return *owner; }
     void Navigate(const QString &u) override { log << QStringLiteral("Navigate:") + u; }
     void NavigateForm(const QString &f) override { log << QStringLiteral("NavigateForm:") + f; }
     void NavigateFrame(const QString &n, const QString &f) override
@@ -150,8 +151,10 @@ public:
     bool waitingForWeb() const override { return false; }
     FrameTracker &frames() override { return tracker; }
     QList<HTMLType> &todoIncludes() override { return includes; }
+    void markCloseClicked() override { closeClicked = true; }
     bool takeCloseClicked() override { return std::exchange(closeClicked, false); }
 
+    ScreenSession *owner = nullptr;
     QStringList log;
     FrameTracker tracker;
     QList<HTMLType> includes;

@@ -30,6 +30,7 @@ public:
     ~BrowserForm() override;
 
     // ScreenWindow
+    ScreenSession &screenSession() override { return m_session; }
     void Navigate(const QString &theURL) override;
     void NavigateForm(const QString &theFile) override;
     void NavigateFrame(const QString &theFrame, const QString &theFile) override;
@@ -48,6 +49,7 @@ public:
     bool waitingForWeb() const override { return bWaitingForWeb; }
     FrameTracker &frames() override { return m_frames; }
     QList<HTMLType> &todoIncludes() override { return g_todoQuorInclude; }
+    void markCloseClicked() override { windowCloseClicked = true; }
     bool takeCloseClicked() override;
 
     // The session's ObtainSubmitString and get_html_value: they read the shown
@@ -55,8 +57,6 @@ public:
     QString ObtainSubmitString(const QString &frameName = QString(), int timeoutMs = 2000);
     std::optional<QString> get_html_value(const QString &theName, int timeoutMs = 2000);
 
-    // The operator asked to close the window (the main frame's timer answers it).
-    void requestClose() { windowCloseClicked = true; }
     // The main frame made this window its active child.
     void activated();
 

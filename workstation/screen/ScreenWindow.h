@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class ScreenSession;
+
 // An include element found in a finished page.
 struct HTMLType
 {
@@ -21,6 +23,9 @@ class ScreenWindow
 {
 public:
     virtual ~ScreenWindow() = default;
+
+    // The session that owns the window.
+    virtual ScreenSession &screenSession() = 0;
 
     virtual void Navigate(const QString &theURL) = 0;
     virtual void NavigateForm(const QString &theFile) = 0;
@@ -46,5 +51,7 @@ public:
     // Frame and include bookkeeping the main frame's timer drains.
     virtual FrameTracker &frames() = 0;
     virtual QList<HTMLType> &todoIncludes() = 0;
+    // The operator's close box: remembered until the main frame's timer takes it.
+    virtual void markCloseClicked() = 0;
     virtual bool takeCloseClicked() = 0;
 };

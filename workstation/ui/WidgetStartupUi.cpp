@@ -1,10 +1,9 @@
 #include "WidgetStartupUi.h"
 
 #include "AppState.h"
-#include "PlaceholderMainWindow.h"
 #include "Preferences.h"
 #include "Rsplash.h"
-#include "WindowGeometry.h"
+#include "frmMDIFrame.h"
 
 #include <QApplication>
 
@@ -29,14 +28,14 @@ void WidgetStartupUi::closeSplash()
 
 void WidgetStartupUi::loadMainWindow()
 {
-    m_main = new PlaceholderMainWindow();
-    m_main->setWindowTitle(m_state.notConnectedCaption());
-    m_main->onCloseRequested = [this] {
+    m_state.prefs->LoadWindowSettings();
+    m_main = new frmMDIFrame(m_state);
+    frmMDIFrame::Hooks hooks;
+    hooks.closeRequested = [this] {
         if (m_onCloseRequested)
             m_onCloseRequested();
     };
-    Preferences &prefs = *m_state.prefs;
-    WindowGeometry::apply(*m_main, prefs.LoadWindowSettings(), prefs.viewing().saveSettings);
+    m_main->setHooks(std::move(hooks));
 }
 
 void WidgetStartupUi::showMainWindow()
@@ -52,7 +51,7 @@ std::optional<WindowLayout> WidgetStartupUi::currentLayout() const
 {
     if (!m_main)
         return std::nullopt;
-    return WindowGeometry::capture(*m_main, m_state.prefs->windowLayout().panelWidth);
+    return m_main->currentLayout();
 }
 
 void WidgetStartupUi::unloadAllButManager()

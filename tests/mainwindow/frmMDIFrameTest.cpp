@@ -1,0 +1,206 @@
+#include "frmMDIFrame.h"
+
+#include "../screen/ScreenFakes.h"
+#include "FormFields.h"
+#include "Preferences.h"
+#include "RecordingPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen window that is a widget, so it can sit in the child area.
+class ScreenWidget : public QWidget, public FakeWindow
+{
+};
+
+class frmMDIFrameTest : public ::testing::Test
+{
+protected:
+    frmMDIFrameTest() : prefs(dir.path() + QStringLiteral("/")), session(app, nullptr)
+    {
+        app.WorkDir = dir.path() + QStringLiteral("/");
+        app.prefs = &prefs;
+        app.prompter = &prompter;
+        session.sessionDir = dir.path() + QStringLiteral("/S101/");
+        frame = std::make_unique<frmMDIFrame>(app);
+        screen = new ScreenWidget;
+        screen->owner = &session;
+        session.window = screen;
+        frame->addChild(screen)->show();
+        frmMDIFrame::Hooks hooks;
+        hooks.currentSession = [this] { return &session; };
+        hooks.sessionCount = [] { return 1; };
+        hooks.closeSession = [this](ScreenSession *) {
+            ++closes;
+            return 0;
+        };
+        hooks.clearCurrentSession = [this] { ++cleared; };
+        hooks.fetchInclude = [this](const HTMLType &i) { fetched << i.HtmlName; };
+        hooks.updateControlBusy = [this] { return updateBusy; };
+        hooks.closeRequested = [this] { ++exitRequests; };
+        frame->setHooks(hooks);
+    }
+
+    QTemporaryDir dir;
+    AppState app;
+    Preferences prefs;
+    RecordingPrompter prompter;
+    FakeSession session;
+    std::unique_ptr<frmMDIFrame> frame;
+    ScreenWidget *screen = nullptr;
+    int closes = 0;
+    int cleared = 0;
+    int exitRequests = 0;
+    bool updateBusy = false;
+    QStringList fetched;
+};
+
+TEST_F(frmMDIFrameTest, StatusBarHasTheNineKeyedPanelsInOrder)
+{
+    const char *const keys[] = {"StatusGeneral", "ZFHSTATUS", "TIMING", "MOBILE", "ZFHGDOO",
+                                "ZCXPOINT",      "ZCXOPER",   "DATE",   "TIME"};
+    const QList<QLabel *> labels = frame->statusBar()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(labels.size(), 9);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(labels[i]->objectName(), QLatin1String(keys[i]));
+    EXPECT_EQ(labels[7]->toolTip(), QStringLiteral("The current date in the Halvorn"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("QuorCORVA - (not connected)"));
+}
+
+TEST_F(frmMDIFrameTest, TimerLoadsQueuedFramesBeforeIncludesOnePerTick)
+{
+    QString file = FormFields::IncludeCacheFile(session.sessionDir, QStringLiteral("BANNER"));
+    QDir().mkpath(QFileInfo(file).path());
+    QFile cache(file);
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write("<b>banner</b>\nsecond line\n");
+    cache.close();
+    session.state.thePages.set(
+        QStringLiteral("SESSION"),
+        {QStringLiteral("SESSION"), QStringLiteral("FRAMESET"), QStringLiteral("/w/s.htm"), {}});
+    session.state.thePages.set(
+        QStringLiteral("MENU"),
+        {QStringLiteral("MENU"), QStringLiteral("FRAMESET"), QStringLiteral("/w/m.htm"), {}});
+    screen->tracker.todoFrames.add(QStringLiteral("SESSION"));
+    screen->tracker.todoFrames.add(QStringLiteral("MENU"));
+    screen->includes.append({QStringLiteral("SESSION"), QStringLiteral("DIV"), QStringLiteral("BANNER")});
+
+    frame->onGuiTimer();
+    EXPECT_EQ(screen->log, QStringList{QStringLiteral("NavigateFrame:SESSION,/w/s.htm")});
+    frame->onGuiTimer();
+    EXPECT_EQ(screen->log.last(), QStringLiteral("NavigateFrame:MENU,/w/m.htm"));
+    EXPECT_EQ(screen->includes.size(), 1);
+    frame->onGuiTimer();
+    EXPECT_EQ(screen->log.last(), QStringLiteral("Populate:BANNER,DIV,<b>banner</b>,SESSION"));
+    EXPECT_TRUE(screen->includes.isEmpty());
+}
+
+TEST_F(frmMDIFrameTest, UncachedIncludeWaitsForABusyUpdateControlElseIsFetched)
+{
+    const HTMLType include{QString(), QStringLiteral("DIV"), QStringLiteral("NEWS")};
+    screen->includes.append(include);
+    updateBusy = true;
+    frame->onGuiTimer();
+    EXPECT_EQ(screen->includes, QList<HTMLType>{include});
+    EXPECT_TRUE(fetched.isEmpty());
+    updateBusy = false;
+    frame->onGuiTimer();
+    EXPECT_EQ(fetched, QStringList{QStringLiteral("NEWS")});
+}
+
+TEST_F(frmMDIFrameTest, ClientGoesIdleOnlyWhenNothingIsPendingOrLocked)
+{
+    screen->tracker.doneFrames.add(QStringLiteral("SESSION"));
+    screen->tracker.todoFrames.add(QStringLiteral("MENU"));
+    frame->set_client_idle(screen);
+    EXPECT_TRUE(session.calls.isEmpty());
+    screen->tracker.todoFrames.clear();
+    frame->setClientLocked(true);
+    frame->set_client_idle(screen);
+    EXPECT_TRUE(session.calls.isEmpty());
+    frame->setClientLocked(false);
+    session.state.currentState = QStringLiteral("BUSY");
+    frame->set_client_idle(screen);
+    EXPECT_TRUE(session.calls.isEmpty());
+    session.state.currentState = QStringLiteral("READY");
+    frame->set_client_idle(screen);
+    ASSERT_EQ(session.calls.size(), 1);
+    EXPECT_EQ(session.calls[0].operation, QStringLiteral("WRITELOG"));
+    EXPECT_EQ(session.calls[0].data, QStringLiteral("Client Idle"));
+    EXPECT_TRUE(screen->tracker.doneFrames.isEmpty());
+}
+
+TEST_F(frmMDIFrameTest, BusyShowsTheIndicatorAndReadyHidesIt)
+{
+    frame->set_busy(screen);
+    EXPECT_TRUE(frame->busyIndicatorShown());
+    frame->set_ready(screen);
+    EXPECT_FALSE(frame->busyIndicatorShown());
+}
+
+TEST_F(frmMDIFrameTest, ClosingAScreenWindowAsksThenClosesTheSession)
+{
+    ViewingOptions v = prefs.viewing();
+    v.showExitWarning = true;
+    prefs.setViewing(v);
+    prompter.answers = {Prompter::Answer::No, Prompter::Answer::Yes};
+    frame->show();
+
+    frame->mdiArea()->currentSubWindow()->close();
+    EXPECT_TRUE(frame->mdiArea()->currentSubWindow()->isVisible());
+    frame->onGuiTimer();
+    ASSERT_EQ(prompter.prompts.size(), 1);
+    EXPECT_EQ(prompter.prompts[0].text, QStringLiteral("Are you sure you want to close Demo?"));
+    EXPECT_EQ(prompter.prompts[0].title, QStringLiteral("Session Exit Warning"));
+    EXPECT_EQ(closes, 0);
+
+    frame->mdiArea()->currentSubWindow()->close();
+    frame->onGuiTimer();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(cleared, 1);
+}
+
+TEST_F(frmMDIFrameTest, MainWindowCloseBoxOnlyAsksForExit)
+{
+    frame->show();
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(exitRequests, 1);
+}
+
+TEST_F(frmMDIFrameTest, NarrowFrameHidesTheCoolBarAndTheSwitchDecidesWhenWider)
+{
+    frame->show();
+    frame->adjustCoolBar(1999);
+    EXPECT_TRUE(frame->mainToolbar()->isHidden());
+    frame->adjustCoolBar(2000);
+    EXPECT_FALSE(frame->mainToolbar()->isHidden());
+    ViewingOptions v = prefs.viewing();
+    v.toolBarVisible = false;
+    prefs.setViewing(v);
+    frame->adjustCoolBar(1000);
+    frame->adjustCoolBar(9000);
+    EXPECT_TRUE(frame->mainToolbar()->isHidden());
+    frame->resize(700, 500);
+    EXPECT_EQ(frame->currentLayout().width, 700 * 15);
+}
+
+TEST_F(frmMDIFrameTest, ClockShowsTheServerMoment)
+{
+    frame->setServerClock(QDateTime(QDate(1999, 1, 5), QTime(0, 5)), QDateTime::currentDateTime());
+    frame->onGuiTimer();
+    EXPECT_EQ(frame->statusPanel(QStringLiteral("DATE")), QStringLiteral("5-JAN-1999"));
+    EXPECT_EQ(frame->statusPanel(QStringLiteral("TIME")), QStringLiteral("12:05 AM"));
+}
+
+} // namespace

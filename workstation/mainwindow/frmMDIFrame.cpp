@@ -1,0 +1,630 @@
+#include "frmMDIFrame.h"
+
+#include "AppState.h"
+#include "Preferences.h"
+#include "Prompter.h"
+#include "ScreenProfile.h"
+#include "ScreenSession.h"
+#include "ServerClock.h"
+#include "WindowGeometry.h"
+
+#include "FormFields.h"
+#include "files/FileRoutines.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolBar>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr int kTwips = WindowGeometry::kTwipsPerPixel;
+
+struct PanelSpec
+{
+    const char *key;
+    const char *toolTip;
+};
+
+// The status bar's panels in order; the first carries general texts.
+const PanelSpec kPanels[] = {
+    {"", ""},
+    {"ZFHSTATUS", "Current status message from the server"},
+    {"TIMING", "Exchange Time"},
+    {"MOBILE", "Mobile Data Indicator"},
+    {"ZFHGDOO", "Indicates that a GDOO workflow is in progress"},
+    {"ZCXPOINT", "The current POINT in Halvorn"},
+    {"ZCXOPER", "The current Operator ID"},
+    {"DATE", "The current date in the Halvorn"},
+    {"TIME", "The current time in the Halvorn"},
+};
+
+// The busy animation's frames.
+const QString kBusyFrames[] = {QStringLiteral("\u25D0"), QStringLiteral("\u25D3"), QStringLiteral("\u25D1"),
+                               QStringLiteral("\u25D2")};
+
+const char *const kConnectedToolItems[] = {"&Point Tree",
+                                           "&Operator Tree",
+                                           "Server Performance &Alert",
+                                           "Communications &Reset",
+                                           "Workflow &Starts",
+                                           "Workflow &Trace",
+                                           "&Edit HTML"};
+
+} // namespace
+
+frmMDIFrame::frmMDIFrame(AppState &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+{
+    setObjectName(QStringLiteral("frmMDIFrame"));
+    setWindowTitle(m_app.notConnectedCaption());
+    buildPanels();
+    buildStatusBar();
+
+    const Preferences *prefs = m_app.prefs;
+    const WindowLayout layout = prefs ? prefs->windowLayout() : WindowLayout{};
+    const bool saveSettings = prefs ? prefs->viewing().saveSettings : true;
+    WindowGeometry::apply(*this, layout, saveSettings);
+    setPanelWidthTwips(saveSettings ? layout.panelWidth : layout.width / 4);
+    if (prefs) {
+        const ViewingOptions &v = prefs->viewing();
+        for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
+            bar->setVisible(v.toolBarVisible);
+        statusBar()->setVisible(v.statusBarVisible);
+        panelLeft->setVisible(v.explorerPanelVisible);
+    }
+    AdjustMenuOnDisconnect();
+
+    tmrGUI = new QTimer(this);
+    tmrGUI->setObjectName(QStringLiteral("tmrGUI"));
+    tmrGUI->setInterval(300);
+    connect(tmrGUI, &QTimer::timeout, this, &frmMDIFrame::onGuiTimer);
+    tmrGUI->start();
+}
+
+frmMDIFrame::~frmMDIFrame()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_floating))
+        delete w.data();
+}
+
+void frmMDIFrame::buildPanels()
+{
+    // The cool bar's four bands, in their fixed order.
+    Toolbar1 = addToolBar(QStringLiteral("Band1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    toolBut = addToolBar(QStringLiteral("ToolBut"));
+    toolBut->setObjectName(QStringLiteral("toolBut"));
+    actionToolBar = addToolBar(QStringLiteral("ActionCompleter"));
+    actionToolBar->setObjectName(QStringLiteral("actionToolBar"));
+    logoBand = addToolBar(QStringLiteral("QuorLogo"));
+    logoBand->setObjectName(QStringLiteral("QuorLogoBand"));
+    for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
+        bar->setMovable(false);
+    QuorLogo = new QLabel(QStringLiteral("\u231B"), this);
+    QuorLogo->setObjectName(QStringLiteral("QuorLogo"));
+    QuorLogo->setToolTip(QStringLiteral("Busy"));
+    m_logoAction = logoBand->addWidget(QuorLogo);
+    m_logoAction->setVisible(false);
+
+    auto *central = new QWidget(this);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    outer->addLayout(row, 1);
+
+    panelLeft = new QWidget(central);
+    panelLeft->setObjectName(QStringLiteral("panelLeft"));
+    treePanel = new QLabel(panelLeft);
+    treePanel->setObjectName(QStringLiteral("treePanel"));
+    cuePanel = new QWidget(panelLeft);
+    cuePanel->setObjectName(QStringLiteral("cuePanel"));
+    cueLabel = new QLabel(cuePanel);
+    lblDivider = new QLabel(panelLeft);
+    lblDivider->setObjectName(QStringLiteral("lblDivider"));
+    lblDivider->setCursor(Qt::SizeHorCursor);
+    lblDivider->setFixedWidth(4);
+    lblDivider->setFrameShape(QFrame::VLine);
+    lblDivider->installEventFilter(this);
+    panelLeft->hide();
+    row->addWidget(panelLeft);
+
+    m_mdi = new QMdiArea(central);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    row->addWidget(m_mdi, 1);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *sub) {
+        if (!sub)
+            return;
+        if (auto *screen = dynamic_cast<ScreenWindow *>(sub->widget()))
+            screen->screenSession().Activate();
+    });
+
+    panelRight = new QWidget(central);
+    panelRight->setObjectName(QStringLiteral("panelRight"));
+    panelRight->hide();
+    row->addWidget(panelRight);
+    panelBottom = new QWidget(central);
+    panelBottom->setObjectName(QStringLiteral("panelBottom"));
+    panelBottom->hide();
+    outer->addWidget(panelBottom);
+    setCentralWidget(central);
+
+    // Menus are filled by the host's menu file; the window menu lists the children.
+    QMenu *window = menuBar()->addMenu(QStringLiteral("&Window"));
+    window->setObjectName(QStringLiteral("mnuWindow"));
+    connect(window, &QMenu::aboutToShow, this, [this, window] {
+        window->clear();
+        for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+            QAction *a = window->addAction(sub->windowTitle());
+            connect(a, &QAction::triggered, m_mdi, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+        }
+    });
+}
+
+void frmMDIFrame::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    for (const PanelSpec &p : kPanels) {
+        auto *label = new QLabel(bar);
+        const QString key = QLatin1String(p.key);
+        label->setObjectName(key.isEmpty() ? QStringLiteral("StatusGeneral") : key);
+        label->setToolTip(QLatin1String(p.toolTip));
+        label->setFrameShape(QFrame::StyledPanel);
+        if (key.isEmpty() || key == QLatin1String("ZFHSTATUS"))
+            bar->addWidget(label, 1);
+        else
+            bar->addPermanentWidget(label);
+        m_panels.insert(key, label);
+    }
+}
+
+QMdiSubWindow *frmMDIFrame::addChild(QWidget *window)
+{
+    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    sub->installEventFilter(this);
+    sub->setWindowTitle(window->windowTitle());
+    connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    return sub;
+}
+
+bool frmMDIFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched)) {
+            // The operator's close box: the timer asks and closes the session.
+            if (auto *screen = dynamic_cast<ScreenWindow *>(sub->widget()); screen && !m_closing) {
+                screen->markCloseClicked();
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    const QEvent::Type type = event->type();
+    if (watched == lblDivider && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                                  type == QEvent::MouseButtonRelease)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int x = int(mouse->globalPosition().x()) * kTwips;
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+            m_divider.press(x);
+        else if (type == QEvent::MouseMove && m_divider.dragging())
+            setPanelWidthTwips(m_divider.move(x, form_actualPanel));
+        else if (type == QEvent::MouseButtonRelease && m_divider.dragging())
+            setPanelWidthTwips(m_divider.release(x, form_actualPanel));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMDIFrame::setPanelWidthTwips(int twips)
+{
+    form_actualPanel = twips;
+    panelLeft->setFixedWidth(qMax(1, twips / kTwips));
+    ResizeLeftPanel();
+}
+
+void frmMDIFrame::ResizeLeftPanel()
+{
+    if (!panelLeft->isVisible())
+        return;
+    const bool cueCard = !m_fixedCueCard.trimmed().isEmpty();
+    QWidget *shown = cueCard ? cuePanel : treePanel;
+    QWidget *hidden = cueCard ? treePanel : cuePanel;
+    const int width = qMax(0, panelLeft->width() - lblDivider->width());
+    const int height = panelLeft->height() + 60 / kTwips;
+    lblDivider->setGeometry(width, 0, lblDivider->width(), height);
+    shown->setGeometry(0, 0, width, height);
+    shown->show();
+    hidden->hide();
+}
+
+void frmMDIFrame::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+    if (normal)
+        adjustCoolBar(width() * kTwips);
+    if (normal) {
+        form_actualWidth = width() * kTwips;
+        form_actualHeight = height() * kTwips;
+        form_actualTop = y() * kTwips;
+        form_actualLeft = x() * kTwips;
+    }
+    ResizeLeftPanel();
+}
+
+void frmMDIFrame::adjustCoolBar(int widthTwips)
+{
+    const bool toolbarSwitch = !m_app.prefs || m_app.prefs->viewing().toolBarVisible;
+    if (widthTwips < 2000) {
+        for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
+            bar->hide();
+    } else if (toolbarSwitch && Toolbar1->isHidden()) {
+        for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
+            bar->show();
+    }
+}
+
+WindowLayout frmMDIFrame::currentLayout() const
+{
+    return WindowGeometry::capture(*this, form_actualPanel);
+}
+
+void frmMDIFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    // The close box is the command layer's exit, which asks and closes the sessions.
+    event->ignore();
+    if (m_hooks.closeRequested) {
+        m_hooks.closeRequested();
+    } else if (m_hooks.currentSession) {
+        if (ScreenSession *s = m_hooks.currentSession())
+            s->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("MENU|FILE|EXIT"));
+    }
+}
+
+bool frmMDIFrame::statusBarVisible() const
+{
+    return m_app.prefs ? m_app.prefs->viewing().statusBarVisible : !statusBar()->isHidden();
+}
+
+void frmMDIFrame::setStatusPanel(const QString &key, const QString &text)
+{
+    if (QLabel *label = m_panels.value(key.toUpper()))
+        label->setText(text);
+}
+
+QString frmMDIFrame::statusPanel(const QString &key) const
+{
+    const QLabel *label = m_panels.value(key.toUpper());
+    return label ? label->text() : QString();
+}
+
+QString frmMDIFrame::takePendingStatusText()
+{
+    return std::exchange(gStatusText, QString());
+}
+
+void frmMDIFrame::ShowStatus(const QString &theNewStatus)
+{
+    if (!statusBarVisible())
+        return;
+    ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : nullptr;
+    const bool hasId = session && !session->mySessionID().isEmpty();
+    QString workflow, oper, point;
+    if (hasId) {
+        workflow = session->GetServerValue(QStringLiteral("ZFHGDOO"));
+        oper = session->GetServerValue(QStringLiteral("ZCXOPER"));
+        point = session->GetServerValue(QStringLiteral("ZCXPOINT"));
+    }
+    const QString key = theNewStatus + workflow + oper + point;
+    if (key == m_lastStatusKey)
+        return;
+    m_lastStatusKey = key;
+
+    const bool mobileFiles = session && !QDir(session->SessionDir() + QStringLiteral("Mobile"))
+                                             .entryList({QStringLiteral("*.txt")}, QDir::Files)
+                                             .isEmpty();
+    setStatusPanel(QStringLiteral("MOBILE"), mobileFiles ? QStringLiteral("\U0001F4C1") : QString());
+    if (theNewStatus.trimmed() != QLatin1String("@ZQUOR_ENDOUTPUT") &&
+        statusPanel(QStringLiteral("ZFHSTATUS")) != theNewStatus)
+        setStatusPanel(QStringLiteral("ZFHSTATUS"), theNewStatus);
+    setStatusPanel(QStringLiteral("ZFHGDOO"), workflow.isEmpty() ? QString() : QStringLiteral("\u2699"));
+    if (hasId) {
+        setStatusPanel(QStringLiteral("ZCXOPER"), oper);
+        setStatusPanel(QStringLiteral("ZCXPOINT"), point);
+    }
+}
+
+void frmMDIFrame::set_busy(ScreenWindow *theBrowser)
+{
+    setCursor(Qt::WaitCursor);
+    if (theBrowser) {
+        if (auto *w = dynamic_cast<QWidget *>(theBrowser))
+            w->setCursor(Qt::WaitCursor);
+        if (m_hooks.sessionCount && m_hooks.sessionCount() == 1)
+            theBrowser->setWindowEnabled(false);
+    }
+    m_logoAction->setVisible(true);
+}
+
+bool frmMDIFrame::busyIndicatorShown() const
+{
+    return m_logoAction->isVisible();
+}
+
+void frmMDIFrame::set_ready(ScreenWindow *theBrowser)
+{
+    m_logoAction->setVisible(false);
+    set_client_idle(theBrowser);
+}
+
+void frmMDIFrame::set_client_idle(ScreenWindow *theBrowser)
+{
+    if (bClientLocked)
+        return;
+    if (theBrowser) {
+        if (!theBrowser->isLoadComplete() || !theBrowser->frames().todoFrames.isEmpty() ||
+            theBrowser->screenSession().screenState().currentState == QLatin1String("BUSY"))
+            return;
+    }
+    unsetCursor();
+    if (theBrowser) {
+        if (auto *w = dynamic_cast<QWidget *>(theBrowser))
+            w->unsetCursor();
+        theBrowser->setWindowEnabled(true);
+        theBrowser->frames().doneFrames.clear();
+        theBrowser->screenSession().Execute(QStringLiteral("WRITELOG"), QString(),
+                                            QStringLiteral("Client Idle"));
+    }
+    if (m_hooks.exchangeInProgress && m_hooks.exchangeInProgress() && m_hooks.closeExchangeTiming)
+        m_hooks.closeExchangeTiming();
+}
+
+bool frmMDIFrame::isbusy() const
+{
+    ScreenWindow *screen = activeScreen();
+    ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : nullptr;
+    if (!screen || !session || screen->waitingForWeb())
+        return false;
+    return session->screenState().currentState != QLatin1String("READY");
+}
+
+void frmMDIFrame::adjustMenus(bool enabled)
+{
+    for (QToolBar *bar : {Toolbar1, actionToolBar}) {
+        for (QAction *a : bar->actions())
+            a->setEnabled(enabled);
+    }
+    for (QAction *menu : menuBar()->actions()) {
+        if (!menu->menu() || menu->text() != QLatin1String("&Tools"))
+            continue;
+        for (QAction *item : menu->menu()->actions()) {
+            for (const char *name : kConnectedToolItems) {
+                if (item->text() == QLatin1String(name))
+                    item->setEnabled(enabled);
+            }
+        }
+    }
+}
+
+void frmMDIFrame::AdjustMenuOnDisconnect()
+{
+    adjustMenus(false);
+    setStatusPanel(QStringLiteral("ZCXOPER"), QString());
+    setStatusPanel(QStringLiteral("ZCXPOINT"), QString());
+}
+
+void frmMDIFrame::setServerClock(const QDateTime &server, const QDateTime &pc)
+{
+    systemdate = server;
+    pcdate = pc;
+}
+
+void frmMDIFrame::applyWindowState(const QString &state)
+{
+    if (state == QLatin1String("MINIMIZED")) {
+        showMinimized();
+    } else if (state == QLatin1String("MAXIMIZED")) {
+        showMaximized();
+    } else if (state == QLatin1String("NORMAL")) {
+        showNormal();
+    } else if (state == QLatin1String("CASCADE")) {
+        m_mdi->cascadeSubWindows();
+    } else if (state == QLatin1String("TILE")) {
+        tileHorizontally();
+    } else {
+        restoreIfMinimized();
+        show();
+    }
+}
+
+void frmMDIFrame::tileHorizontally()
+{
+    QList<QMdiSubWindow *> shown;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (sub->isVisible() && !sub->isMinimized())
+            shown << sub;
+    }
+    if (shown.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int height = area.height() / int(shown.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        shown[i]->showNormal();
+        shown[i]->setGeometry(0, i * height, area.width(), height);
+    }
+}
+
+void frmMDIFrame::restoreIfMinimized()
+{
+    if (isMinimized())
+        showNormal();
+}
+
+bool frmMDIFrame::isForeground() const
+{
+    return isActiveWindow();
+}
+
+void frmMDIFrame::bringToFront()
+{
+    raise();
+    activateWindow();
+}
+
+void frmMDIFrame::set_gui(const QString &, const QString &, const QString &)
+{
+    // The host's toolbars come with the menus and toolbars of the workstation.
+}
+
+void frmMDIFrame::loadServerMenu(const QString &)
+{
+    // The host's menu files come with the menus and toolbars of the workstation.
+}
+
+void frmMDIFrame::showFixedCueCard(const QString &name)
+{
+    m_fixedCueCard = name;
+    cueLabel->setText(name);
+    ResizeLeftPanel();
+}
+
+void frmMDIFrame::closeFixedCueCard()
+{
+    m_fixedCueCard.clear();
+    cueLabel->clear();
+    ResizeLeftPanel();
+}
+
+void frmMDIFrame::showFloatingPage(const QString &name, const QString &file, const QString &)
+{
+    QPointer<QWidget> &window = m_floating[name.toUpper()];
+    if (!window) {
+        auto *view = new QWebEngineView;
+        view->setPage(new QWebEnginePage(ScreenProfile::instance(), view));
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->setWindowFlag(Qt::Tool);
+        view->setWindowTitle(name);
+        view->resize(480, 360);
+        window = view;
+    }
+    if (!file.isEmpty())
+        static_cast<QWebEngineView *>(window.data())->load(QUrl::fromLocalFile(file));
+    window->show();
+}
+
+void frmMDIFrame::closeFloatingPage(const QString &name)
+{
+    if (name.compare(QLatin1String("*ALL"), Qt::CaseInsensitive) == 0) {
+        for (const QPointer<QWidget> &w : std::as_const(m_floating))
+            if (w)
+                w->close();
+        m_floating.clear();
+        return;
+    }
+    if (QPointer<QWidget> w = m_floating.take(name.toUpper()))
+        w->close();
+}
+
+void frmMDIFrame::printHtml(const QString &)
+{
+    // Printing a cue card comes with the cue cards.
+}
+
+ScreenWindow *frmMDIFrame::activeScreen() const
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    return sub ? dynamic_cast<ScreenWindow *>(sub->widget()) : nullptr;
+}
+
+void frmMDIFrame::onGuiTimer()
+{
+    if (!m_mdi->currentSubWindow())
+        return;
+    ScreenWindow *screen = activeScreen();
+    if (screen && screen->takeCloseClicked()) {
+        ScreenSession &session = screen->screenSession();
+        bool close = true;
+        if (m_app.prefs && m_app.prefs->viewing().showExitWarning && m_app.prompter) {
+            close = m_app.prompter->ask(QStringLiteral("Are you sure you want to close ") +
+                                            session.SessionName() + QStringLiteral("?"),
+                                        QStringLiteral("Session Exit Warning"), Prompter::Icon::Question,
+                                        Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+        }
+        if (close && m_hooks.closeSession && m_hooks.closeSession(&session) == 0 &&
+            m_hooks.clearCurrentSession)
+            m_hooks.clearCurrentSession();
+        return;
+    }
+    if (screen && !screen->frames().todoFrames.isEmpty()) {
+        QString name = screen->frames().todoFrames.takeFirst();
+        ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : &screen->screenSession();
+        if (session)
+            session->do_gui_command(QStringLiteral("NAVIGATEFRAME"), name);
+    } else if (screen && !screen->todoIncludes().isEmpty()) {
+        const HTMLType include = screen->todoIncludes().takeFirst();
+        ResolveInclude(*screen, include);
+    } else if (statusBarVisible()) {
+        updateClock();
+        advanceBusyAnimation();
+    }
+}
+
+void frmMDIFrame::ResolveInclude(ScreenWindow &window, const HTMLType &include)
+{
+    const QString file = FormFields::IncludeCacheFile(window.screenSession().SessionDir(), include.HtmlName);
+    QFile cache(file);
+    if (cache.open(QIODevice::ReadOnly)) {
+        QTextStream in(&cache);
+        const QString firstLine = in.readLine();
+        window.PopulateHTMLElement(include.HtmlName, include.HTMLType, firstLine, include.FrameName, file);
+        return;
+    }
+    if (m_hooks.updateControlBusy && m_hooks.updateControlBusy()) {
+        window.todoIncludes().append(include);
+        return;
+    }
+    if (m_hooks.fetchInclude)
+        m_hooks.fetchInclude(include);
+}
+
+void frmMDIFrame::updateClock()
+{
+    if (!systemdate.isValid())
+        return;
+    const QDateTime now = systemdate.addMSecs(pcdate.msecsTo(QDateTime::currentDateTime()));
+    const QString date = ServerClock::dateText(now);
+    const QString time = ServerClock::timeText(now);
+    if (statusPanel(QStringLiteral("DATE")) != date)
+        setStatusPanel(QStringLiteral("DATE"), date);
+    if (statusPanel(QStringLiteral("TIME")) != time)
+        setStatusPanel(QStringLiteral("TIME"), time);
+}
+
+void frmMDIFrame::advanceBusyAnimation()
+{
+    if (!m_hooks.exchangeInProgress || !m_hooks.exchangeInProgress())
+        return;
+    constexpr int count = int(std::size(kBusyFrames));
+    m_busyFrame = m_busyFrame % count + 1;
+    setStatusPanel(QStringLiteral("TIMING"), kBusyFrames[m_busyFrame - 1]);
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "DividerDrag.h"
+#include "MainFrameLink.h"
+#include "Preferences.h"
+#include "ScreenWindow.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+struct AppState;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QToolBar;
+class QWidget;
+class ScreenSession;
+
+// The workstation's main window: the child area with the sessions' screen
+// windows, the side panels, the status bar with its keyed panels, and the
+// 300 ms timer that loads queued frames and includes and keeps the clock.
+class frmMDIFrame : public QMainWindow, public MainFrameLink
+{
+    Q_OBJECT
+public:
+    // What the frame asks of the rest of the program.
+    struct Hooks
+    {
+        std::function<ScreenSession *()> currentSession;
+        std::function<int()> sessionCount;
+        // The session manager's CloseSession; 0 clears the current-session designation.
+        std::function<int(ScreenSession *)> closeSession;
+        std::function<void()> clearCurrentSession;
+        std::function<bool()> exchangeInProgress;
+        std::function<void()> closeExchangeTiming;
+        // Starts the update control's fetch of an include that is not cached.
+        std::function<void(const HTMLType &)> fetchInclude;
+        std::function<bool()> updateControlBusy;
+        // The operator closed the main window.
+        std::function<void()> closeRequested;
+    };
+
+    explicit frmMDIFrame(AppState &app, QWidget *parent = nullptr);
+    ~frmMDIFrame() override;
+
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // Puts a screen window (or another tool window) into the child area.
+    QMdiSubWindow *addChild(QWidget *window);
+    QMdiArea *mdiArea() const { return m_mdi; }
+
+    // MainFrameLink
+    void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    bool statusBarVisible() const override;
+    void setStatusPanel(const QString &key, const QString &text) override;
+    QString statusPanel(const QString &key) const override;
+    void ShowStatus(const QString &theNewStatus) override;
+    QString takePendingStatusText() override;
+    void set_busy(ScreenWindow *theBrowser) override;
+    void set_ready(ScreenWindow *theBrowser) override;
+    void set_client_idle(ScreenWindow *theBrowser) override;
+    void setClientLocked(bool locked) override { bClientLocked = locked; }
+    bool clientLocked() const override { return bClientLocked; }
+    void AdjustMenuOnConnect() override { adjustMenus(true); }
+    void AdjustMenuOnDisconnect() override;
+    void setServerClock(const QDateTime &server, const QDateTime &pc) override;
+    void applyWindowState(const QString &state) override;
+    void restoreIfMinimized() override;
+    bool isForeground() const override;
+    void bringToFront() override;
+    void set_gui(const QString &name, const QString &definition, const QString &buttons) override;
+    void loadServerMenu(const QString &menuFile) override;
+    void showFixedCueCard(const QString &name) override;
+    void closeFixedCueCard() override;
+    void setTreeFile(const QString &path) override { m_treeFile = path; }
+    void clearUpdateFile() override {}
+    void showFloatingPage(const QString &name, const QString &file, const QString &layout) override;
+    void closeFloatingPage(const QString &name) override;
+    void printHtml(const QString &file) override;
+
+    bool isbusy() const;
+    void setPendingStatusText(const QString &text) { gStatusText = text; }
+    // One tick of the GUI timer.
+    void onGuiTimer();
+    // The include's cache file, or the update control when it is not cached.
+    void ResolveInclude(ScreenWindow &window, const HTMLType &include);
+    // The window layout now, for SaveWindowSettings at exit.
+    WindowLayout currentLayout() const;
+    void ResizeLeftPanel();
+    // In normal state: below 2000 twips the cool bar hides; wider, it shows when the toolbar switch is on.
+    void adjustCoolBar(int widthTwips);
+    void allowClose() { m_closing = true; }
+
+    bool busyIndicatorShown() const;
+    int panelWidthTwips() const { return form_actualPanel; }
+    void setPanelWidthTwips(int twips);
+    QToolBar *mainToolbar() const { return Toolbar1; }
+    const QString &treeFile() const { return m_treeFile; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildPanels();
+    void buildStatusBar();
+    void adjustMenus(bool enabled);
+    void updateClock();
+    void advanceBusyAnimation();
+    ScreenWindow *activeScreen() const;
+    void tileHorizontally();
+
+    AppState &m_app;
+    Hooks m_hooks;
+    QMdiArea *m_mdi = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QToolBar *toolBut = nullptr;
+    QToolBar *actionToolBar = nullptr;
+    QToolBar *logoBand = nullptr;
+    QLabel *QuorLogo = nullptr;
+    QAction *m_logoAction = nullptr;
+    QWidget *panelLeft = nullptr;
+    QWidget *panelRight = nullptr;
+    QWidget *panelBottom = nullptr;
+    QLabel *lblDivider = nullptr;
+    QWidget *treePanel = nullptr;
+    QWidget *cuePanel = nullptr;
+    QLabel *cueLabel = nullptr;
+    QMap<QString, QLabel *> m_panels;
+    QTimer *tmrGUI = nullptr;
+    QMap<QString, QPointer<QWidget>> m_floating;
+
+    bool bClientLocked = false;
+    QString gStatusText;
+    QDateTime systemdate;
+    QDateTime pcdate;
+    int m_busyFrame = 1;
+    QString m_lastStatusKey;
+    QString m_treeFile;
+    QString m_fixedCueCard;
+    DividerDrag m_divider;
+    bool m_closing = false;
+    int form_actualWidth = 0;
+    int form_actualHeight = 0;
+    int form_actualTop = 0;
+    int form_actualLeft = 0;
+    int form_actualPanel = 0;
+};

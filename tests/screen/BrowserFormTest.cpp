@@ -239,6 +239,8 @@ TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFrom
     QString d = sep + QStringLiteral("SESSION") + sep + "FRAMESET:WORK" + sep + frameset + sep + sep;
     ASSERT_TRUE(show(screen, d));
     EXPECT_EQ(form->frames().todoFrames.names(), QStringList{QStringLiteral("SESSION")});
+    // The section comes right behind its screen, before the frame is loaded.
+    session.commands.ShowServerPage(section, sep + QStringLiteral("SESSION/DETAIL") + sep + sep + sep + sep);
     drainFrames();
     session.commands.ShowServerPage(menu, sep + QStringLiteral("MENU") + sep + sep + sep + sep);
     drainFrames();
@@ -251,7 +253,6 @@ TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFrom
     EXPECT_EQ(js(QStringLiteral("frames['MENU'].document.body.innerText")).toString(),
               QStringLiteral("menu"));
 
-    session.commands.ShowServerPage(section, sep + QStringLiteral("SESSION/DETAIL") + sep + sep + sep + sep);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return js(QStringLiteral(

@@ -157,6 +157,7 @@ void BrowserForm::NavigateDoc(const QString &theDocPath, const QString &theData)
 
 void BrowserForm::ChangeLayout(const QString &framesetPath)
 {
+    m_pendingFills.clear();
     m_frames.startLayout(framesetPath);
     m_frameNames.clear();
     setEnabled(true);
@@ -171,7 +172,37 @@ void BrowserForm::PopulateHTMLElement(const QString &theElement, const QString &
                                       const QString &theFileName)
 {
     const QString frame = m_session.screenState().currentFrameset.isEmpty() ? QString() : theFrame;
-    m_page->runJavaScript(call("populate", {theElement, theType, theData, frame, fileUrl(theFileName)}));
+    const QStringList args{theElement, theType, theData, frame, fileUrl(theFileName)};
+    // A section the host sends right behind its screen would otherwise find the
+    // frame still empty.
+    if (fillMustWait(frame))
+        m_pendingFills.append(args);
+    else
+        runFill(args);
+}
+
+bool BrowserForm::fillMustWait(const QString &frame) const
+{
+    if (frame.isEmpty())
+        return m_loading || m_frames.bBuildingScreen;
+    return m_frames.todoFrames.contains(frame) || m_frames.bBuildingScreen;
+}
+
+void BrowserForm::runFill(const QStringList &a)
+{
+    m_page->runJavaScript(call("populate", {a.value(0), a.value(1), a.value(2), a.value(3), a.value(4)}));
+}
+
+void BrowserForm::flushPendingFills()
+{
+    QList<QStringList> waiting;
+    for (const QStringList &args : std::as_const(m_pendingFills)) {
+        if (fillMustWait(args.value(3)))
+            waiting.append(args);
+        else
+            runFill(args);
+    }
+    m_pendingFills = waiting;
 }
 
 void BrowserForm::PopulateDivIDfromFile(const QString &theElement, const QString &theFrame,
@@ -348,6 +379,7 @@ void BrowserForm::documentComplete(const QJsonObject &info, bool topWindow)
                              ? QUrl(info.value(QStringLiteral("url")).toString()).toLocalFile()
                              : url;
     m_frames.documentComplete(path);
+    flushPendingFills();
     if (m_frame && m_frame->isForeground()) {
         m_view->setFocus();
         Home();

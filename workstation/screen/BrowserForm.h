@@ -85,6 +85,9 @@ private:
     void displayCommand(const QString &command, const QString &data);
     bool operatorMode() const;
     std::optional<QList<FormElement>> readFirstForm(const QString &frameName, int timeoutMs);
+    bool fillMustWait(const QString &frame) const;
+    void runFill(const QStringList &args);
+    void flushPendingFills();
 
     ScreenSession &m_session;
     MainFrameLink *m_frame;
@@ -110,4 +113,6 @@ private:
     QString theNavigateTarget;
     QString lastDocPath;
     QString lastStatusText;
+    // Fills for a frame that is still loading: element, type, data, frame, file URL.
+    QList<QStringList> m_pendingFills;
 };

@@ -207,16 +207,18 @@ const char kHook[] = R"JS(
 
 namespace PageScript {
 
-QString source()
+QString channelSource()
 {
     static const QString text = []() -> QString {
         QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-        QString js;
-        if (channel.open(QIODevice::ReadOnly))
-            js = QString::fromUtf8(channel.readAll());
-        return js + QLatin1Char('\n') + QString::fromUtf8(kHook);
+        return channel.open(QIODevice::ReadOnly) ? QString::fromUtf8(channel.readAll()) : QString();
     }();
     return text;
+}
+
+QString hookSource()
+{
+    return QString::fromUtf8(kHook);
 }
 
 QString quoted(const QString &text)

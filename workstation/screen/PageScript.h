@@ -8,8 +8,10 @@
 // window calls with runJavaScript (all under window.__quor).
 namespace PageScript {
 
-// qwebchannel.js followed by the hook.
-QString source();
+// qwebchannel.js, for the top document only.
+QString channelSource();
+// The hook, for every document and frame.
+QString hookSource();
 
 // A JavaScript string literal (JSON-quoted) of text.
 QString quoted(const QString &text);

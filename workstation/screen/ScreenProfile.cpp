@@ -22,13 +22,22 @@ QWebEngineProfile *instance()
         s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
 
-        QWebEngineScript script;
-        script.setName(QStringLiteral("quorhook"));
-        script.setSourceCode(PageScript::source());
-        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        script.setWorldId(QWebEngineScript::MainWorld);
-        script.setRunsOnSubFrames(true);
-        p->scripts()->insert(script);
+        // The channel only lives in the top document; frames report through it.
+        QWebEngineScript channel;
+        channel.setName(QStringLiteral("quorchannel"));
+        channel.setSourceCode(PageScript::channelSource());
+        channel.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        channel.setWorldId(QWebEngineScript::MainWorld);
+        channel.setRunsOnSubFrames(false);
+        p->scripts()->insert(channel);
+
+        QWebEngineScript hook;
+        hook.setName(QStringLiteral("quorhook"));
+        hook.setSourceCode(PageScript::hookSource());
+        hook.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        hook.setWorldId(QWebEngineScript::MainWorld);
+        hook.setRunsOnSubFrames(true);
+        p->scripts()->insert(hook);
         return p;
     }();
     return profile;

@@ -117,7 +117,7 @@ TEST_F(BrowserFormTest, FilledSignOnScreenRaisesTheSubmitString)
 class PostCatcher : public QObject
 {
 public:
-    PostCatcher()
+    explicit PostCatcher(QByteArray page = "<html>ok</html>") : answer(std::move(page))
     {
         server.listen(QHostAddress::LocalHost);
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
@@ -134,11 +134,12 @@ public:
                 if (request.size() < end + 4 + length)
                     return;
                 body = request.mid(end + 4, length);
-                s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>ok</html>");
+                s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + answer);
                 s->disconnectFromHost();
             });
         });
     }
+    QByteArray answer;
     QTcpServer server;
     QByteArray request;
     QByteArray body;
@@ -296,6 +297,25 @@ TEST_F(BrowserFormTest, BadScreensLeaveTheWindowWorkingAndSendNothing)
     EXPECT_TRUE(show(write(QStringLiteral("s1.htm"), kSignon)));
     EXPECT_TRUE(session.calls.isEmpty());
     EXPECT_EQ(form->ObtainSubmitString(), sep + QStringLiteral("@OPER-ID") + sep + sep + "@PASSWORD" + sep);
+}
+
+TEST_F(BrowserFormTest, PagesFromTheWebCannotSpeakToTheHost)
+{
+    PostCatcher web(R"HTML(<html><body><a id="cmd" href="HELP:topic">help</a>
+<a id="act" href="action.quor?|NEXT|7">next</a></body></html>)HTML");
+    ASSERT_TRUE(web.server.isListening());
+    QString url = QStringLiteral("http://127.0.0.1:%1/page").arg(web.server.serverPort());
+    session.do_gui_command(QStringLiteral("NAVIGATE"), url);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return completed.filter(QStringLiteral("/page")).size() == 1; }, 10000));
+    EXPECT_FALSE(session.state.OutofSynch); // the page NAVIGATE asked for
+    js(QStringLiteral("document.getElementById('cmd').click(); document.getElementById('act').click();"
+                      "window.__quor.send('formPosted', ['action.quor', '', '', '%40ACTION%3DENTR=x&A=1']);"
+                      "window.status = 'WRITELOG:from the web';"));
+    QTest::qWait(500);
+    EXPECT_TRUE(session.callsOf(QStringLiteral("NEWCOMMAND")).isEmpty());
+    EXPECT_TRUE(session.callsOf(QStringLiteral("SUBMITCOMMAND")).isEmpty());
+    EXPECT_TRUE(session.callsOf(QStringLiteral("WRITELOG")).isEmpty());
 }
 
 } // namespace

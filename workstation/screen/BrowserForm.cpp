@@ -273,9 +273,18 @@ bool BrowserForm::guardNavigation(const QUrl &url, int type, bool isMainFrame)
     if (type == QWebEnginePage::NavigationTypeFormSubmitted && NavigationRules::isPseudoUrl(request.url) &&
         url.query().isEmpty())
         return false;
-    const NavigationDecision decision = m_rules.decide(request);
+    NavigationDecision decision = m_rules.decide(request);
+    // A page from the web may leave, but never speak to the host.
+    if (!localPageShown())
+        decision.raise = NavigationDecision::Raise::Nothing;
     applyDecision(decision);
     return decision.proceed;
+}
+
+bool BrowserForm::localPageShown() const
+{
+    const QUrl url = m_page->url();
+    return url.isEmpty() || url.isLocalFile() || url.scheme() == QLatin1String("about");
 }
 
 void BrowserForm::applyDecision(const NavigationDecision &d)
@@ -310,6 +319,8 @@ void BrowserForm::applyDecision(const NavigationDecision &d)
 void BrowserForm::onFormPosted(const QString &actionUrl, const QString &targetFrame,
                                const QString &windowName, const QString &body)
 {
+    if (!localPageShown())
+        return;
     theActiveFrame = windowName;
     NavigationRequest request;
     request.url = decoded(QUrl(actionUrl));
@@ -391,7 +402,7 @@ void BrowserForm::documentComplete(const QJsonObject &info, bool topWindow)
 
 void BrowserForm::onStatusText(const QString &text)
 {
-    if (text == lastStatusText)
+    if (text == lastStatusText || !localPageShown())
         return;
     lastStatusText = text;
     const bool locked = m_frame && m_frame->clientLocked();

@@ -84,6 +84,8 @@ private:
     void raise(const QString &operation, const QString &appletId, const QString &data);
     void displayCommand(const QString &command, const QString &data);
     bool operatorMode() const;
+    // The shown document is a local file (a screen, a frameset, a local document).
+    bool localPageShown() const;
     std::optional<QList<FormElement>> readFirstForm(const QString &frameName, int timeoutMs);
     bool fillMustWait(const QString &frame) const;
     void runFill(const QStringList &args);

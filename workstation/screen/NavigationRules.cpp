@@ -40,7 +40,8 @@ QString localPathOf(const QString &url)
 } // namespace
 
 NavigationRules::NavigationRules(QString workDir, std::function<bool(const QString &)> isDirectory)
-    : m_workDir(QDir::cleanPath(workDir) + QLatin1Char('/')), m_isDirectory(std::move(isDirectory))
+    : m_workDir(workDir.isEmpty() ? QString() : QDir::cleanPath(workDir) + QLatin1Char('/')),
+      m_isDirectory(std::move(isDirectory))
 {
 }
 
@@ -58,7 +59,7 @@ bool NavigationRules::isPseudoUrl(const QString &url)
 bool NavigationRules::isScreenFile(const QString &url) const
 {
     const QString path = localPathOf(url);
-    if (path.isEmpty() || !path.startsWith(m_workDir))
+    if (path.isEmpty() || m_workDir.isEmpty() || !path.startsWith(m_workDir))
         return false;
     return path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);

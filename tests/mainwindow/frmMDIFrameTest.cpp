@@ -37,7 +37,7 @@ protected:
         screen->owner = &session;
         session.window = screen;
         frame->addChild(screen)->show();
-        frmMDIFrame::Hooks hooks;
+        frmMDIFrame::Hooks &hooks = frame->hooks();
         hooks.currentSession = [this] { return &session; };
         hooks.sessionCount = [] { return 1; };
         hooks.closeSession = [this](ScreenSession *) {
@@ -48,7 +48,6 @@ protected:
         hooks.fetchInclude = [this](const HTMLType &i) { fetched << i.HtmlName; };
         hooks.updateControlBusy = [this] { return updateBusy; };
         hooks.closeRequested = [this] { ++exitRequests; };
-        frame->setHooks(hooks);
     }
 
     QTemporaryDir dir;

@@ -51,10 +51,9 @@ protected:
         form = new BrowserForm(*session, frame.get(), app);
         session->window = form;
         frame->addChild(form)->showMaximized();
-        frmMDIFrame::Hooks hooks;
+        frmMDIFrame::Hooks &hooks = frame->hooks();
         hooks.currentSession = [this] { return session.get(); };
         hooks.fetchInclude = [this](const HTMLType &include) { fetched << include.HtmlName; };
-        frame->setHooks(hooks);
         frame->resize(1000, 700);
         frame->show();
         QObject::connect(form, &BrowserForm::documentCompleted,

@@ -10,6 +10,13 @@
 
 #include <unistd.h>
 
+// Under AddressSanitizer: the web engine library itself frees some objects with
+// a size other than the one they were made with (inside Chromium, not here).
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0:detect_leaks=0";
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -50,7 +50,8 @@ public:
     explicit frmMDIFrame(AppState &app, QWidget *parent = nullptr);
     ~frmMDIFrame() override;
 
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // Set each entry where the program provides it.
+    Hooks &hooks() { return m_hooks; }
 
     // Puts a screen window (or another tool window) into the child area.
     QMdiSubWindow *addChild(QWidget *window);

@@ -30,12 +30,10 @@ void WidgetStartupUi::loadMainWindow()
 {
     m_state.prefs->LoadWindowSettings();
     m_main = new frmMDIFrame(m_state);
-    frmMDIFrame::Hooks hooks;
-    hooks.closeRequested = [this] {
+    m_main->hooks().closeRequested = [this] {
         if (m_onCloseRequested)
             m_onCloseRequested();
     };
-    m_main->setHooks(std::move(hooks));
 }
 
 void WidgetStartupUi::showMainWindow()

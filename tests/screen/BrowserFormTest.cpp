@@ -6,6 +6,7 @@
 #include "ScreenPage.h"
 #include "postdata/PostDataDecoder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -316,6 +317,21 @@ TEST_F(BrowserFormTest, PagesFromTheWebCannotSpeakToTheHost)
     EXPECT_TRUE(session.callsOf(QStringLiteral("NEWCOMMAND")).isEmpty());
     EXPECT_TRUE(session.callsOf(QStringLiteral("SUBMITCOMMAND")).isEmpty());
     EXPECT_TRUE(session.callsOf(QStringLiteral("WRITELOG")).isEmpty());
+}
+
+TEST_F(BrowserFormTest, ALoopingScriptLeavesTheWindowAnsweringAndTheNextScreenShows)
+{
+    const QString looping =
+        write(QStringLiteral("loop.htm"),
+              "<html><body><form><input name=\"A\"></form><script>for(;;){}</script></body></html>");
+    session.commands.ShowServerPage(looping, QString());
+    QTest::qWait(1000);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(form->ObtainSubmitString(QString(), 500), QString());
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(show(write(QStringLiteral("s1.htm"), kSignon)));
+    EXPECT_TRUE(session.callsOf(QStringLiteral("SUBMITCOMMAND")).isEmpty());
 }
 
 } // namespace

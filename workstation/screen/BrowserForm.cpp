@@ -18,9 +18,12 @@
 #include <QJsonDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+
 #include <QWebChannel>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -77,6 +80,15 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, &BrowserForm::onTopLoadFinished);
     connect(m_page, &QWebEnginePage::titleChanged, this, &BrowserForm::onTitleChanged);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (m_closing || m_reloadAfterEnd.isEmpty())
+            return;
+        const QUrl url = std::exchange(m_reloadAfterEnd, QUrl());
+        QTimer::singleShot(0, this, [this, url] {
+            m_loading = true;
+            m_page->load(url);
+        });
+    });
 }
 
 BrowserForm::~BrowserForm()
@@ -109,6 +121,29 @@ void BrowserForm::loadUrl(const QUrl &url)
 {
     m_loading = true;
     m_page->load(url);
+    watchRenderer(url);
+}
+
+void BrowserForm::watchRenderer(const QUrl &url)
+{
+    // A page whose script never returns keeps the next screen from showing:
+    // when the page process does not answer in time, it is ended and the
+    // screen loaded again in a new one.
+    const quint64 serial = ++m_pingSerial;
+    m_page->runJavaScript(QStringLiteral("1"),
+                          [self = QPointer<BrowserForm>(this), serial](const QVariant &) {
+                              if (self && !self->m_closing && self->m_pingSerial == serial)
+                                  self->m_pingAnswered = serial;
+                          });
+    QTimer::singleShot(kRendererAnswerMs, this, [this, serial, url] {
+        if (m_closing || m_pingSerial != serial || m_pingAnswered == serial)
+            return;
+        const qint64 pid = m_page->renderProcessPid();
+        if (pid <= 0)
+            return;
+        m_reloadAfterEnd = url;
+        ::kill(pid_t(pid), SIGKILL);
+    });
 }
 
 void BrowserForm::Navigate(const QString &theURL)

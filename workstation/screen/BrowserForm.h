@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -81,6 +82,7 @@ private:
     void onStatusText(const QString &text);
     void onTitleChanged(const QString &title);
     void loadUrl(const QUrl &url);
+    void watchRenderer(const QUrl &url);
     void raise(const QString &operation, const QString &appletId, const QString &data);
     void displayCommand(const QString &command, const QString &data);
     bool operatorMode() const;
@@ -115,6 +117,10 @@ private:
     QString theNavigateTarget;
     QString lastDocPath;
     QString lastStatusText;
+    static constexpr int kRendererAnswerMs = 1500;
+    quint64 m_pingSerial = 0;
+    quint64 m_pingAnswered = 0;
+    QUrl m_reloadAfterEnd;
     // Fills for a frame that is still loading: element, type, data, frame, file URL.
     QList<QStringList> m_pendingFills;
 };

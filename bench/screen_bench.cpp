@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kRounds = 30;
+constexpr int kRounds = 60;
 
 class QuietFrame : public MainFrameLink
 {
@@ -112,6 +112,11 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+double fastest(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
 }
 
 } // namespace
@@ -210,10 +215,14 @@ int main(int argc, char **argv)
         waitUntil([&] { return floorDone; });
     }
 
-    const double a = median(ours), b = median(bare), c = median(oursFrames), d = median(bareFrames);
-    std::printf("typical screen (44 fields): screen window %.1f ms, bare view %.1f ms, ratio %.2f\n", a, b,
-                a / b);
-    std::printf("three-frame frameset: screen window %.1f ms, bare view %.1f ms, ratio %.2f\n", c, d, c / d);
+    const auto line = [](const char *what, const std::vector<double> &o, const std::vector<double> &f) {
+        std::printf(
+            "%s: screen window %.1f ms, bare view %.1f ms, ratio %.2f (fastest %.1f / %.1f ms, ratio %.2f)\n",
+            what, median(o), median(f), median(o) / median(f), fastest(o), fastest(f),
+            fastest(o) / fastest(f));
+    };
+    line("typical screen (44 fields)", ours, bare);
+    line("three-frame frameset", oursFrames, bareFrames);
     std::printf("(medians of %d rounds; frames loaded one after another without the 300 ms timer)\n",
                 kRounds);
     return 0;

@@ -127,22 +127,26 @@ void BrowserForm::loadUrl(const QUrl &url)
 void BrowserForm::watchRenderer(const QUrl &url)
 {
     // A page whose script never returns keeps the next screen from showing:
-    // when the page process does not answer in time, it is ended and the
-    // screen loaded again in a new one.
+    // when a load has not finished in time and the page process does not
+    // answer either, the process is ended and the screen loaded in a new one.
     const quint64 serial = ++m_pingSerial;
-    m_page->runJavaScript(QStringLiteral("1"),
-                          [self = QPointer<BrowserForm>(this), serial](const QVariant &) {
-                              if (self && !self->m_closing && self->m_pingSerial == serial)
-                                  self->m_pingAnswered = serial;
-                          });
     QTimer::singleShot(kRendererAnswerMs, this, [this, serial, url] {
-        if (m_closing || m_pingSerial != serial || m_pingAnswered == serial)
+        if (m_closing || m_pingSerial != serial || !m_loading)
             return;
-        const qint64 pid = m_page->renderProcessPid();
-        if (pid <= 0)
-            return;
-        m_reloadAfterEnd = url;
-        ::kill(pid_t(pid), SIGKILL);
+        m_page->runJavaScript(QStringLiteral("1"),
+                              [self = QPointer<BrowserForm>(this), serial](const QVariant &) {
+                                  if (self && !self->m_closing && self->m_pingSerial == serial)
+                                      self->m_pingAnswered = serial;
+                              });
+        QTimer::singleShot(kRendererAnswerMs, this, [this, serial, url] {
+            if (m_closing || m_pingSerial != serial || m_pingAnswered == serial || !m_loading)
+                return;
+            const qint64 pid = m_page->renderProcessPid();
+            if (pid <= 0)
+                return;
+            m_reloadAfterEnd = url;
+            ::kill(pid_t(pid), SIGKILL);
+        });
     });
 }
 

@@ -20,9 +20,22 @@ const char kHook[] = R"JS(
   function topQuor() {
     try { return window.top.__quor; } catch (e) { return null; }
   }
+  var connecting = false;
+  // The channel is opened on first use, so a screen that is only shown costs nothing.
+  function connect() {
+    if (connecting || typeof QWebChannel === 'undefined' || typeof qt === 'undefined') return;
+    connecting = true;
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      bridge = channel.objects.quorBridge;
+      pending.forEach(function (p) { bridge[p[0]].apply(bridge, p[1]); });
+      pending = [];
+    });
+  }
   function send(name, args) {
     if (!isTop) { var t = topQuor(); if (t) t.send(name, args); return; }
-    if (bridge) bridge[name].apply(bridge, args); else pending.push([name, args]);
+    if (bridge) { bridge[name].apply(bridge, args); return; }
+    pending.push([name, args]);
+    connect();
   }
   function crlf(s) { return String(s).replace(/\r\n|\r|\n/g, '\r\n'); }
   function encodeBody(form, submitter) {
@@ -192,12 +205,6 @@ const char kHook[] = R"JS(
     window.addEventListener('load', function () {
       var t = topQuor();
       if (t) t.send('frameComplete', [JSON.stringify(quor.frameLoaded(window))]);
-    });
-  } else if (typeof QWebChannel !== 'undefined' && typeof qt !== 'undefined') {
-    new QWebChannel(qt.webChannelTransport, function (channel) {
-      bridge = channel.objects.quorBridge;
-      pending.forEach(function (p) { bridge[p[0]].apply(bridge, p[1]); });
-      pending = [];
     });
   }
 })();

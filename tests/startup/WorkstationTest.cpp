@@ -1,9 +1,9 @@
 #include "Workstation.h"
 #include "MgrMain.h"
+#include "PlaceholderMainWindow.h"
 #include "RecordingPrompter.h"
 #include "Session.h"
 #include "WidgetStartupUi.h"
-#include "frmMDIFrame.h"
 
 #include <QDir>
 #include <QFile>

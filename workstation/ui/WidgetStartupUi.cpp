@@ -1,9 +1,10 @@
 #include "WidgetStartupUi.h"
 
 #include "AppState.h"
+#include "PlaceholderMainWindow.h"
 #include "Preferences.h"
 #include "Rsplash.h"
-#include "frmMDIFrame.h"
+#include "WindowGeometry.h"
 
 #include <QApplication>
 
@@ -28,12 +29,14 @@ void WidgetStartupUi::closeSplash()
 
 void WidgetStartupUi::loadMainWindow()
 {
-    m_state.prefs->LoadWindowSettings();
-    m_main = new frmMDIFrame(m_state);
-    m_main->hooks().closeRequested = [this] {
+    m_main = new PlaceholderMainWindow();
+    m_main->setWindowTitle(m_state.notConnectedCaption());
+    m_main->onCloseRequested = [this] {
         if (m_onCloseRequested)
             m_onCloseRequested();
     };
+    Preferences &prefs = *m_state.prefs;
+    WindowGeometry::apply(*m_main, prefs.LoadWindowSettings(), prefs.viewing().saveSettings);
 }
 
 void WidgetStartupUi::showMainWindow()
@@ -49,7 +52,7 @@ std::optional<WindowLayout> WidgetStartupUi::currentLayout() const
 {
     if (!m_main)
         return std::nullopt;
-    return m_main->currentLayout();
+    return WindowGeometry::capture(*m_main, m_state.prefs->windowLayout().panelWidth);
 }
 
 void WidgetStartupUi::unloadAllButManager()

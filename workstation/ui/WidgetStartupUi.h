@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <functional>
 
+#include "PlaceholderMainWindow.h"
 #include "Rsplash.h"
-#include "frmMDIFrame.h"
 struct AppState;
 
 // The real windows of start-up and exit.
@@ -29,11 +29,11 @@ public:
         m_onCloseRequested = std::move(handler);
     }
 
-    frmMDIFrame *mainWindow() const { return m_main; }
+    PlaceholderMainWindow *mainWindow() const { return m_main; }
 
 private:
     AppState &m_state;
     std::function<void()> m_onCloseRequested;
     QPointer<Rsplash> m_splash;
-    QPointer<frmMDIFrame> m_main;
+    QPointer<PlaceholderMainWindow> m_main;
 };

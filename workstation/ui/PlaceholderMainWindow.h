@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+
+// The main window until the real frame arrives: a title and an empty area.
+// Closing it is turned into an exit request, which the session manager
+// carries out on its next tick.
+class PlaceholderMainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit PlaceholderMainWindow(QWidget *parent = nullptr);
+
+    std::function<void()> onCloseRequested;
+    // Lets the window really close once the program unloads.
+    void allowClose() { m_closing = true; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_closing = false;
+};

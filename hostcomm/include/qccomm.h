@@ -48,9 +48,9 @@ QCCOMM_API int QCCOMM_INIT(const char *programDir, const char *workDir, void *wi
 QCCOMM_API int16_t QCCOMM_GEXT(const char *serviceName, const char *appletParams);
 QCCOMM_API int16_t QCCOMM_FORCEGEXT(const char *serviceName, const char *appletParams);
 /* (task id, "") the next output record or ""; ("$SYSTEM", "NEWUSERTASK:" + name) a
- * new task id or ""; (session id, "ZCXOPER" | "ZCXMAJOR" | "ZCXMINOR" | "ZCXAPP")
- * that value. *out is replaced by a text the caller frees with QCCOMM_FreeText;
- * returns its length in bytes. */
+ * new task id ("QT" + a number) or ""; (session id, "ZCXOPER" | "ZCXMAJOR" |
+ * "ZCXMINOR" | "ZCXAPP") that value. *out is replaced by a text the caller frees
+ * with QCCOMM_FreeText; returns its length in bytes. */
 QCCOMM_API int QCCOMM_getData(const char *serviceName, const char *appletParams, char **out);
 QCCOMM_API void QCCOMM_FreeText(char *text);
 QCCOMM_API void QCCOMM_END(void);
@@ -64,7 +64,10 @@ QCCOMM_API void ENCRYPTED_LOGIN(const char *taskId, const char *username, const 
 QCCOMM_API void ENCRYPTED_LOGIN_CANCEL(const char *taskId);
 /* A socket event of taskId. FRAME: data/length are one whole frame. The error
  * events: data is the error text, length the error number. Returns non-zero
- * when the event was taken, 0 when the hand-over failed. */
+ * when the event was taken, 0 when the hand-over failed: an unknown task, or a
+ * frame shorter than its header or whose length field differs from length (the
+ * stream is out of step; close that connection). Bad content of a well-framed
+ * frame is dropped with an "SYEV" record and still counts as taken. */
 QCCOMM_API int QCCOMM_HOOKNOTIFY(const char *taskId, int event, const char *data, int length);
 
 #ifdef __cplusplus

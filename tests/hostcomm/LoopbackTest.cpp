@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -235,6 +236,28 @@ TEST_F(LoopbackTest, ARefusedConnectionAndALostSessionReachTheWorkstationAsStatu
         << seen.join("\n").toStdString();
     EXPECT_TRUE(seen.front().contains("ZFHFORM"));
     EXPECT_TRUE(seen.filter("Host connection error 10053").size() == 1);
+}
+
+TEST_F(LoopbackTest, ASilentHostAnswersNothingAndADelayedOneAnswersLate)
+{
+    hostsim::FaultConfig silent;
+    silent.silent = true;
+    host.setFaults(silent);
+    const QString quiet = connectedTask();
+    EXPECT_TRUE(harness.waitForRecord(quiet, 300).isEmpty());
+    ASSERT_FALSE(host.script().received().isEmpty());
+    EXPECT_EQ(host.script().received().front().type, qcproto::MessageType::Hello);
+    harness.closeTask(quiet);
+
+    hostsim::FaultConfig slow;
+    slow.delayMs = 40;
+    host.setFaults(slow);
+    QElapsedTimer clock;
+    clock.start();
+    const QString task = connectedTask();
+    // Eight frames come before the first record: at least 8 x 40 ms.
+    EXPECT_EQ(OutputRecord::parse(harness.waitForRecord(task)).kind, "ZFHFORM");
+    EXPECT_GE(clock.elapsed(), 8 * 40);
 }
 
 TEST_F(LoopbackTest, ManySessionsAtOnceGetTheirOwnSessionIdsAndScreens)

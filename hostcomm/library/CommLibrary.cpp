@@ -240,6 +240,15 @@ bool CommLibrary::takeFrame(TaskChannel &ch, const char *data, int length)
     if (!error.isEmpty())
         errorEvent(ch, error);
     if (status == qcproto::MessageAssembler::Status::Complete) {
+        // Texts leave the library zero-terminated: a NUL inside one would cut it.
+        for (qsizetype i = 0; i < message.fields.size(); ++i) {
+            if (!qcproto::isBinaryField(message.type, i) && message.fields[i].contains('\0')) {
+                errorEvent(ch, QStringLiteral("%1 message: field %2 holds a NUL character")
+                                   .arg(typeName(message.type))
+                                   .arg(i + 1));
+                return true;
+            }
+        }
         // A callback may end the task or the library: nothing touches ch after it.
         handle(ch, message);
     }

@@ -181,18 +181,20 @@ TEST_F(CommLibraryTest, RejectsBadHostInputWithAnErrorEventAndKeepsTheRest)
     deliver(task, Message::make(MessageType::File, {"/tmp/qccomm-escape.htm", "x"}));
     deliver(task, Message::make(MessageType::File, {QByteArray("a\0b.htm", 7), "x"}));
     deliver(task, Message::make(MessageType::WindowEnd, {"7"}));
+    deliver(task, Message::make(MessageType::OutputRecord, {QByteArray("|OBJECTTYPE|A\0B|", 16)}));
     deliver(task, Message::make(MessageType::Hello, {"1", "x", "y"}));
     deliverBytes(task, partial);
     deliver(task, Message::make(MessageType::OutputRecord, {"|OBJECTTYPE|ZFHSTATUS|APPLETDATA|still here|"}));
 
     const QStringList records = drain(task);
-    ASSERT_EQ(records.size(), 9);
-    for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(records.size(), 10);
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(OutputRecord::parse(records[i]).kind, "SYEV") << records[i].toStdString();
         EXPECT_TRUE(OutputRecord::parse(records[i]).data.startsWith("QCCOMM: "));
     }
-    EXPECT_TRUE(records[7].contains("cut short"));
-    EXPECT_EQ(OutputRecord::parse(records[8]).data, "still here");
+    EXPECT_TRUE(records[6].contains("NUL"));
+    EXPECT_TRUE(records[8].contains("cut short"));
+    EXPECT_EQ(OutputRecord::parse(records[9]).data, "still here");
     EXPECT_FALSE(QFile::exists(root.filePath("escape.htm")));
     EXPECT_FALSE(QFile::exists("/tmp/qccomm-escape.htm"));
     EXPECT_TRUE(QDir(workDir).isEmpty());

@@ -279,9 +279,12 @@ void CommLibrary::handle(TaskChannel &ch, const MessageView &message)
     case MessageType::Error: {
         const QString text = message.text(1);
         trace(QStringLiteral("HOSTERROR %1 %2 %3").arg(ch.taskId(), message.text(0), text));
-        if (message.text(0).toInt() == qcproto::kErrorVersion)
-            ch.setState(TaskChannel::State::Refused);
         queueStatus(ch, QStringLiteral("Host error: ") + text);
+        // A host that does not speak our version will not answer anything.
+        if (message.text(0).toInt() == qcproto::kErrorVersion) {
+            ch.setState(TaskChannel::State::Refused);
+            queueStatus(ch, QStringLiteral("STOP"));
+        }
         return;
     }
     case MessageType::SessionId: {
@@ -337,6 +340,7 @@ void CommLibrary::onWelcome(TaskChannel &ch, const MessageView &message)
                 .arg(qcproto::kProtocolVersion);
         errorEvent(ch, text);
         queueStatus(ch, text);
+        queueStatus(ch, QStringLiteral("STOP"));
         return;
     }
     ch.setState(TaskChannel::State::Ready);

@@ -222,12 +222,23 @@ TEST_F(CommLibraryTest, AVersionMismatchIsAClearErrorAndStopsTheConversation)
     deliver(task, Message::make(MessageType::Welcome, {"99", "FUTUREHOST"}));
     deliver(task, Message::make(MessageType::OutputRecord, {"|OBJECTTYPE|ZFHSTATUS|APPLETDATA|late|"}));
     const QStringList records = drain(task);
-    ASSERT_EQ(records.size(), 4);
+    ASSERT_EQ(records.size(), 5);
     EXPECT_TRUE(records[0].contains("before WELCOME"));
     const QString expected = "The host speaks protocol version 99; this library speaks version 1.";
     EXPECT_EQ(records.filter(expected).size(), 2); // error event and status
-    EXPECT_TRUE(records[3].contains("after the host refused us"));
+    EXPECT_EQ(OutputRecord::parse(records[3]).data, "STOP");
+    EXPECT_TRUE(records[4].contains("after the host refused us"));
     EXPECT_TRUE(records.filter("|late|").isEmpty());
+
+    // The host's side of the same: it refuses our HELLO.
+    const QString other = QString::fromUtf8(lib.getData("$SYSTEM", "NEWUSERTASK:Other"));
+    lib.hookNotify(other, CommLibrary::Connected, nullptr, 0);
+    deliver(other, Message::make(MessageType::Error, {"1", "protocol version 1 is not supported"}));
+    const QStringList refusal = drain(other);
+    ASSERT_EQ(refusal.size(), 2);
+    EXPECT_EQ(OutputRecord::parse(refusal[0]).data, "Host error: protocol version 1 is not supported");
+    EXPECT_EQ(OutputRecord::parse(refusal[1]).data, "STOP");
+    EXPECT_FALSE(lib.gext(other, "|f990|ENTR|", false));
 }
 
 TEST_F(CommLibraryTest, CallsTheSignOnAndWindowEndCallbacks)

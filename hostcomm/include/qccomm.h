@@ -4,6 +4,12 @@
  * The library owns the host protocol; the workstation owns the sockets. It sends
  * bytes through the send callback and hands every socket event and every whole
  * received frame to QCCOMM_HOOKNOTIFY. Texts are zero-terminated UTF-8.
+ *
+ * Single-threaded: call every routine from one thread. The send callback runs
+ * inside the routine that sends (GEXT, HOOKNOTIFY on connect, ...); the sign-on
+ * and window-end callbacks run inside QCCOMM_HOOKNOTIFY, as the last thing it
+ * does, so they may call back into the library. Wire protocol:
+ * docs/host-protocol.md.
  */
 #ifndef QCCOMM_H
 #define QCCOMM_H

@@ -7,7 +7,8 @@
 #include "OutputRecord.h"
 #include "UserStore.h"
 
-#include <QCoreApplication>
+#include "../support/CoreApplication.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,21 +23,12 @@ namespace {
 
 constexpr auto kPassword = "Loop-Secret-42";
 
-QCoreApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "qccomm_loopback_test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    return *app;
-}
-
 class LoopbackTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        application();
+        testApplication();
         QString error;
         std::optional<hostsim::DemoFlow> flow =
             hostsim::DemoFlowReader::readFolder(QStringLiteral(QC_HOSTSIM_DEMO_DIR), &error);

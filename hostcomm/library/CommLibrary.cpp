@@ -174,8 +174,7 @@ bool CommLibrary::hookNotify(const QString &taskId, int event, const char *data,
     }
     switch (event) {
     case Connected: {
-        ch->assembler().reset();
-        ch->setState(TaskChannel::State::Greeting);
+        ch->startConversation();
         trace(QStringLiteral("CONNECTED %1").arg(ch->taskId()));
         const bool hello =
             send(*ch, Message::make(MessageType::Hello, {QByteArray::number(qcproto::kProtocolVersion),

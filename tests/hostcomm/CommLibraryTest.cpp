@@ -261,9 +261,18 @@ TEST_F(CommLibraryTest, CallsTheSignOnAndWindowEndCallbacks)
 TEST_F(CommLibraryTest, ALostLiveConnectionEndsTheSessionButAFailedConnectDoesNot)
 {
     const QString live = readyTask();
+    deliver(live, Message::make(MessageType::Value, {"ZCXOPER", "demo"}));
+    ASSERT_EQ(lib.getData(live, "ZCXOPER"), "demo");
     lib.hookNotify(live, CommLibrary::Error, "Connection aborted", 10053);
     EXPECT_EQ(kinds(drain(live)), (QStringList{"ZFHSTATUS", "ZFHSTATUS"}));
     EXPECT_FALSE(lib.gext(live, "|f990|ENTR|", false));
+
+    // Connected again, the task starts a new conversation: the old session's
+    // values are gone, the host will send its own.
+    lib.hookNotify(live, CommLibrary::Connected, nullptr, 0);
+    EXPECT_TRUE(lib.getData(live, "ZCXOPER").isEmpty());
+    EXPECT_EQ(lib.channel("QS00000001"), nullptr);
+    EXPECT_TRUE(lib.gext(live, "|f990|ENTR|", false));
 
     const QString connecting = QString::fromUtf8(lib.getData("$SYSTEM", "NEWUSERTASK:Demo"));
     lib.hookNotify(connecting, CommLibrary::Error, "Connection refused", 10061);

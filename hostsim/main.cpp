@@ -26,8 +26,9 @@ int main(int argc, char *argv[])
         QStringLiteral("port"));
     const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Demo application folder."),
                                         QStringLiteral("dir"), QStringLiteral(QC_HOSTSIM_DEMO_DIR));
-    const QCommandLineOption noDemoOption(QStringLiteral("no-demo"),
-                                          QStringLiteral("Answer only what tests script."));
+    const QCommandLineOption noDemoOption(
+        QStringLiteral("no-demo"),
+        QStringLiteral("Answer only what tests script (the demo stays loaded for scripts)."));
     const QCommandLineOption faultOption(
         QStringLiteral("fault"),
         QStringLiteral("refuse, silent, close-after=N, delay=MS, bad-length, garbage (comma-separated)."),
@@ -51,7 +52,9 @@ int main(int argc, char *argv[])
     hostsim::HostServer host;
     host.setVerbose(parser.isSet(verboseOption));
     QString error;
-    if (!parser.isSet(noDemoOption) && !host.loadDemo(parser.value(demoOption), &error)) {
+    // Loaded even with --no-demo, so that scripts can still send its screens
+    // or switch it on.
+    if (!host.loadDemo(parser.value(demoOption), &error) && !parser.isSet(noDemoOption)) {
         std::fprintf(stderr, "qchostsim: demo %s: %s\n", qPrintable(parser.value(demoOption)),
                      qPrintable(error));
         return 1;

@@ -144,8 +144,8 @@ void HostServer::received(const HostSession &session, const qcproto::Message &me
     r.taskId = session.taskId();
     r.type = message.type;
     r.fields = message.fields;
-    m_script.record(r);
-    emit messageReceived(m_script.received(m_script.nextIndex() - 1).value(0, r));
+    r.index = m_script.record(r);
+    emit messageReceived(r);
 }
 
 } // namespace hostsim

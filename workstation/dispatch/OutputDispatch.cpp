@@ -159,8 +159,9 @@ void OutputDispatch::hostEndedSession(Session &session)
                                      QStringLiteral("QuorCorva/Pro disconnected"),
                                      Prompter::Icon::Information);
         }
-        m_state.Sessions.removeOne(&session);
+        // Disconnect first: the library still sends the task's close through this session.
         session.DoDisconnect();
+        m_state.Sessions.removeOne(&session);
         if (m_state.StoppingSession == &session)
             m_state.StoppingSession = nullptr;
         session.deleteLater();

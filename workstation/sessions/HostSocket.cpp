@@ -101,15 +101,22 @@ void HostSocket::onReadyRead()
     m_reading = true;
     QPointer<HostSocket> self(this);
     m_frames.append(m_socket.readAll());
-    for (QByteArray frame = m_frames.takeFrame(); !frame.isEmpty(); frame = m_frames.takeFrame()) {
-        if (tag.isEmpty() || !m_hook(tag, 13, frame, static_cast<int>(frame.size())))
-            break;
+    bool refused = false;
+    for (QByteArray frame = m_frames.takeFrame(); !frame.isEmpty() && !tag.isEmpty();
+         frame = m_frames.takeFrame()) {
+        refused = !m_hook(tag, 13, frame, static_cast<int>(frame.size()));
         if (!self)
             return;
+        if (refused)
+            break;
     }
-    if (self && m_frames.broken()) {
-        const QString text = QStringLiteral("The host sent a frame with an impossible length.");
+    // Out of step with the host: nothing later on this stream can be trusted.
+    if (self && (m_frames.broken() || refused)) {
+        const QString text = m_frames.broken()
+                                 ? QStringLiteral("The host sent a frame with an impossible length.")
+                                 : QStringLiteral("The host sent a frame the library could not read.");
         m_socket.abort();
+        m_frames.clear();
         onError(SocketErrors::kProtocolError, text);
     }
     if (self)

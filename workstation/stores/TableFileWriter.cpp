@@ -32,6 +32,14 @@ void TableFileWriter::writeRecord(const QStringList &values)
     m_text += m_eol;
 }
 
+void TableFileWriter::writeStoredRecord(QStringView line)
+{
+    m_text += line;
+    if (!line.endsWith(kRecordDelimiter))
+        m_text += kRecordDelimiter;
+    m_text += m_eol;
+}
+
 QByteArray TableFileWriter::bytes() const
 {
     QByteArray out = m_bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();

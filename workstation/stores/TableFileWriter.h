@@ -21,6 +21,8 @@ public:
 
     void writeLine(const QString &line);
     void writeRecord(const QStringList &values);
+    // A record line already in the store's form (separator U+0081 first).
+    void writeStoredRecord(QStringView line);
     QByteArray bytes() const;
     bool commit(const QString &path) const;
 

@@ -79,18 +79,18 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
     TableFileContent &content = read.content;
     table->layout = content.layout;
     table->setHeader(content.header);
-    table->reserve(content.rows.size());
-    if (content.hasVersionLine) {
-        for (QStringList &row : content.rows)
-            table->appendInFileOrder(std::make_shared<dbRecord>(table->fields, std::move(row)));
-    } else {
-        for (QStringList &row : content.rows) {
-            const auto record = std::make_shared<dbRecord>(table->fields, std::move(row));
-            if (bUniqueKey)
-                table->addUnique(record);
-            else
-                table->addToKey(record, false, true);
-        }
+    table->reserve(content.records.size());
+    const auto recordAt = [&](qsizetype i) {
+        const TableFileContent::Line &line = content.records.at(i);
+        return std::make_shared<dbRecord>(table->fields, content.text, line.from, line.size);
+    };
+    for (qsizetype i = 0; i < content.records.size(); ++i) {
+        if (content.hasVersionLine)
+            table->appendInFileOrder(recordAt(i));
+        else if (bUniqueKey)
+            table->addUnique(recordAt(i));
+        else
+            table->addToKey(recordAt(i), false, true);
     }
     table->bDirty = false;
     m_tables.emplace(handle, std::move(table));
@@ -180,7 +180,11 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
             const auto stamp = record.stampDayNumber();
             if (stamp && today - DayNumber::toDate(*stamp).toJulianDay() >= daysCutoff)
                 return;
-            writer.writeRecord(record.getValues());
+            const QStringView stored = record.storedLine();
+            if (stored.isEmpty())
+                writer.writeRecord(record.getValues());
+            else
+                writer.writeStoredRecord(stored);
         });
     }
     if (!writer.commit(table.Filepath))

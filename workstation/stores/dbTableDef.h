@@ -13,9 +13,18 @@
 namespace qcws {
 
 // A key that compares and hashes without regard to case.
-struct FoldedKey
+// The hash of the folded text is taken once, and equal hashes are checked
+// before the (slower) comparison of the texts.
+class FoldedKey
 {
-    QString text;
+public:
+    explicit FoldedKey(QString text);
+    const QString &text() const { return m_text; }
+    size_t foldedHash() const { return m_hash; }
+
+private:
+    QString m_text;
+    size_t m_hash;
 };
 bool operator==(const FoldedKey &a, const FoldedKey &b);
 size_t qHash(const FoldedKey &key, size_t seed = 0);

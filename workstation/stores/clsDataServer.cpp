@@ -78,6 +78,7 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
     auto table = std::make_unique<dbTableDef>(path, handle, bUniqueKey);
     TableFileContent &content = read.content;
     table->layout = content.layout;
+    table->textSize = content.text->size();
     table->setHeader(content.header);
     table->reserve(content.records.size());
     const auto recordAt = [&](qsizetype i) {
@@ -170,6 +171,7 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
     if (!table.bDirty && daysCutoff >= 100)
         return true;
     TableFileWriter writer(table.layout);
+    writer.reserve(table.textSize + table.textSize / 8);
     writer.writeLine(TableFileWriter::kVersionLine);
     writer.writeLine(table.FieldsString);
     if (daysCutoff > 0) {
@@ -190,6 +192,7 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
     if (!writer.commit(table.Filepath))
         return false;
     table.bDirty = false;
+    table.textSize = writer.size();
     return true;
 }
 

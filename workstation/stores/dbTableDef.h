@@ -44,6 +44,7 @@ public:
     QString FieldsString;
     std::shared_ptr<const dbFieldMap> fields = std::make_shared<dbFieldMap>();
     zek::TextLayout layout;
+    qsizetype textSize = 0; // characters of the file as last read or written
 
     // Takes the header line (already without its delimiter split off).
     void setHeader(const QString &headerLine);

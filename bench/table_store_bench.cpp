@@ -41,36 +41,37 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
-double floorRun(const QString &path)
+// Reads the file, passes its bytes through `transform`, writes the result back.
+template <typename Transform>
+double timedRoundTrip(const QString &path, Transform transform)
 {
     QElapsedTimer t;
     t.start();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = transform(f.readAll());
     f.close();
     if (!writeBytes(path, bytes))
         return -1;
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The program keeps its tables open: ending the store (freeing the records)
-// is not part of the round and happens after the clock stops.
-double textLinesRun(const QString &path)
+double floorRun(const QString &path)
 {
-    QElapsedTimer t;
-    t.start();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    f.close();
-    if (!writeBytes(path, lines.join(u'\n').toUtf8()))
-        return -1;
-    return double(t.nsecsElapsed()) / 1e6;
+    return timedRoundTrip(path, [](const QByteArray &bytes) { return bytes; });
 }
 
+double textLinesRun(const QString &path)
+{
+    return timedRoundTrip(path, [](const QByteArray &bytes) {
+        const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+        return lines.join(u'\n').toUtf8();
+    });
+}
+
+// The program keeps its tables open: ending the store (freeing the records)
+// is not part of the round and happens after the clock stops.
 double storeRun(clsDataServer &server, const QString &path, bool unique)
 {
     QElapsedTimer t;

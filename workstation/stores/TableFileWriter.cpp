@@ -42,9 +42,9 @@ void TableFileWriter::writeStoredRecord(QStringView line)
 
 QByteArray TableFileWriter::bytes() const
 {
-    QByteArray out = m_bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    out += m_text.toUtf8();
-    return out;
+    if (!m_bom)
+        return m_text.toUtf8();
+    return QByteArray("\xEF\xBB\xBF") + m_text.toUtf8();
 }
 
 bool TableFileWriter::commit(const QString &path) const

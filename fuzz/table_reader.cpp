@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)TableFileReader::parse(bytes);
 
     const QString path = QDir(workDir().path()).filePath(QStringLiteral("fuzz.txt"));
-    roundTrip(path, bytes, true);
-    roundTrip(path, bytes, false);
+    // One key option per input (saves are the slow part): the last byte picks it.
+    roundTrip(path, bytes, size > 0 && (data[size - 1] & 1));
 
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

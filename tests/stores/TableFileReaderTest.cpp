@@ -1,10 +1,19 @@
 #include "TableFileReader.h"
+#include "DelimitedList.h"
 
 #include <gtest/gtest.h>
 
 using namespace qcws;
 
 namespace {
+
+QList<QStringList> rows(const TableFileContent &content)
+{
+    QList<QStringList> out;
+    for (qsizetype i = 0; i < content.records.size(); ++i)
+        out.append(splitDelimitedList(content.record(i)));
+    return out;
+}
 
 TEST(TableFileReaderTest, VersionLineHeaderAndRecords)
 {
@@ -13,8 +22,7 @@ TEST(TableFileReaderTest, VersionLineHeaderAndRecords)
     ASSERT_EQ(r.status, TableReadStatus::Ok);
     EXPECT_TRUE(r.content.hasVersionLine);
     EXPECT_EQ(r.content.header, QStringLiteral("^A^B^"));
-    ASSERT_EQ(r.content.rows.size(), 1);
-    EXPECT_EQ(r.content.rows.at(0), QStringList({"k", "v"}));
+    EXPECT_EQ(rows(r.content), QList<QStringList>{QStringList({"k", "v"})});
     EXPECT_TRUE(r.content.layout.crlf);
 }
 
@@ -28,11 +36,11 @@ TEST(TableFileReaderTest, WithoutHeaderThereIsNoTable)
 
 TEST(TableFileReaderTest, RaggedAndForeignLinesAreTakenAsTheyAre)
 {
-    const auto r = TableFileReader::parse("^K^V^T^\n^a^\n|b|c|d|e|f|\nplain|text\n^x^y\n");
+    const auto r = TableFileReader::parse("^K^V^T^\n^a^\n|b|c|d|e|f|\nplain|text\n^\n^x^y\n");
     ASSERT_EQ(r.status, TableReadStatus::Ok);
     EXPECT_FALSE(r.content.hasVersionLine);
     const QList<QStringList> expected = {{"a"}, {"b", "c", "d", "e", "f"}, {"plain", "text"}, {"x", "y"}};
-    EXPECT_EQ(r.content.rows, expected);
+    EXPECT_EQ(rows(r.content), expected);
 }
 
 TEST(TableFileReaderTest, BytesThatAreNotUtf8ReadAsWindows1252)
@@ -41,8 +49,7 @@ TEST(TableFileReaderTest, BytesThatAreNotUtf8ReadAsWindows1252)
                                           "Caf\xE9\x81\n");
     ASSERT_EQ(r.status, TableReadStatus::Ok);
     EXPECT_TRUE(r.content.layout.legacy);
-    ASSERT_EQ(r.content.rows.size(), 1);
-    EXPECT_EQ(r.content.rows.at(0), QStringList({"k", QStringLiteral("Caf\u00E9")}));
+    EXPECT_EQ(rows(r.content), QList<QStringList>{QStringList({"k", QStringLiteral("Caf\u00E9")})});
 }
 
 } // namespace

@@ -255,6 +255,26 @@ TEST_F(DataServerTest, StampsSurviveSaveAndReopenUnchangedInAnyLocale)
     QLocale::setDefault(saved);
 }
 
+TEST_F(DataServerTest, StampsInAnyDateFormReadAndInvalidOnesAreKept)
+{
+    const QString path = files.copyFixture(QStringLiteral("stamps.txt"));
+    const QString h = server->dbOpenTable(path, false);
+    const auto records = server->dbGet(h, {}, QStringLiteral("K"))->Records;
+    ASSERT_EQ(records.size(), 6);
+    const QDateTime expected[] = {QDateTime(QDate(2025, 12, 9), QTime(12, 0)),
+                                  QDateTime(QDate(2026, 1, 15), QTime(13, 30)),
+                                  QDateTime(QDate(2026, 1, 15), QTime(13, 30)),
+                                  QDateTime(QDate(2025, 12, 9), QTime(18, 0)),
+                                  QDateTime(),
+                                  QDateTime()};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(records.at(i)->getTimestamp(), expected[i]) << i;
+    // A save that drops old records keeps those whose stamp names no date.
+    ASSERT_TRUE(server->dbCloseTable(h, 10));
+    const QString again = server->dbOpenTable(path, false);
+    EXPECT_EQ(fieldInOrder(again, QStringLiteral("Value")), QStringList({"2", "3", "5", "6"}));
+}
+
 TEST_F(DataServerTest, BadFilesGiveNoTableOrLoadWhatTheyHold)
 {
     EXPECT_EQ(server->dbOpenTable(QString(), true), QString());

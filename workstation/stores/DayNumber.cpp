@@ -25,7 +25,7 @@ bool inRange(double d)
     return std::isfinite(d) && d > kFirstDay - 1.0 && d < kLastDay + 1.0;
 }
 
-std::optional<double> numberFromText(const QString &text)
+std::optional<double> numberFromText(QStringView text)
 {
     // Plain ASCII digits, sign, point or comma and exponent only; parsed without
     // any locale, so "46,5" is never read as 465 and "46.5" is the same everywhere.
@@ -118,14 +118,14 @@ QString toText(double dayNumber)
     return QString::number(dayNumber, 'g', QLocale::FloatingPointShortest);
 }
 
-std::optional<double> fromText(const QString &text)
+std::optional<double> fromText(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
     if (auto d = numberFromText(t))
         return d;
-    return dateFromText(t);
+    return dateFromText(t.toString());
 }
 
 QDateTime currentTime()

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 namespace qcws {
@@ -27,7 +28,7 @@ QString toText(double dayNumber);
 // written by older installations under such locales), an ISO 8601 date or date
 // and time, or the month/day/year form "12/31/2020 1:05:00 PM". Nothing for
 // anything else, or a date outside the years 100 to 9999.
-std::optional<double> fromText(const QString &text);
+std::optional<double> fromText(QStringView text);
 
 // Now, to the second, as the stamps have always been taken.
 QDateTime currentTime();

@@ -29,7 +29,8 @@ TableReadResult parse(const QByteArray &bytes)
 {
     TableReadResult result;
     TableFileContent &content = result.content;
-    const QString text = zek::decodeFileText(bytes, &content.layout);
+    content.text = std::make_shared<const QString>(zek::decodeFileText(bytes, &content.layout));
+    const QString &text = *content.text;
 
     enum class Expect
     {
@@ -58,12 +59,11 @@ TableReadResult parse(const QByteArray &bytes)
             content.header = line.toString();
             expect = Expect::Records;
             break;
-        case Expect::Records: {
-            QStringList values = splitDelimitedList(line);
-            if (!values.isEmpty())
-                content.rows.append(std::move(values));
+        case Expect::Records:
+            // A line that is only its separator holds no value.
+            if (line.size() > 1 || startsWithLeadLetter(line))
+                content.records.append({line.data() - text.constData(), line.size()});
             break;
-        }
         }
     }
     result.status = expect == Expect::Records ? TableReadStatus::Ok : TableReadStatus::NoHeader;

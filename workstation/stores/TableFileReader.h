@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <memory>
 
 namespace qcws {
 
@@ -25,10 +27,22 @@ namespace qcws {
 // are not valid UTF-8, Windows-1252 (the byte 0x81 being the separator U+0081).
 struct TableFileContent
 {
+    struct Line
+    {
+        qsizetype from = 0;
+        qsizetype size = 0;
+    };
+
     bool hasVersionLine = false;
-    QString header;          // the header line as read
-    QList<QStringList> rows; // each record line split into its values
+    QString header;                      // the header line as read
+    std::shared_ptr<const QString> text; // the decoded file
+    QList<Line> records;                 // where each record line lies in the text
     zek::TextLayout layout;
+
+    QStringView record(qsizetype i) const
+    {
+        return QStringView(*text).sliced(records.at(i).from, records.at(i).size);
+    }
 };
 
 enum class TableReadStatus

@@ -32,11 +32,19 @@ void TableFileWriter::writeRecord(const QStringList &values)
     m_text += m_eol;
 }
 
+void TableFileWriter::writeStoredRecord(QStringView line)
+{
+    m_text += line;
+    if (!line.endsWith(kRecordDelimiter))
+        m_text += kRecordDelimiter;
+    m_text += m_eol;
+}
+
 QByteArray TableFileWriter::bytes() const
 {
-    QByteArray out = m_bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    out += m_text.toUtf8();
-    return out;
+    if (!m_bom)
+        return m_text.toUtf8();
+    return QByteArray("\xEF\xBB\xBF") + m_text.toUtf8();
 }
 
 bool TableFileWriter::commit(const QString &path) const

@@ -19,8 +19,14 @@ public:
 
     explicit TableFileWriter(const zek::TextLayout &layout);
 
+    // Room for a table of about this many characters, so it is not copied as it grows.
+    void reserve(qsizetype chars) { m_text.reserve(chars); }
+    qsizetype size() const { return m_text.size(); }
+
     void writeLine(const QString &line);
     void writeRecord(const QStringList &values);
+    // A record line already in the store's form (separator U+0081 first).
+    void writeStoredRecord(QStringView line);
     QByteArray bytes() const;
     bool commit(const QString &path) const;
 

@@ -78,19 +78,20 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
     auto table = std::make_unique<dbTableDef>(path, handle, bUniqueKey);
     TableFileContent &content = read.content;
     table->layout = content.layout;
+    table->textSize = content.text->size();
     table->setHeader(content.header);
-    table->reserve(content.rows.size());
-    if (content.hasVersionLine) {
-        for (QStringList &row : content.rows)
-            table->appendInFileOrder(std::make_shared<dbRecord>(table->fields, std::move(row)));
-    } else {
-        for (QStringList &row : content.rows) {
-            const auto record = std::make_shared<dbRecord>(table->fields, std::move(row));
-            if (bUniqueKey)
-                table->addUnique(record);
-            else
-                table->addToKey(record, false, true);
-        }
+    table->reserve(content.records.size());
+    const auto recordAt = [&](qsizetype i) {
+        const TableFileContent::Line &line = content.records.at(i);
+        return std::make_shared<dbRecord>(table->fields, content.text, line.from, line.size);
+    };
+    for (qsizetype i = 0; i < content.records.size(); ++i) {
+        if (content.hasVersionLine)
+            table->appendInFileOrder(recordAt(i));
+        else if (bUniqueKey)
+            table->addUnique(recordAt(i));
+        else
+            table->addToKey(recordAt(i), false, true);
     }
     table->bDirty = false;
     m_tables.emplace(handle, std::move(table));
@@ -170,6 +171,7 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
     if (!table.bDirty && daysCutoff >= 100)
         return true;
     TableFileWriter writer(table.layout);
+    writer.reserve(table.textSize + table.textSize / 8);
     writer.writeLine(TableFileWriter::kVersionLine);
     writer.writeLine(table.FieldsString);
     if (daysCutoff > 0) {
@@ -180,12 +182,17 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
             const auto stamp = record.stampDayNumber();
             if (stamp && today - DayNumber::toDate(*stamp).toJulianDay() >= daysCutoff)
                 return;
-            writer.writeRecord(record.getValues());
+            const QStringView stored = record.storedLine();
+            if (stored.isEmpty())
+                writer.writeRecord(record.getValues());
+            else
+                writer.writeStoredRecord(stored);
         });
     }
     if (!writer.commit(table.Filepath))
         return false;
     table.bDirty = false;
+    table.textSize = writer.size();
     return true;
 }
 

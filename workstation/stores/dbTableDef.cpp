@@ -9,19 +9,15 @@
 
 namespace qcws {
 
-bool operator==(const FoldedKey &a, const FoldedKey &b)
-{
-    return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
-}
+namespace {
 
-size_t qHash(const FoldedKey &key, size_t seed)
+size_t foldedTextHash(const QString &t)
 {
     // Folds code point by code point, as the case-insensitive comparison does,
     // and hashes the folded text a block at a time.
     char32_t block[32];
     qsizetype used = 0;
-    size_t h = seed;
-    const QString &t = key.text;
+    size_t h = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
         char32_t c = t.at(i).unicode();
         if (c < 0x80) {
@@ -38,6 +34,20 @@ size_t qHash(const FoldedKey &key, size_t seed)
         }
     }
     return qHashBits(block, size_t(used) * sizeof(char32_t), h);
+}
+
+} // namespace
+
+FoldedKey::FoldedKey(QString text) : m_text(std::move(text)), m_hash(foldedTextHash(m_text)) {}
+
+bool operator==(const FoldedKey &a, const FoldedKey &b)
+{
+    return a.foldedHash() == b.foldedHash() && a.text().compare(b.text(), Qt::CaseInsensitive) == 0;
+}
+
+size_t qHash(const FoldedKey &key, size_t seed)
+{
+    return QHashPrivate::hash(key.foldedHash(), seed);
 }
 
 namespace {
@@ -119,7 +129,7 @@ qsizetype dbTableDef::uniqueIndexOf(const dbRecordPtr &record) const
 
 void dbTableDef::addUnique(const dbRecordPtr &record)
 {
-    const FoldedKey key{record->getKey()};
+    const FoldedKey key(record->getKey());
     const auto found = m_uniqueIndex.constFind(key);
     if (found != m_uniqueIndex.cend()) {
         // In a table in key order, taking the old record out and searching again
@@ -138,7 +148,7 @@ void dbTableDef::addUnique(const dbRecordPtr &record)
 
 dbKeyCollectionPtr dbTableDef::collectionFor(const QString &key)
 {
-    KeySlot &slot = m_keyIndex[FoldedKey{key}]; // one lookup
+    KeySlot &slot = m_keyIndex[FoldedKey(key)]; // one lookup
     if (slot.set)
         return slot.entry->records;
     m_keys.push_back(KeyEntry{key, std::make_shared<dbKeyCollection>()});
@@ -184,7 +194,7 @@ void dbTableDef::appendInFileOrder(const dbRecordPtr &record)
         collectionFor(record->getKey())->Records.append(record);
         return;
     }
-    dbRecordPtr &slot = m_uniqueIndex[FoldedKey{record->getKey()}]; // one lookup
+    dbRecordPtr &slot = m_uniqueIndex[FoldedKey(record->getKey())]; // one lookup
     if (slot)
         return;
     slot = record;
@@ -193,18 +203,18 @@ void dbTableDef::appendInFileOrder(const dbRecordPtr &record)
 
 dbRecordPtr dbTableDef::uniqueRecord(const QString &key) const
 {
-    return m_uniqueIndex.value(FoldedKey{key});
+    return m_uniqueIndex.value(FoldedKey(key));
 }
 
 dbKeyCollectionPtr dbTableDef::keyRecords(const QString &key) const
 {
-    const auto found = m_keyIndex.constFind(FoldedKey{key});
+    const auto found = m_keyIndex.constFind(FoldedKey(key));
     return found == m_keyIndex.cend() ? nullptr : found.value().entry->records;
 }
 
 bool dbTableDef::removeUnique(const QString &key)
 {
-    const auto found = m_uniqueIndex.find(FoldedKey{key});
+    const auto found = m_uniqueIndex.find(FoldedKey(key));
     if (found == m_uniqueIndex.end())
         return false;
     m_unique.removeAt(uniqueIndexOf(found.value()));
@@ -214,7 +224,7 @@ bool dbTableDef::removeUnique(const QString &key)
 
 void dbTableDef::removeKey(const QString &key)
 {
-    const auto found = m_keyIndex.find(FoldedKey{key});
+    const auto found = m_keyIndex.find(FoldedKey(key));
     if (found == m_keyIndex.end())
         return;
     m_keys.erase(found.value().entry);

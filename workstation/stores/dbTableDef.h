@@ -13,9 +13,18 @@
 namespace qcws {
 
 // A key that compares and hashes without regard to case.
-struct FoldedKey
+// The hash of the folded text is taken once, and equal hashes are checked
+// before the (slower) comparison of the texts.
+class FoldedKey
 {
-    QString text;
+public:
+    explicit FoldedKey(QString text);
+    const QString &text() const { return m_text; }
+    size_t foldedHash() const { return m_hash; }
+
+private:
+    QString m_text;
+    size_t m_hash;
 };
 bool operator==(const FoldedKey &a, const FoldedKey &b);
 size_t qHash(const FoldedKey &key, size_t seed = 0);
@@ -35,6 +44,7 @@ public:
     QString FieldsString;
     std::shared_ptr<const dbFieldMap> fields = std::make_shared<dbFieldMap>();
     zek::TextLayout layout;
+    qsizetype textSize = 0; // characters of the file as last read or written
 
     // Takes the header line (already without its delimiter split off).
     void setHeader(const QString &headerLine);

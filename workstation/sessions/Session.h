@@ -85,6 +85,8 @@ public:
     QString Upload_File(const QString &filename, bool encoded);
     void Activate();
     QString do_gui_command(const QString &command, const QString &data);
+    // The session's command entry for screens, applets and other programs.
+    QString Execute(const QString &operation, const QString &applet_id, const QString &theData);
 
     // The text that answers a sign-on screen, or "" for a screen that is none.
     static bool isSignOnScreen(const QString &html);

@@ -111,7 +111,8 @@ bool CommandProcessor::prefixed(Session &session, QString &text, const QString &
         }
         if (startsWith(text, "FILE:")) {
             const QString rest = text.mid(5);
-            const QStringList items = qc::SplitList(rest);
+            // An absolute path starts with "/", which is no separator here: "|" separates.
+            const QStringList items = qc::SplitList(rest.startsWith(u'/') ? u'|' + rest : rest);
             ProgramRunner runner(m_services.launcher(), m_services.state().prompter,
                                  m_services.state().prefs);
             if (items.size() >= 2)

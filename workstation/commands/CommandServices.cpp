@@ -73,3 +73,14 @@ void CommandServices::soundBeep()
     else if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         QApplication::beep();
 }
+
+void CommandServices::windowEnd(Session &session, const QString &command)
+{
+    const QString reports = QStringLiteral("QCGQUA.CORVAAPPLET");
+    if (command == QLatin1String("GQUAWINDOWEND:ALL")) {
+        toApplet(session, reports, QStringLiteral("CLOSE"), QString());
+        toApplet(session, QStringLiteral("QCPLIST.CORVAAPPLET"), QStringLiteral("CLOSE"), QString());
+    } else if (command == QLatin1String("GQUAWINDOWEND:POP")) {
+        toApplet(session, reports, QStringLiteral("CLOSE"), QStringLiteral("POP"));
+    }
+}

@@ -69,6 +69,9 @@ public:
     bool isMobileDisplay(Session &session);
     QString toApplet(Session &session, const QString &applet, const QString &command, const QString &data);
     void soundBeep();
+    // The host library's window end: "GQUAWINDOWEND:ALL" closes the session's
+    // report window and list applets, "GQUAWINDOWEND:POP" the report window's pop-up.
+    void windowEnd(Session &session, const QString &command);
 
 Q_SIGNALS:
     // A window of another subsystem should open for the session: "ACTIONWIZARD",

@@ -1,5 +1,7 @@
 #include "Workstation.h"
 
+#include "CommandProcessor.h"
+#include "CommandServices.h"
 #include "ConnectionFile.h"
 #include "FirstConnection.h"
 #include "HostIdentity.h"
@@ -110,6 +112,14 @@ bool Workstation::start()
     connect(m_manager, &MgrMain::unloadRequested, this, &Workstation::unload);
     auto *dispatch = new OutputDispatch(m_state, this);
     m_manager->pollOutput = [dispatch] { dispatch->poll(); };
+    connect(dispatch, &OutputDispatch::hostCommand, this, [this](Session *s, const QString &command) {
+        if (s)
+            CommandProcessor(CommandServices::of(m_state))
+                .ProcessCommand(*s, command, false, QStringLiteral("NO_HISTORY"));
+    });
+    m_manager->runCommand = [this](Session &s, const QString &command) {
+        CommandServices::of(m_state).windowEnd(s, command);
+    };
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {
         fail(QStringLiteral(
                  "Unable to initialize qccomm.  Check to make sure %1 is in the program directory (%2), "

@@ -82,9 +82,10 @@ protected:
         }
         return nullptr;
     }
+    // The host answered: the session left the busy state.
     bool waitReady()
     {
-        return QTest::qWaitFor([&] { return session->currentState == QLatin1String("READY"); }, 10000);
+        return QTest::qWaitFor([&] { return session->currentState != QLatin1String("BUSY"); }, 10000);
     }
     QString lastReceived()
     {

@@ -108,6 +108,9 @@ bool Workstation::start()
             m_ui->unloadAllButManager();
     });
     connect(m_manager, &MgrMain::unloadRequested, this, &Workstation::unload);
+    m_manager->signOnPrompt = [this](bool encrypted, QString *user, QString *password) {
+        return m_ui && m_ui->askSignOn(encrypted, user, password);
+    };
     auto *dispatch = new OutputDispatch(m_state, this);
     m_manager->pollOutput = [dispatch] { dispatch->poll(); };
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {

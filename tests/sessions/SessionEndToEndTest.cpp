@@ -9,6 +9,8 @@
 #include "UserStore.h"
 #include "Workstation.h"
 
+#include "../support/TlsFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
@@ -294,6 +296,45 @@ TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
     EXPECT_EQ(statuses, QStringList({QStringLiteral("one")}));
     state().manager->tick();
     EXPECT_EQ(statuses, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+TEST_F(SessionEndToEndTest, TlsConnectsOnlyToAVerifiedHost)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    TlsFiles files;
+    ASSERT_TRUE(files.ok);
+    hostsim::HostServer tlsHost;
+    tlsHost.setDemo(demo,
+                    hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+    tlsHost.setTls(serverTls(files));
+    ASSERT_TRUE(tlsHost.listen(0));
+    const QByteArray port = QByteArray::number(tlsHost.port());
+    write(QStringLiteral("Connect.ini"),
+          "[Partner.CORVA.GOOD]\nNode=127.0.0.1\nPort=" + port +
+              "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("ca.pem").toUtf8() +
+              "\n[Partner.CORVA.WRONG]\nNode=127.0.0.1\nPort=" + port +
+              "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("other.pem").toUtf8() +
+              "\n[Partner.CORVA.PLAIN]\nNode=127.0.0.1\nPort=" + port + "\n");
+    start();
+    state().manager->connectPartner(QStringLiteral("GOOD"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    ws->queryUnload();
+    ws.reset();
+
+    // A certificate from another authority: the connection fails and says why; nothing is sent in clear.
+    start();
+    state().manager->connectPartner(QStringLiteral("WRONG"));
+    Session *s = state().ConnectingSession;
+    ASSERT_NE(s, nullptr);
+    QStringList statuses;
+    QObject::connect(s, &Session::guiCommand, [&](const QString &c, const QString &d) {
+        if (c == QLatin1String("UPDATESTATUS"))
+            statuses << d;
+    });
+    ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }));
+    EXPECT_TRUE(statuses.join(u'\n').contains(QStringLiteral("certificate was not accepted")));
+    EXPECT_TRUE(tlsHost.sessionIds().isEmpty());
 }
 
 } // namespace

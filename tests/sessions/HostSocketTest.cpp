@@ -121,7 +121,8 @@ TEST_F(HostSocketTest, RefusedAndBrokenConnectionsBecomeErrorEvents)
     peer->flush();
     ASSERT_TRUE(waitForEvents(3));
     EXPECT_EQ(events[1].data, frame("ok"));
-    EXPECT_EQ(events[2].event, 9);
+    EXPECT_EQ(events[2].event, 6); // a lost connection, so the session ends
+    EXPECT_EQ(events[2].length, 10053);
     EXPECT_FALSE(socket.isConnected());
 }
 

@@ -298,6 +298,49 @@ TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
     EXPECT_EQ(statuses, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
 }
 
+TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
+{
+    hostsim::HostServer faulty;
+    faulty.setDemo(demo,
+                   hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+    ASSERT_TRUE(faulty.listen(0));
+    writeConnections("");
+    QFile connect(programDir + QStringLiteral("Connect.ini"));
+    ASSERT_TRUE(connect.open(QIODevice::Append));
+    connect.write("[Partner.CORVA.FAULTY]\nNode=127.0.0.1\nPort=" + QByteArray::number(faulty.port()) + "\n");
+    connect.close();
+    start();
+    state().manager->connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    Session *good = signedOnSession();
+    state().manager->connectPartner(QStringLiteral("FAULTY"));
+    ASSERT_TRUE(waitFor([&] { return state().Sessions.size() == 2 && state().Sessions.last()->SignedOn; }));
+
+    // A frame whose length cannot be: that connection is closed and its session ends.
+    faulty.sendNow(QStringLiteral("*"), {HostAction::rawBytes(QByteArray("\x01\x00garbage", 9))});
+    ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }));
+    ASSERT_EQ(state().Sessions.size(), 1);
+    EXPECT_EQ(state().Sessions.first(), good);
+
+    // The other session goes on.
+    QStringList statuses;
+    QObject::connect(good, &Session::guiCommand, [&](const QString &c, const QString &d) {
+        if (c == QLatin1String("UPDATESTATUS"))
+            statuses << d;
+    });
+    host.sendNow(good->mySessionID, {HostAction::status(QStringLiteral("still here"))});
+    EXPECT_TRUE(waitFor([&] { return statuses.contains(QStringLiteral("still here")); }));
+
+    // A host that accepts and never answers: the attempt times out.
+    hostsim::FaultConfig faults;
+    faults.silent = true;
+    faulty.setFaults(faults);
+    prompter.prompts.clear();
+    state().manager->connectPartner(QStringLiteral("FAULTY"));
+    EXPECT_TRUE(waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }));
+    EXPECT_EQ(state().Sessions.size(), 1);
+}
+
 TEST_F(SessionEndToEndTest, TlsConnectsOnlyToAVerifiedHost)
 {
     if (!QSslSocket::supportsSsl())

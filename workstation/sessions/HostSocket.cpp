@@ -117,7 +117,8 @@ void HostSocket::onReadyRead()
                                  : QStringLiteral("The host sent a frame the library could not read.");
         m_socket.abort();
         m_frames.clear();
-        onError(SocketErrors::kProtocolError, text);
+        // To the library this is a connection lost: the session ends or moves on in its pool.
+        onError(SocketErrors::kConnectionAborted, text);
     }
     if (self)
         m_reading = false;

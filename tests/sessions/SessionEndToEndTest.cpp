@@ -224,6 +224,30 @@ TEST_F(SessionEndToEndTest, HostStopEndsAPlainSessionAndFailsAPooledOneOver)
     ASSERT_EQ(prompter.prompts.size(), 1) << prompter.prompts.last().text.toStdString();
 }
 
+TEST_F(SessionEndToEndTest, FailbackReplacesTheSessionOnItsPrimaryPool)
+{
+    writeConnections("PRIMARY=|LIVE2\nSECONDARY=|LIVE\n");
+    start();
+    state().manager->connectPool(QStringLiteral("SECONDARY"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    Session *old = signedOnSession();
+    const QString oldId = old->mySessionID;
+    old->PrimaryPool = QStringLiteral("PRIMARY");
+    old->TryPrimaryPool();
+    EXPECT_TRUE(old->Waiting_on_failback);
+    ASSERT_TRUE(waitFor([&] {
+        return state().Sessions.size() == 1 && signedOnSession() && signedOnSession()->SessionName == "LIVE2";
+    }));
+    Session *now = signedOnSession();
+    EXPECT_NE(now->mySessionID, oldId);
+    EXPECT_EQ(now->currentPool, QStringLiteral("PRIMARY"));
+    EXPECT_EQ(now->PrimaryPool, QStringLiteral("PRIMARY"));
+    EXPECT_FALSE(now->Failback);
+    // The old conversation was stopped at the host.
+    EXPECT_TRUE(commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
+    EXPECT_TRUE(prompter.prompts.isEmpty());
+}
+
 TEST_F(SessionEndToEndTest, CloseSessionSendsTheStopAndRemovesTheSession)
 {
     writeConnections("");

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSslConfiguration>
+#include <QTimer>
 
 HostSocket::HostSocket(Hook hook, QObject *parent) : QObject(parent), m_hook(std::move(hook))
 {
@@ -86,6 +87,19 @@ void HostSocket::close()
     tag.clear();
     m_socket.abort();
     m_frames.clear();
+}
+
+void HostSocket::release()
+{
+    tag.clear();
+    if (m_socket.state() == QAbstractSocket::UnconnectedState) {
+        deleteLater();
+        return;
+    }
+    connect(&m_socket, &QAbstractSocket::disconnected, this, &QObject::deleteLater);
+    m_socket.disconnectFromHost();
+    // A host that never lets go does not keep the object forever.
+    QTimer::singleShot(10000, this, &QObject::deleteLater);
 }
 
 bool HostSocket::isConnected() const

@@ -113,6 +113,13 @@ bool Workstation::start()
     };
     auto *dispatch = new OutputDispatch(m_state, this);
     m_manager->pollOutput = [dispatch] { dispatch->poll(); };
+    // Records whose windows are not part of the program yet go to the trace.
+    connect(dispatch, &OutputDispatch::unhandled, this, [this](Session *s, const OutputRecord &r) {
+        m_comm.LogEvent(s->task_id, r.object, QStringLiteral("NOHANDLER"), r.kind);
+    });
+    connect(dispatch, &OutputDispatch::appletData, this, [this](Session *s, const QString &applet, const QString &) {
+        m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"), QStringLiteral("applet data"));
+    });
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {
         fail(QStringLiteral(
                  "Unable to initialize qccomm.  Check to make sure %1 is in the program directory (%2), "

@@ -9,6 +9,8 @@
 #include "UserStore.h"
 #include "Workstation.h"
 
+#include "../support/TlsFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
@@ -222,6 +224,30 @@ TEST_F(SessionEndToEndTest, HostStopEndsAPlainSessionAndFailsAPooledOneOver)
     ASSERT_EQ(prompter.prompts.size(), 1) << prompter.prompts.last().text.toStdString();
 }
 
+TEST_F(SessionEndToEndTest, FailbackReplacesTheSessionOnItsPrimaryPool)
+{
+    writeConnections("PRIMARY=|LIVE2\nSECONDARY=|LIVE\n");
+    start();
+    state().manager->connectPool(QStringLiteral("SECONDARY"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    Session *old = signedOnSession();
+    const QString oldId = old->mySessionID;
+    old->PrimaryPool = QStringLiteral("PRIMARY");
+    old->TryPrimaryPool();
+    EXPECT_TRUE(old->Waiting_on_failback);
+    ASSERT_TRUE(waitFor([&] {
+        return state().Sessions.size() == 1 && signedOnSession() && signedOnSession()->SessionName == "LIVE2";
+    }));
+    Session *now = signedOnSession();
+    EXPECT_NE(now->mySessionID, oldId);
+    EXPECT_EQ(now->currentPool, QStringLiteral("PRIMARY"));
+    EXPECT_EQ(now->PrimaryPool, QStringLiteral("PRIMARY"));
+    EXPECT_FALSE(now->Failback);
+    // The old conversation was stopped at the host.
+    EXPECT_TRUE(commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
+    EXPECT_TRUE(prompter.prompts.isEmpty());
+}
+
 TEST_F(SessionEndToEndTest, CloseSessionSendsTheStopAndRemovesTheSession)
 {
     writeConnections("");
@@ -294,6 +320,88 @@ TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
     EXPECT_EQ(statuses, QStringList({QStringLiteral("one")}));
     state().manager->tick();
     EXPECT_EQ(statuses, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
+{
+    hostsim::HostServer faulty;
+    faulty.setDemo(demo,
+                   hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+    ASSERT_TRUE(faulty.listen(0));
+    writeConnections("");
+    QFile connect(programDir + QStringLiteral("Connect.ini"));
+    ASSERT_TRUE(connect.open(QIODevice::Append));
+    connect.write("[Partner.CORVA.FAULTY]\nNode=127.0.0.1\nPort=" + QByteArray::number(faulty.port()) + "\n");
+    connect.close();
+    start();
+    state().manager->connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    Session *good = signedOnSession();
+    state().manager->connectPartner(QStringLiteral("FAULTY"));
+    ASSERT_TRUE(waitFor([&] { return state().Sessions.size() == 2 && state().Sessions.last()->SignedOn; }));
+
+    // A frame whose length cannot be: that connection is closed and its session ends.
+    faulty.sendNow(QStringLiteral("*"), {HostAction::rawBytes(QByteArray("\x01\x00garbage", 9))});
+    ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }));
+    ASSERT_EQ(state().Sessions.size(), 1);
+    EXPECT_EQ(state().Sessions.first(), good);
+
+    // The other session goes on.
+    QStringList statuses;
+    QObject::connect(good, &Session::guiCommand, [&](const QString &c, const QString &d) {
+        if (c == QLatin1String("UPDATESTATUS"))
+            statuses << d;
+    });
+    host.sendNow(good->mySessionID, {HostAction::status(QStringLiteral("still here"))});
+    EXPECT_TRUE(waitFor([&] { return statuses.contains(QStringLiteral("still here")); }));
+
+    // A host that accepts and never answers: the attempt times out.
+    hostsim::FaultConfig faults;
+    faults.silent = true;
+    faulty.setFaults(faults);
+    prompter.prompts.clear();
+    state().manager->connectPartner(QStringLiteral("FAULTY"));
+    EXPECT_TRUE(waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }));
+    EXPECT_EQ(state().Sessions.size(), 1);
+}
+
+TEST_F(SessionEndToEndTest, TlsConnectsOnlyToAVerifiedHost)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    TlsFiles files;
+    ASSERT_TRUE(files.ok);
+    hostsim::HostServer tlsHost;
+    tlsHost.setDemo(demo,
+                    hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+    tlsHost.setTls(serverTls(files));
+    ASSERT_TRUE(tlsHost.listen(0));
+    const QByteArray port = QByteArray::number(tlsHost.port());
+    write(QStringLiteral("Connect.ini"),
+          "[Partner.CORVA.GOOD]\nNode=127.0.0.1\nPort=" + port +
+              "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("ca.pem").toUtf8() +
+              "\n[Partner.CORVA.WRONG]\nNode=127.0.0.1\nPort=" + port +
+              "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("other.pem").toUtf8() +
+              "\n[Partner.CORVA.PLAIN]\nNode=127.0.0.1\nPort=" + port + "\n");
+    start();
+    state().manager->connectPartner(QStringLiteral("GOOD"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    ws->queryUnload();
+    ws.reset();
+
+    // A certificate from another authority: the connection fails and says why; nothing is sent in clear.
+    start();
+    state().manager->connectPartner(QStringLiteral("WRONG"));
+    Session *s = state().ConnectingSession;
+    ASSERT_NE(s, nullptr);
+    QStringList statuses;
+    QObject::connect(s, &Session::guiCommand, [&](const QString &c, const QString &d) {
+        if (c == QLatin1String("UPDATESTATUS"))
+            statuses << d;
+    });
+    ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }));
+    EXPECT_TRUE(statuses.join(u'\n').contains(QStringLiteral("certificate was not accepted")));
+    EXPECT_TRUE(tlsHost.sessionIds().isEmpty());
 }
 
 } // namespace

@@ -121,6 +121,8 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
             }
         }
         session.do_gui_command(QStringLiteral("SHOWSERVERPAGE"), file + directive);
+        if (m_state.Embedded)
+            embeddedSignOn(session, file);
     } else if (object == QLatin1String("ZPDCMND") || object == QLatin1String("YPDCMND") ||
                object == QLatin1String("ZPDCMNU") || object == QLatin1String("YPDCMNU")) {
         Q_EMIT unhandled(&session, r);
@@ -136,6 +138,28 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
     }
     if (session.curVersionNum < 1.4)
         session.bSetReady = true;
+}
+
+void OutputDispatch::embeddedSignOn(Session &session, const QString &file)
+{
+    QFile f(file);
+    if (!m_state.manager || !m_state.manager->signOnPrompt || !f.open(QIODevice::ReadOnly) ||
+        !Session::isSignOnScreen(QString::fromUtf8(f.readAll()))) {
+        return;
+    }
+    QString user = session.userid;
+    QString password;
+    QPointer<Session> guard(&session);
+    const bool ok = m_state.manager->signOnPrompt(false, &user, &password);
+    if (!guard || !m_state.Comm)
+        return;
+    if (ok) {
+        session.userid = user;
+        session.Password = password;
+        m_state.Comm->GEXT(session.mySessionID, session.signOnSubmit());
+    } else {
+        m_state.Comm->GEXT(session.mySessionID, QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|"));
+    }
 }
 
 void OutputDispatch::statusRecord(Session &session, const OutputRecord &r)

@@ -35,6 +35,8 @@ private:
     void pollSession(Session &session);
     void screenRecord(Session &session, const OutputRecord &record);
     void statusRecord(Session &session, const OutputRecord &record);
+    // Embedded, there is no screen to type into: a sign-on screen asks by dialog.
+    void embeddedSignOn(Session &session, const QString &file);
     void hostEndedSession(Session &session);
 
     AppState &m_state;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSslConfiguration>
+#include <QTimer>
 
 HostSocket::HostSocket(Hook hook, QObject *parent) : QObject(parent), m_hook(std::move(hook))
 {
@@ -88,6 +89,19 @@ void HostSocket::close()
     m_frames.clear();
 }
 
+void HostSocket::release()
+{
+    tag.clear();
+    if (m_socket.state() == QAbstractSocket::UnconnectedState) {
+        deleteLater();
+        return;
+    }
+    connect(&m_socket, &QAbstractSocket::disconnected, this, &QObject::deleteLater);
+    m_socket.disconnectFromHost();
+    // A host that never lets go does not keep the object forever.
+    QTimer::singleShot(10000, this, &QObject::deleteLater);
+}
+
 bool HostSocket::isConnected() const
 {
     return m_socket.state() == QAbstractSocket::ConnectedState && (!m_tls || m_socket.isEncrypted());
@@ -117,7 +131,8 @@ void HostSocket::onReadyRead()
                                  : QStringLiteral("The host sent a frame the library could not read.");
         m_socket.abort();
         m_frames.clear();
-        onError(SocketErrors::kProtocolError, text);
+        // To the library this is a connection lost: the session ends or moves on in its pool.
+        onError(SocketErrors::kConnectionAborted, text);
     }
     if (self)
         m_reading = false;

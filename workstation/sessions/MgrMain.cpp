@@ -494,8 +494,17 @@ void MgrMain::signOnRequested()
             m_state.Comm->EncryptLogin(sess->task_id, sess->userid, sess->Password);
         sess->AutoSignOn = false;
         TransactionInProcess = false;
-    } else if (signOnDialog) {
-        signOnDialog(*sess);
+        return;
+    }
+    QString user = sess->userid;
+    QString password;
+    if (signOnPrompt && signOnPrompt(true, &user, &password)) {
+        sess->userid = user;
+        sess->Password = password;
+        if (m_state.Comm)
+            m_state.Comm->EncryptLogin(sess->task_id, sess->userid, sess->Password);
+    } else if (m_state.Comm) {
+        m_state.Comm->CancelEncryptLogin(sess->task_id);
     }
 }
 

@@ -64,8 +64,8 @@ public:
     std::function<bool()> confirmExit;
     // Fetches and dispatches one record per session; set by the program.
     std::function<void()> pollOutput;
-    // Shows the sign-on dialog for a session (encrypted mode); set by the program.
-    std::function<void(Session &)> signOnDialog;
+    // The sign-on dialog (encrypted mode or screen mode); false when cancelled.
+    std::function<bool(bool encrypted, QString *user, QString *password)> signOnPrompt;
     // Runs a menu command for the session that asked for it ("GQUAWINDOWEND:ALL", ...).
     std::function<void(Session &, const QString &)> runCommand;
     // Random numbers in [0, 1) for the pool choice.

@@ -43,7 +43,8 @@ Session::Session(AppState &state, QObject *parent) : QObject(parent), m_state(st
 
 Session::~Session()
 {
-    delete WinsockInstance;
+    if (WinsockInstance)
+        WinsockInstance->release();
 }
 
 void Session::UpdateConnection(const QString &szSessionId)
@@ -78,8 +79,8 @@ void Session::UpdateConnection(const QString &szSessionId)
         m_state.StoppingSession = old;
         if (m_state.Comm && !old->mySessionID.isEmpty())
             m_state.Comm->GEXT(old->mySessionID, MgrMain::stopCommand(m_state, old->SessionName));
+        old->DoDisconnect(); // before leaving Sessions: the library still closes its task through it
         m_state.Sessions.removeOne(old);
-        old->DoDisconnect();
         m_state.StoppingSession = nullptr;
         old->deleteLater();
         Secondary_Session = nullptr;
@@ -172,8 +173,7 @@ void Session::DoDisconnect()
     if (m_state.Comm && !task_id.isEmpty())
         m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSEUSERTASK:") + task_id);
     if (WinsockInstance) {
-        WinsockInstance->close();
-        WinsockInstance->deleteLater();
+        WinsockInstance->release();
         WinsockInstance = nullptr;
     }
     SignedOn = false;

@@ -110,6 +110,9 @@ bool Workstation::start()
             m_ui->unloadAllButManager();
     });
     connect(m_manager, &MgrMain::unloadRequested, this, &Workstation::unload);
+    m_manager->signOnPrompt = [this](bool encrypted, QString *user, QString *password) {
+        return m_ui && m_ui->askSignOn(encrypted, user, password);
+    };
     auto *dispatch = new OutputDispatch(m_state, this);
     m_manager->pollOutput = [dispatch] { dispatch->poll(); };
     connect(dispatch, &OutputDispatch::hostCommand, this, [this](Session *s, const QString &command) {
@@ -120,6 +123,13 @@ bool Workstation::start()
     m_manager->runCommand = [this](Session &s, const QString &command) {
         CommandServices::of(m_state).windowEnd(s, command);
     };
+    // Records whose windows are not part of the program yet go to the trace.
+    connect(dispatch, &OutputDispatch::unhandled, this, [this](Session *s, const OutputRecord &r) {
+        m_comm.LogEvent(s->task_id, r.object, QStringLiteral("NOHANDLER"), r.kind);
+    });
+    connect(dispatch, &OutputDispatch::appletData, this, [this](Session *s, const QString &applet, const QString &) {
+        m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"), QStringLiteral("applet data"));
+    });
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {
         fail(QStringLiteral(
                  "Unable to initialize qccomm.  Check to make sure %1 is in the program directory (%2), "

@@ -87,6 +87,10 @@ TEST_F(CommandProcessorTest, PostedFormsAndSubmitMode)
     EXPECT_EQ(sentFor(X("~RUN~/bin/sh~"), true, QStringLiteral("PENDING_ACTION:")),
               X("~ZFHFORM~ZFHHTML~RUN~/bin/sh~"));
     EXPECT_TRUE(launcher.programs.isEmpty());
+    // An action naming fields takes their posted values.
+    EXPECT_EQ(sentFor(fields, false, QStringLiteral("PENDING_ACTION:GQUA|[AMOUNT]")),
+              X("~f990~GQUA~f991~1~f992~~f993~~f994~~CUSTNAME~Smith & Co~AMOUNT~1~"));
+    EXPECT_TRUE(frames.isEmpty());
 
     // Submit mode reads the form of the frame the history argument names.
     form = X("~A~1~B~2");

@@ -189,8 +189,11 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
 
     // 4
     if (!(posted && blankAction) && text.contains(u'[') && text.contains(u']')) {
-        const QString current =
-            m_services.obtainSubmitString ? m_services.obtainSubmitString(session, QString()) : QString();
+        // A posted form's fields are the current ones; otherwise the shown form is read.
+        const QString current = posted ? formText
+                                : m_services.obtainSubmitString
+                                    ? m_services.obtainSubmitString(session, QString())
+                                    : QString();
         text = replaceFields(text, current);
     }
 

@@ -48,49 +48,6 @@ bool CommandProcessor::toFlag(const QString &text, bool *ok)
     return isTrue || (number && value != 0);
 }
 
-QString CommandProcessor::replaceFields(const QString &text, const QString &submitText)
-{
-    // The list separator the text is split at later.
-    const QChar first = text.isEmpty() ? QChar(u'|') : text.front();
-    const QChar listSeparator = qc::IsLetterOrMarker(first) || first == u'[' ? QChar(u'|') : first;
-    QString result = text;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype open = result.indexOf(u'[', from);
-        const qsizetype close = result.indexOf(u']', from);
-        if (open < 0 || close < 0 || close < open)
-            break;
-        const QString name = result.mid(open + 1, close - open - 1);
-        QString value = HostCommandText::fieldValue(submitText, name);
-        value.remove(X);
-        value.remove(listSeparator);
-        value.remove(u'|');
-        result.replace(open, close - open + 1, value);
-        from = open + value.size(); // a value holding brackets is not read again
-    }
-    return result;
-}
-
-QStringList CommandProcessor::historyList(const QString &submitText, bool *fromActionFields)
-{
-    static const char *const groups[3][5] = {{"&COMMAND", "&PRM1", "&PRM2", "&PRM3", "&PRM4"},
-                                             {"f8p1", "f10p1", "f12p1", "f14p1", "f16p1"},
-                                             {"f990", "f991", "f992", "f993", "f994"}};
-    if (fromActionFields)
-        *fromActionFields = false;
-    for (int g = 0; g < 3; ++g) {
-        if (!HostCommandText::hasField(submitText, QLatin1String(groups[g][0])))
-            continue;
-        QStringList list;
-        for (const char *name : groups[g])
-            list << HostCommandText::fieldValue(submitText, QLatin1String(name));
-        if (fromActionFields)
-            *fromActionFields = g == 2;
-        return list;
-    }
-    return {};
-}
-
 int CommandProcessor::ProcessCommand(Session &session, const QString &text, bool submitMode,
                                      const QString &historyArgument)
 {
@@ -194,7 +151,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
                                 : m_services.obtainSubmitString
                                     ? m_services.obtainSubmitString(session, QString())
                                     : QString();
-        text = replaceFields(text, current);
+        text = HostCommandText::replaceFields(text, current);
     }
 
     // 5: a posted form's fields are never read as a command list.
@@ -233,7 +190,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         hostText = HostCommandText::makeSubmit(hostText);
         captureSignOn(session, hostText);
         bool fromActionFields = false;
-        const QStringList fromForm = historyList(hostText, &fromActionFields);
+        const QStringList fromForm = HostCommandText::historyList(hostText, &fromActionFields);
         if (!fromForm.isEmpty()) {
             list = fromForm;
             code = list.value(0);

@@ -26,16 +26,6 @@ public:
     // else is no flag (ok false, result false).
     static bool toFlag(const QString &text, bool *ok = nullptr);
 
-    // Each "[NAME]" replaced by the value of that field of submitText (nothing
-    // when there is none). Unmatched or reversed brackets stop the replacement.
-    // A value loses the field separator and the list's separator, so it can
-    // never add a list item or a field.
-    static QString replaceFields(const QString &text, const QString &submitText);
-
-    // The history list of a submit text: "&COMMAND" and "&PRM1".."&PRM4", else
-    // "f8p1".."f16p1", else "f990".."f994"; empty when none is there.
-    static QStringList historyList(const QString &submitText, bool *fromActionFields = nullptr);
-
 private:
     int process(Session &session, const QString &text, bool submitMode, const QString &historyArgument);
     // The prefixed forms; true when one of them finished the command.

@@ -1,6 +1,7 @@
 #include "HostCommandText.h"
 
 #include "AppState.h"
+#include "lists/ListRoutines.h"
 
 namespace HostCommandText {
 
@@ -110,6 +111,49 @@ QString makeSubmit(const QString &text)
         break;
     }
     return head() + X + items.join(X) + X;
+}
+
+QString replaceFields(const QString &text, const QString &submitText)
+{
+    // The list separator the text is split at later.
+    const QChar first = text.isEmpty() ? QChar(u'|') : text.front();
+    const QChar listSeparator = qc::IsLetterOrMarker(first) || first == u'[' ? QChar(u'|') : first;
+    QString result = text;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = result.indexOf(u'[', from);
+        const qsizetype close = result.indexOf(u']', from);
+        if (open < 0 || close < 0 || close < open)
+            break;
+        const QString name = result.mid(open + 1, close - open - 1);
+        QString value = fieldValue(submitText, name);
+        value.remove(X);
+        value.remove(listSeparator);
+        value.remove(u'|');
+        result.replace(open, close - open + 1, value);
+        from = open + value.size(); // a value holding brackets is not read again
+    }
+    return result;
+}
+
+QStringList historyList(const QString &submitText, bool *fromActionFields)
+{
+    static const char *const groups[3][5] = {{"&COMMAND", "&PRM1", "&PRM2", "&PRM3", "&PRM4"},
+                                             {"f8p1", "f10p1", "f12p1", "f14p1", "f16p1"},
+                                             {"f990", "f991", "f992", "f993", "f994"}};
+    if (fromActionFields)
+        *fromActionFields = false;
+    for (int g = 0; g < 3; ++g) {
+        if (!hasField(submitText, QLatin1String(groups[g][0])))
+            continue;
+        QStringList list;
+        for (const char *name : groups[g])
+            list << fieldValue(submitText, QLatin1String(name));
+        if (fromActionFields)
+            *fromActionFields = g == 2;
+        return list;
+    }
+    return {};
 }
 
 } // namespace HostCommandText

@@ -45,4 +45,14 @@ QString withoutClosingSeparator(const QString &text);
 // The field separator removed.
 QString clean(const QString &text);
 
+// Each "[NAME]" replaced by the value of that field of submitText (nothing
+// when there is none). Unmatched or reversed brackets stop the replacement.
+// A value loses the field separator and the list's separator, so it can
+// never add a list item or a field.
+QString replaceFields(const QString &text, const QString &submitText);
+
+// The history list of a submit text: "&COMMAND" and "&PRM1".."&PRM4", else
+// "f8p1".."f16p1", else "f990".."f994"; empty when none is there.
+QStringList historyList(const QString &submitText, bool *fromActionFields = nullptr);
+
 } // namespace HostCommandText

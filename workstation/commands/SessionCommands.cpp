@@ -4,6 +4,7 @@
 #include "CommandProcessor.h"
 #include "CommandServices.h"
 #include "HelpViewer.h"
+#include "MgrMain.h"
 #include "OwnFilePolicy.h"
 #include "Preferences.h"
 #include "Session.h"
@@ -74,8 +75,10 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
     if (is(op, "FORCEGEXT") || is(op, "GEXT")) {
         const bool forced = is(op, "FORCEGEXT");
         const bool sent = forced ? host.FORCEGEXT(applet_id, theData) : host.GEXT(applet_id, theData);
-        if (applet_id.compare(m_session.mySessionID, Qt::CaseInsensitive) == 0)
-            Q_EMIT m_services.exchangeSent(&m_session, forced);
+        // Exchanges of the active session are the ones the timing tools show.
+        Session *active = state.manager ? state.manager->activeSession() : &m_session;
+        if (active && applet_id.compare(active->mySessionID, Qt::CaseInsensitive) == 0)
+            Q_EMIT m_services.exchangeSent(active, forced);
         answer = decimal(sent);
     } else if (is(op, "GEXT16")) {
         answer = decimal(false); // the 16-bit bridge does not exist here

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSslConfiguration>
-#include <QTimer>
 
 HostSocket::HostSocket(Hook hook, QObject *parent) : QObject(parent), m_hook(std::move(hook))
 {
@@ -91,15 +90,14 @@ void HostSocket::close()
 
 void HostSocket::release()
 {
+    // What was written still goes out: flush hands it to the system, which
+    // sends it before the close.
     tag.clear();
-    if (m_socket.state() == QAbstractSocket::UnconnectedState) {
-        deleteLater();
-        return;
-    }
-    connect(&m_socket, &QAbstractSocket::disconnected, this, &QObject::deleteLater);
+    m_socket.flush();
     m_socket.disconnectFromHost();
-    // A host that never lets go does not keep the object forever.
-    QTimer::singleShot(10000, this, &QObject::deleteLater);
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.abort();
+    deleteLater();
 }
 
 bool HostSocket::isConnected() const

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -25,7 +26,19 @@ bool inRange(double d)
     return std::isfinite(d) && d > kFirstDay - 1.0 && d < kLastDay + 1.0;
 }
 
-std::optional<double> numberFromText(QStringView text)
+char16_t unitOf(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t unitOf(char c)
+{
+    return char16_t(uchar(c));
+}
+
+// Works on UTF-16 text or on bytes (the characters it takes are all ASCII).
+template <typename Text>
+std::optional<double> numberFromText(Text text)
 {
     // Plain ASCII digits, sign, point or comma and exponent only; parsed without
     // any locale, so "46,5" is never read as 465 and "46.5" is the same everywhere.
@@ -35,7 +48,7 @@ std::optional<double> numberFromText(QStringView text)
     qsizetype commas = 0;
     bool point = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
+        const char16_t c = unitOf(text.at(i));
         const bool sign =
             (c == u'+' || c == u'-') && (i == 0 || buffer[i - 1] == 'e' || buffer[i - 1] == 'E');
         if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'e' || c == u'E' || sign))
@@ -126,6 +139,20 @@ std::optional<double> fromText(QStringView text)
     if (auto d = numberFromText(t))
         return d;
     return dateFromText(t.toString());
+}
+
+std::optional<double> fromText(QByteArrayView utf8)
+{
+    // Stamps are nearly always plain ASCII numbers: read those without decoding.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii)
+        return fromText(QString::fromUtf8(utf8));
+    const QByteArrayView t = utf8.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (auto d = numberFromText(t))
+        return d;
+    return dateFromText(QString::fromLatin1(t));
 }
 
 QDateTime currentTime()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -29,6 +30,8 @@ QString toText(double dayNumber);
 // and time, or the month/day/year form "12/31/2020 1:05:00 PM". Nothing for
 // anything else, or a date outside the years 100 to 9999.
 std::optional<double> fromText(QStringView text);
+// The same for UTF-8 text.
+std::optional<double> fromText(QByteArrayView utf8);
 
 // Now, to the second, as the stamps have always been taken.
 QDateTime currentTime();

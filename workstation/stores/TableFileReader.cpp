@@ -3,6 +3,8 @@
 #include "DelimitedList.h"
 
 #include <QFile>
+#include <QUtf8StringView>
+#include <cstring>
 
 namespace qcws::TableFileReader {
 
@@ -25,12 +27,48 @@ TableReadResult readFile(const QString &path)
     return parse(bytes);
 }
 
+namespace {
+
+constexpr QByteArrayView kBom("\xEF\xBB\xBF");
+
+// The file as UTF-8 and where its text starts. A valid UTF-8 file is kept as it
+// is; anything else is decoded as the program decodes every file and encoded again.
+std::shared_ptr<const QByteArray> utf8Text(const QByteArray &bytes, zek::TextLayout &layout, qsizetype &start)
+{
+    QByteArrayView view(bytes);
+    start = view.startsWith(kBom) ? kBom.size() : 0;
+    view = view.sliced(start);
+    // A second mark would be dropped by the decoder: leave that to it.
+    if (!view.startsWith(kBom) && QUtf8StringView(view).isValidUtf8()) {
+        layout = zek::TextLayout();
+        layout.utf8Bom = start > 0;
+        const qsizetype nl = view.indexOf('\n');
+        layout.crlf = nl > 0 && view.at(nl - 1) == '\r';
+        return std::make_shared<const QByteArray>(bytes);
+    }
+    start = 0;
+    return std::make_shared<const QByteArray>(zek::decodeFileText(bytes, &layout).toUtf8());
+}
+
+// Lines of one UTF-16 unit that is not a lead letter are only a separator.
+bool isMoreThanASeparator(QByteArrayView line)
+{
+    const uchar lead = uchar(line.front());
+    const qsizetype charBytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    // A four-byte character is two UTF-16 units.
+    const QChar first(lead);
+    return line.size() > charBytes || charBytes == 4 || startsWithLeadLetter(QStringView(&first, 1));
+}
+
+} // namespace
+
 TableReadResult parse(const QByteArray &bytes)
 {
     TableReadResult result;
     TableFileContent &content = result.content;
-    content.text = std::make_shared<const QString>(zek::decodeFileText(bytes, &content.layout));
-    const QString &text = *content.text;
+    qsizetype start = 0;
+    content.text = utf8Text(bytes, content.layout, start);
+    const QByteArrayView text = QByteArrayView(*content.text);
 
     enum class Expect
     {
@@ -38,31 +76,32 @@ TableReadResult parse(const QByteArray &bytes)
         Header,
         Records
     } expect = Expect::FirstLine;
-    QStringView rest(text);
-    while (!rest.isEmpty()) {
-        const qsizetype nl = rest.indexOf(u'\n');
-        QStringView line = nl < 0 ? rest : rest.first(nl);
-        rest = nl < 0 ? QStringView() : rest.sliced(nl + 1);
-        if (line.endsWith(u'\r'))
+    qsizetype pos = start;
+    while (pos < text.size()) {
+        const char *nl =
+            static_cast<const char *>(std::memchr(text.data() + pos, '\n', size_t(text.size() - pos)));
+        const qsizetype end = nl ? nl - text.data() : text.size();
+        QByteArrayView line = text.sliced(pos, end - pos);
+        pos = end + 1;
+        if (line.endsWith('\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;
         switch (expect) {
         case Expect::FirstLine:
-            if (line.startsWith(u'#')) {
+            if (line.startsWith('#')) {
                 content.hasVersionLine = true;
                 expect = Expect::Header;
                 break;
             }
             [[fallthrough]];
         case Expect::Header:
-            content.header = line.toString();
+            content.header = QString::fromUtf8(line);
             expect = Expect::Records;
             break;
         case Expect::Records:
-            // A line that is only its separator holds no value.
-            if (line.size() > 1 || startsWithLeadLetter(line))
-                content.records.append({line.data() - text.constData(), line.size()});
+            if (isMoreThanASeparator(line))
+                content.records.append({line.data() - text.data(), line.size()});
             break;
         }
     }

@@ -7,44 +7,42 @@ namespace qcws {
 
 namespace {
 
-constexpr QChar kRecordDelimiter(char16_t(0x81));
+// U+0081 in UTF-8.
+constexpr QByteArrayView kRecordDelimiter("\xC2\x81");
 
 } // namespace
 
 TableFileWriter::TableFileWriter(const zek::TextLayout &layout)
-    : m_eol(layout.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")), m_bom(layout.utf8Bom)
+    : m_eol(layout.crlf ? QByteArrayView("\r\n") : QByteArrayView("\n"))
 {
+    if (layout.utf8Bom)
+        m_bytes += QByteArrayView("\xEF\xBB\xBF");
 }
 
 void TableFileWriter::writeLine(const QString &line)
 {
-    m_text += line;
-    m_text += m_eol;
+    m_bytes += line.toUtf8();
+    m_bytes += m_eol;
 }
 
 void TableFileWriter::writeRecord(const QStringList &values)
 {
-    m_text += kRecordDelimiter;
+    // Each value is encoded on its own: a value is whole characters, so this
+    // gives the bytes the whole line would.
+    m_bytes += kRecordDelimiter;
     for (const QString &v : values) {
-        m_text += v;
-        m_text += kRecordDelimiter;
+        m_bytes += v.toUtf8();
+        m_bytes += kRecordDelimiter;
     }
-    m_text += m_eol;
+    m_bytes += m_eol;
 }
 
-void TableFileWriter::writeStoredRecord(QStringView line)
+void TableFileWriter::writeStoredRecord(QByteArrayView line)
 {
-    m_text += line;
+    m_bytes += line;
     if (!line.endsWith(kRecordDelimiter))
-        m_text += kRecordDelimiter;
-    m_text += m_eol;
-}
-
-QByteArray TableFileWriter::bytes() const
-{
-    if (!m_bom)
-        return m_text.toUtf8();
-    return QByteArray("\xEF\xBB\xBF") + m_text.toUtf8();
+        m_bytes += kRecordDelimiter;
+    m_bytes += m_eol;
 }
 
 bool TableFileWriter::commit(const QString &path) const
@@ -56,8 +54,7 @@ bool TableFileWriter::commit(const QString &path) const
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray data = bytes();
-    if (out.write(data) != data.size())
+    if (out.write(m_bytes) != m_bytes.size())
         return false;
     return out.commit();
 }

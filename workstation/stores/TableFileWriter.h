@@ -2,6 +2,8 @@
 
 #include "text/FileText.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -19,21 +21,20 @@ public:
 
     explicit TableFileWriter(const zek::TextLayout &layout);
 
-    // Room for a table of about this many characters, so it is not copied as it grows.
-    void reserve(qsizetype chars) { m_text.reserve(chars); }
-    qsizetype size() const { return m_text.size(); }
+    // Room for a table of about this many bytes, so it is not copied as it grows.
+    void reserve(qsizetype bytes) { m_bytes.reserve(bytes); }
+    qsizetype size() const { return m_bytes.size(); }
 
     void writeLine(const QString &line);
     void writeRecord(const QStringList &values);
-    // A record line already in the store's form (separator U+0081 first).
-    void writeStoredRecord(QStringView line);
-    QByteArray bytes() const;
+    // A record line already in the store's form (separator U+0081 first), as UTF-8.
+    void writeStoredRecord(QByteArrayView line);
+    const QByteArray &bytes() const { return m_bytes; }
     bool commit(const QString &path) const;
 
 private:
-    QString m_text;
-    QString m_eol;
-    bool m_bom = false;
+    QByteArray m_bytes;
+    QByteArrayView m_eol;
 };
 
 } // namespace qcws

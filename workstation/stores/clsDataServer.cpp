@@ -1,6 +1,7 @@
 #include "clsDataServer.h"
 
 #include "DayNumber.h"
+#include "StoredLine.h"
 #include "TableFileReader.h"
 #include "TableFileWriter.h"
 
@@ -80,18 +81,24 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
     table->layout = content.layout;
     table->textSize = content.text->size();
     table->setHeader(content.header);
+    table->setText(content.text);
     table->reserve(content.records.size());
     const auto recordAt = [&](qsizetype i) {
         const TableFileContent::Line &line = content.records.at(i);
         return std::make_shared<dbRecord>(table->fields, content.text, line.from, line.size);
     };
     for (qsizetype i = 0; i < content.records.size(); ++i) {
-        if (content.hasVersionLine)
-            table->appendInFileOrder(recordAt(i));
-        else if (bUniqueKey)
+        if (content.hasVersionLine) {
+            // Lines in the store's own form stay bytes until their record is asked for.
+            if (StoredLine::isStoredForm(content.recordBytes(i)))
+                table->appendStoredLine(content.records.at(i).from, content.records.at(i).size);
+            else
+                table->appendInFileOrder(recordAt(i));
+        } else if (bUniqueKey) {
             table->addUnique(recordAt(i));
-        else
+        } else {
             table->addToKey(recordAt(i), false, true);
+        }
     }
     table->bDirty = false;
     m_tables.emplace(handle, std::move(table));
@@ -176,17 +183,19 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
     writer.writeLine(table.FieldsString);
     if (daysCutoff > 0) {
         const qint64 today = now().date().toJulianDay();
-        table.forEachRecord([&](const dbRecord &record) {
+        table.forEachStored([&](const dbRecord *record, QByteArrayView line) {
             // A stamp that names no date gives no age: such a record is kept
             // rather than lost on every save.
-            const auto stamp = record.stampDayNumber();
+            const auto stamp =
+                record ? record->stampDayNumber() : DayNumber::fromText(StoredLine::lastValue(line));
             if (stamp && today - DayNumber::toDate(*stamp).toJulianDay() >= daysCutoff)
                 return;
-            const QStringView stored = record.storedLine();
-            if (stored.isEmpty())
-                writer.writeRecord(record.getValues());
-            else
+            if (!record)
+                writer.writeStoredRecord(line);
+            else if (const QByteArrayView stored = record->storedLine(); !stored.isEmpty())
                 writer.writeStoredRecord(stored);
+            else
+                writer.writeRecord(record->getValues());
         });
     }
     if (!writer.commit(table.Filepath))

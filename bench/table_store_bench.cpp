@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -158,8 +159,10 @@ void printLine(const char *what, const std::vector<Timing> &runs, const std::vec
 
 } // namespace
 
-int main()
+// "--store-only" runs the store rounds alone, for a profiler.
+int main(int argc, char **argv)
 {
+    const bool storeOnly = argc > 1 && std::strcmp(argv[1], "--store-only") == 0;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("table.txt"));
     const QByteArray table = makeTable();
@@ -173,8 +176,8 @@ int main()
         for (int round = 0; round < kRounds; ++round) {
             if (!writeBytes(path, table))
                 return 1;
-            floors.push_back(floorRun(path));
-            texts.push_back(textLinesRun(path));
+            floors.push_back(storeOnly ? Timing{1, 1} : floorRun(path));
+            texts.push_back(storeOnly ? Timing{1, 1} : textLinesRun(path));
             if (!writeBytes(path, table))
                 return 1;
             auto server = std::make_unique<clsDataServer>(TablePathPolicy({dir.path()}));

@@ -3,7 +3,6 @@
 #include "DelimitedList.h"
 #include "StoredLine.h"
 
-#include <QHashFunctions>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -13,122 +12,10 @@ namespace qcws {
 
 namespace {
 
-// Folds code point by code point, as the case-insensitive comparison does, and
-// hashes the folded text a block at a time.
-class FoldedHasher
-{
-public:
-    void add(char32_t c)
-    {
-        m_block[m_used++] = c;
-        if (m_used == qsizetype(std::size(m_block))) {
-            m_hash = qHashBits(m_block, sizeof(m_block), m_hash);
-            m_used = 0;
-        }
-    }
-    size_t finish() const { return qHashBits(m_block, size_t(m_used) * sizeof(char32_t), m_hash); }
-
-private:
-    char32_t m_block[32];
-    qsizetype m_used = 0;
-    size_t m_hash = 0;
-};
-
-constexpr char32_t asciiFolded(char32_t c)
-{
-    return c >= U'A' && c <= U'Z' ? c + 32 : c;
-}
-
-size_t foldedTextHash(const QString &t, bool &ascii)
-{
-    FoldedHasher hasher;
-    ascii = true;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        char32_t c = t.at(i).unicode();
-        if (c < 0x80) {
-            c = asciiFolded(c);
-        } else {
-            ascii = false;
-            if (QChar::isHighSurrogate(c) && i + 1 < t.size() && t.at(i + 1).isLowSurrogate())
-                c = QChar::surrogateToUcs4(char16_t(c), t.at(++i).unicode());
-            c = QChar::toCaseFolded(c);
-        }
-        hasher.add(c);
-    }
-    return hasher.finish();
-}
-
-// The same hash for ASCII bytes.
-size_t foldedAsciiHash(QByteArrayView t)
-{
-    FoldedHasher hasher;
-    for (const char c : t)
-        hasher.add(asciiFolded(char32_t(uchar(c))));
-    return hasher.finish();
-}
-
 bool isAscii(QByteArrayView t)
 {
     return std::all_of(t.begin(), t.end(), [](char c) { return uchar(c) < 0x80; });
 }
-
-char32_t unitOf(QChar c)
-{
-    return c.unicode();
-}
-
-char32_t unitOf(char c)
-{
-    return uchar(c);
-}
-
-// For keys of ASCII text only, held as bytes or as UTF-16.
-template <typename A, typename B>
-bool equalAsciiFolded(A a, B b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (asciiFolded(unitOf(a[i])) != asciiFolded(unitOf(b[i])))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-FoldedKey::FoldedKey(QString text) : m_text(std::move(text)), m_hash(foldedTextHash(m_text, m_isAscii)) {}
-
-FoldedKey::FoldedKey(QByteArrayView asciiKey)
-    : m_ascii(asciiKey.data() ? asciiKey : QByteArrayView("")), m_isAscii(true),
-      m_hash(foldedAsciiHash(asciiKey))
-{
-}
-
-bool operator==(const FoldedKey &a, const FoldedKey &b)
-{
-    if (a.m_hash != b.m_hash)
-        return false;
-    if (a.m_isAscii && b.m_isAscii) {
-        const bool bytesA = a.m_ascii.data() != nullptr;
-        const bool bytesB = b.m_ascii.data() != nullptr;
-        if (bytesA && bytesB)
-            return equalAsciiFolded(a.m_ascii, b.m_ascii);
-        if (bytesA)
-            return equalAsciiFolded(a.m_ascii, QStringView(b.m_text));
-        if (bytesB)
-            return equalAsciiFolded(QStringView(a.m_text), b.m_ascii);
-        return equalAsciiFolded(QStringView(a.m_text), QStringView(b.m_text));
-    }
-    return a.text().compare(b.text(), Qt::CaseInsensitive) == 0;
-}
-
-size_t qHash(const FoldedKey &key, size_t seed)
-{
-    return QHashPrivate::hash(key.foldedHash(), seed);
-}
-
-namespace {
 
 int compareKeys(const QString &a, const QString &b)
 {
@@ -253,20 +140,19 @@ dbRecordPtr dbTableDef::recordOf(UniqueRef &ref) const
 void dbTableDef::addUnique(const dbRecordPtr &record)
 {
     const FoldedKey key(record->getKey());
-    const auto found = m_uniqueIndex.find(key);
-    if (found != m_uniqueIndex.end()) {
+    if (UniqueRef *found = m_uniqueIndex.find(key)) {
         // In a table in key order, taking the old record out and searching again
         // finds its own place: replace it there.
-        const qsizetype at = uniqueIndexOf(found.value());
+        const qsizetype at = uniqueIndexOf(*found);
         m_unique[at] = UniqueSlot{record};
-        found.value() = UniqueRef{record, -1, at};
+        *found = UniqueRef{record, -1, at};
         return;
     }
     const QString &newKey = record->getKey();
     const qsizetype at = binaryInsertPosition(
         m_unique.size(), [&](qsizetype i) { return compareKeys(slotKey(m_unique.at(i)), newKey); });
     m_unique.insert(at, UniqueSlot{record});
-    m_uniqueIndex.insert(key, UniqueRef{record, -1, at});
+    m_uniqueIndex[key] = UniqueRef{record, -1, at};
 }
 
 dbKeyCollectionPtr dbTableDef::collectionOf(KeyGroup &group) const
@@ -372,33 +258,35 @@ void dbTableDef::appendStoredLine(qsizetype from, qsizetype size)
 
 dbRecordPtr dbTableDef::uniqueRecord(const QString &key) const
 {
-    const auto found = m_uniqueIndex.find(FoldedKey(key));
-    return found == m_uniqueIndex.end() ? nullptr : recordOf(found.value());
+    UniqueRef *found = m_uniqueIndex.find(FoldedKey(key));
+    return found ? recordOf(*found) : nullptr;
 }
 
 dbKeyCollectionPtr dbTableDef::keyRecords(const QString &key) const
 {
-    const auto found = m_keyIndex.constFind(FoldedKey(key));
-    return found == m_keyIndex.cend() ? nullptr : collectionOf(m_groups[found.value().group]);
+    const GroupRef *found = m_keyIndex.find(FoldedKey(key));
+    return found ? collectionOf(m_groups[size_t(found->group)]) : nullptr;
 }
 
 bool dbTableDef::removeUnique(const QString &key)
 {
-    const auto found = m_uniqueIndex.find(FoldedKey(key));
-    if (found == m_uniqueIndex.end())
+    const FoldedKey folded(key);
+    const UniqueRef *found = m_uniqueIndex.find(folded);
+    if (!found)
         return false;
-    m_unique.removeAt(uniqueIndexOf(found.value()));
-    m_uniqueIndex.erase(found);
+    m_unique.removeAt(uniqueIndexOf(*found));
+    m_uniqueIndex.erase(folded);
     return true;
 }
 
 void dbTableDef::removeKey(const QString &key)
 {
-    const auto found = m_keyIndex.find(FoldedKey(key));
-    if (found == m_keyIndex.end())
+    const FoldedKey folded(key);
+    const GroupRef *found = m_keyIndex.find(folded);
+    if (!found)
         return;
-    m_groups[found.value().group] = KeyGroup{nullptr, -1, -1, 0, true};
-    m_keyIndex.erase(found);
+    m_groups[size_t(found->group)] = KeyGroup{nullptr, -1, -1, 0, true};
+    m_keyIndex.erase(folded);
     ++m_removedGroups;
     if (m_removedGroups > 64 && m_removedGroups * 2 > qsizetype(m_groups.size()))
         dropRemovedGroups();
@@ -415,8 +303,7 @@ void dbTableDef::dropRemovedGroups()
         moved[i] = qsizetype(kept.size());
         kept.push_back(std::move(m_groups[i]));
     }
-    for (auto it = m_keyIndex.begin(); it != m_keyIndex.end(); ++it)
-        it.value().group = moved[size_t(it.value().group)];
+    m_keyIndex.forEachValue([&](GroupRef &ref) { ref.group = moved[size_t(ref.group)]; });
     m_groups = std::move(kept);
     m_removedGroups = 0;
 }

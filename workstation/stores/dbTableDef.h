@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FoldedKeyIndex.h"
 #include "dbKeyCollection.h"
 #include "dbRecord.h"
 #include "text/FileText.h"
@@ -13,29 +14,6 @@
 #include <vector>
 
 namespace qcws {
-
-// A key that compares and hashes without regard to case: a text, or the UTF-8
-// bytes of a key in a table's file text (which must outlive the key).
-// The hash of the folded text is taken once, and equal hashes are checked
-// before the (slower) comparison of the texts. ASCII keys, nearly all of them,
-// are folded and compared without decoding.
-class FoldedKey
-{
-public:
-    explicit FoldedKey(QString text);
-    // Bytes already trimmed, for ASCII keys only.
-    explicit FoldedKey(QByteArrayView asciiKey);
-    QString text() const { return m_ascii.data() ? QString::fromLatin1(m_ascii) : m_text; }
-    size_t foldedHash() const { return m_hash; }
-    friend bool operator==(const FoldedKey &a, const FoldedKey &b);
-
-private:
-    QString m_text;
-    QByteArrayView m_ascii; // set for a key taken from bytes
-    bool m_isAscii = false;
-    size_t m_hash;
-};
-size_t qHash(const FoldedKey &key, size_t seed = 0);
 
 // One open table: its file, handle, header and records. Unique tables keep one
 // record per key in ascending key order; other tables keep one collection per
@@ -161,7 +139,7 @@ private:
     std::vector<TextLine> m_lines;
     // Taking a stored line apart happens in lookups too, so these change under const.
     mutable QList<UniqueSlot> m_unique;
-    mutable QHash<FoldedKey, UniqueRef> m_uniqueIndex;
+    mutable FoldedKeyIndex<UniqueRef> m_uniqueIndex;
     // Groups in the order their keys came; a removed key's group stays until
     // there are many, so the index can point at groups by position.
     mutable std::vector<KeyGroup> m_groups;
@@ -170,7 +148,7 @@ private:
     {
         qsizetype group = -1;
     };
-    QHash<FoldedKey, GroupRef> m_keyIndex;
+    FoldedKeyIndex<GroupRef> m_keyIndex;
 };
 
 } // namespace qcws

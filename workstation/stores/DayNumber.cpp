@@ -14,6 +14,8 @@ constexpr qint64 kMsPerDay = 86400000;
 // 1 January 100 and 31 December 9999, the range the format has always had.
 constexpr double kFirstDay = -657434.0;
 constexpr double kLastDay = 2958465.0;
+// Longer texts are no day number.
+constexpr qsizetype kMaxNumberText = 64;
 
 QDate epoch()
 {
@@ -42,9 +44,9 @@ std::optional<double> numberFromText(Text text)
 {
     // Plain ASCII digits, sign, point or comma and exponent only; parsed without
     // any locale, so "46,5" is never read as 465 and "46.5" is the same everywhere.
-    if (text.size() > 64)
+    if (text.size() > kMaxNumberText)
         return std::nullopt;
-    char buffer[64];
+    char buffer[kMaxNumberText];
     qsizetype commas = 0;
     bool point = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -99,13 +101,18 @@ std::optional<double> dateFromText(const QString &text)
 
 } // namespace
 
-double fromDateTime(const QDateTime &when)
+double fromDateAndTime(QDate date, QTime time)
 {
-    const qint64 days = epoch().daysTo(when.date());
-    const double fraction = double(when.time().msecsSinceStartOfDay()) / double(kMsPerDay);
+    const qint64 days = epoch().daysTo(date);
+    const double fraction = double(time.msecsSinceStartOfDay()) / double(kMsPerDay);
     if (days >= 0)
         return double(days) + fraction;
     return double(days) - fraction;
+}
+
+double fromDateTime(const QDateTime &when)
+{
+    return fromDateAndTime(when.date(), when.time());
 }
 
 QDate toDate(double dayNumber)
@@ -155,10 +162,53 @@ std::optional<double> fromText(QByteArrayView utf8)
     return dateFromText(QString::fromLatin1(t));
 }
 
+std::optional<qint64> wholeDaysFromText(QByteArrayView utf8)
+{
+    // The plain form "digits[.digits]" as the store writes it, with at most
+    // seven digits before the point: its whole part is the digits before the
+    // point, unless the fraction starts with nine nines (only then could the
+    // nearest double be the next whole day).
+    const auto isDigit = [&](qsizetype i) { return utf8.at(i) >= '0' && utf8.at(i) <= '9'; };
+    qint64 whole = 0;
+    qsizetype i = 0;
+    for (; i < utf8.size() && i < 8 && isDigit(i); ++i)
+        whole = whole * 10 + (utf8.at(i) - '0');
+    bool plain = i > 0 && i <= 7 && utf8.size() <= kMaxNumberText;
+    if (plain && i < utf8.size()) {
+        const qsizetype point = i;
+        qsizetype end = point + 1;
+        while (end < utf8.size() && isDigit(end))
+            ++end;
+        const QByteArrayView fraction = utf8.sliced(point + 1, end - point - 1);
+        plain = utf8.at(point) == '.' && end == utf8.size() && !fraction.isEmpty() &&
+                !fraction.startsWith("999999999");
+    }
+    if (plain)
+        return whole <= qint64(kLastDay) ? std::optional<qint64>(whole) : std::nullopt;
+    const auto d = fromText(utf8);
+    return d ? std::optional<qint64>(qint64(std::trunc(*d))) : std::nullopt;
+}
+
+namespace {
+
+QTime toTheSecond(QTime t)
+{
+    return QTime(t.hour(), t.minute(), t.second());
+}
+
+} // namespace
+
 QDateTime currentTime()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return QDateTime(now.date(), toTheSecond(now.time()));
+}
+
+double currentDayNumber()
+{
+    // The wall-clock fields of now, without building a local time again.
+    const QDateTime now = QDateTime::currentDateTime();
+    return fromDateAndTime(now.date(), toTheSecond(now.time()));
 }
 
 } // namespace qcws::DayNumber

@@ -19,6 +19,7 @@ namespace qcws {
 namespace DayNumber {
 
 double fromDateTime(const QDateTime &when);
+double fromDateAndTime(QDate date, QTime time);
 QDateTime toDateTime(double dayNumber);
 QDate toDate(double dayNumber);
 
@@ -32,9 +33,14 @@ QString toText(double dayNumber);
 std::optional<double> fromText(QStringView text);
 // The same for UTF-8 text.
 std::optional<double> fromText(QByteArrayView utf8);
+// The whole days of fromText(utf8) (what toDate counts), read quickly for the
+// plain numbers the store writes.
+std::optional<qint64> wholeDaysFromText(QByteArrayView utf8);
 
 // Now, to the second, as the stamps have always been taken.
 QDateTime currentTime();
+// The same as a day number: fromDateTime(currentTime()), only quicker.
+double currentDayNumber();
 
 } // namespace DayNumber
 } // namespace qcws

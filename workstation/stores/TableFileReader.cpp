@@ -3,7 +3,6 @@
 #include "DelimitedList.h"
 
 #include <QFile>
-#include <QUtf8StringView>
 #include <cstring>
 
 namespace qcws::TableFileReader {
@@ -31,6 +30,54 @@ namespace {
 
 constexpr QByteArrayView kBom("\xEF\xBB\xBF");
 
+bool isContinuation(uchar c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// UTF-8 as the decoder accepts it: no overlong forms, no surrogates, nothing
+// above U+10FFFF, no cut sequence. Runs of ASCII go eight bytes at a time.
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+    while (p < end) {
+        for (quint64 word; end - p >= 8; p += 8) {
+            std::memcpy(&word, p, sizeof(word));
+            if (word & 0x8080808080808080ULL)
+                break;
+        }
+        if (p == end)
+            break;
+        const uchar c = *p;
+        const qsizetype left = end - p;
+        if (c < 0x80) {
+            ++p;
+        } else if (c < 0xC2) { // a continuation byte, or the lead of an overlong form
+            return false;
+        } else if (c < 0xE0) {
+            if (left < 2 || !isContinuation(p[1]))
+                return false;
+            p += 2;
+        } else if (c < 0xF0) {
+            if (left < 3 || !isContinuation(p[1]) || !isContinuation(p[2]))
+                return false;
+            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0)) // overlong, surrogate
+                return false;
+            p += 3;
+        } else if (c < 0xF5) {
+            if (left < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3]))
+                return false;
+            if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90)) // overlong, above U+10FFFF
+                return false;
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The file as UTF-8 and where its text starts. A valid UTF-8 file is kept as it
 // is; anything else is decoded as the program decodes every file and encoded again.
 std::shared_ptr<const QByteArray> utf8Text(const QByteArray &bytes, zek::TextLayout &layout, qsizetype &start)
@@ -39,7 +86,7 @@ std::shared_ptr<const QByteArray> utf8Text(const QByteArray &bytes, zek::TextLay
     start = view.startsWith(kBom) ? kBom.size() : 0;
     view = view.sliced(start);
     // A second mark would be dropped by the decoder: leave that to it.
-    if (!view.startsWith(kBom) && QUtf8StringView(view).isValidUtf8()) {
+    if (!view.startsWith(kBom) && isValidUtf8(view)) {
         layout = zek::TextLayout();
         layout.utf8Bom = start > 0;
         const qsizetype nl = view.indexOf('\n');

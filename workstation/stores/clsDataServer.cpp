@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 
 namespace qcws {
 
@@ -144,7 +145,8 @@ void clsDataServer::dbAdd(const QString &hTable, const QString &newKey, const db
     if (!table || !theRecord)
         return;
     if (!KeepTimestamp)
-        theRecord->timeStamp(now());
+        theRecord->setStampDayNumber(m_clock ? DayNumber::fromDateTime(m_clock())
+                                             : DayNumber::currentDayNumber());
     theRecord->setKey(newKey.trimmed());
     if (table->bUniqueKey)
         table->addUnique(theRecord);
@@ -186,8 +188,11 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
         table.forEachStored([&](const dbRecord *record, QByteArrayView line) {
             // A stamp that names no date gives no age: such a record is kept
             // rather than lost on every save.
-            const auto stamp =
-                record ? record->stampDayNumber() : DayNumber::fromText(StoredLine::lastValue(line));
+            std::optional<double> stamp;
+            if (record)
+                stamp = record->stampDayNumber();
+            else if (const auto days = DayNumber::wholeDaysFromText(StoredLine::lastValue(line)))
+                stamp = double(*days);
             if (stamp && today - DayNumber::toDate(*stamp).toJulianDay() >= daysCutoff)
                 return;
             if (!record)

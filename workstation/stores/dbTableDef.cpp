@@ -17,6 +17,16 @@ bool isAscii(QByteArrayView t)
     return std::all_of(t.begin(), t.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
+bool isAsciiText(const QString &t)
+{
+    return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+int asciiLower(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
+
 int compareKeys(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive);
@@ -108,6 +118,25 @@ QString dbTableDef::slotKey(const UniqueSlot &slot) const
     return QString::fromUtf8(StoredLine::firstValue(line(slot.line))).trimmed();
 }
 
+int dbTableDef::compareSlotKey(const UniqueSlot &slot, const QString &key, bool keyIsAscii) const
+{
+    if (slot.record)
+        return compareKeys(slot.record->getKey(), key);
+    const QByteArrayView value = StoredLine::firstValue(line(slot.line));
+    if (!keyIsAscii || !isAscii(value))
+        return compareKeys(QString::fromUtf8(value).trimmed(), key);
+    // Both ASCII: compared as the case-insensitive comparison does, without decoding.
+    const QByteArrayView stored = value.trimmed();
+    const qsizetype common = std::min(stored.size(), key.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const int a = asciiLower(uchar(stored.at(i)));
+        const int b = asciiLower(key.at(i).unicode());
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return stored.size() == key.size() ? 0 : (stored.size() < key.size() ? -1 : 1);
+}
+
 qsizetype dbTableDef::uniqueIndexOf(const UniqueRef &ref) const
 {
     const auto isRef = [&](const UniqueSlot &slot) {
@@ -117,8 +146,9 @@ qsizetype dbTableDef::uniqueIndexOf(const UniqueRef &ref) const
     if (!ref.record && ref.hint < m_unique.size() && isRef(m_unique.at(ref.hint)))
         return ref.hint;
     const QString key = ref.record ? ref.record->getKey() : slotKey(UniqueSlot{nullptr, ref.line});
-    const qsizetype at = binaryInsertPosition(
-        m_unique.size(), [&](qsizetype i) { return compareKeys(slotKey(m_unique.at(i)), key); });
+    const qsizetype at = binaryInsertPosition(m_unique.size(), [&, ascii = isAsciiText(key)](qsizetype i) {
+        return compareSlotKey(m_unique.at(i), key, ascii);
+    });
     if (at < m_unique.size() && isRef(m_unique.at(at)))
         return at;
     // A file that was not in key order.
@@ -149,8 +179,9 @@ void dbTableDef::addUnique(const dbRecordPtr &record)
         return;
     }
     const QString &newKey = record->getKey();
-    const qsizetype at = binaryInsertPosition(
-        m_unique.size(), [&](qsizetype i) { return compareKeys(slotKey(m_unique.at(i)), newKey); });
+    const qsizetype at = binaryInsertPosition(m_unique.size(), [&, ascii = isAsciiText(newKey)](qsizetype i) {
+        return compareSlotKey(m_unique.at(i), newKey, ascii);
+    });
     m_unique.insert(at, UniqueSlot{record});
     m_uniqueIndex[key] = UniqueRef{record, -1, at};
 }

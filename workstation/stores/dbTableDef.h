@@ -129,6 +129,8 @@ private:
     dbRecordPtr makeRecord(qint32 index) const;
     FoldedKey storedKey(qint32 index) const;
     QString slotKey(const UniqueSlot &slot) const;
+    // The slot's key against a key, ordered as compareKeys orders them.
+    int compareSlotKey(const UniqueSlot &slot, const QString &key, bool keyIsAscii) const;
     qsizetype uniqueIndexOf(const UniqueRef &ref) const;
     dbRecordPtr recordOf(UniqueRef &ref) const;
     dbKeyCollectionPtr collectionOf(KeyGroup &group) const;

@@ -58,6 +58,13 @@ public:
     }
     const V *find(const FoldedKey &key) const { return const_cast<FoldedKeyIndex *>(this)->find(key); }
 
+    // Brings the key's place in the table into the cache ahead of its use.
+    void prefetch(const FoldedKey &key) const
+    {
+        if (!m_table.empty())
+            __builtin_prefetch(&m_table[slotHash(key) & (m_table.size() - 1)]);
+    }
+
     // The value of the key, a default one inserted when the key is new.
     V &operator[](const FoldedKey &key)
     {

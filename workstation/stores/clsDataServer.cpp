@@ -88,17 +88,15 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
         const TableFileContent::Line &line = content.records.at(i);
         return std::make_shared<dbRecord>(table->fields, content.text, line.from, line.size);
     };
-    for (qsizetype i = 0; i < content.records.size(); ++i) {
-        if (content.hasVersionLine) {
-            // Lines in the store's own form stay bytes until their record is asked for.
-            if (StoredLine::isStoredForm(content.recordBytes(i)))
-                table->appendStoredLine(content.records.at(i).from, content.records.at(i).size);
+    if (content.hasVersionLine) {
+        // Lines in the store's own form stay bytes until their record is asked for.
+        table->appendLinesInFileOrder(content.records);
+    } else {
+        for (qsizetype i = 0; i < content.records.size(); ++i) {
+            if (bUniqueKey)
+                table->addUnique(recordAt(i));
             else
-                table->appendInFileOrder(recordAt(i));
-        } else if (bUniqueKey) {
-            table->addUnique(recordAt(i));
-        } else {
-            table->addToKey(recordAt(i), false, true);
+                table->addToKey(recordAt(i), false, true);
         }
     }
     table->bDirty = false;

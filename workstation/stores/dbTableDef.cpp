@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace qcws {
 
@@ -104,7 +105,12 @@ dbRecordPtr dbTableDef::makeRecord(qint32 index) const
 
 FoldedKey dbTableDef::storedKey(qint32 index) const
 {
-    const QByteArrayView value = StoredLine::firstValue(line(index));
+    return keyOfLine(line(index));
+}
+
+FoldedKey dbTableDef::keyOfLine(QByteArrayView line)
+{
+    const QByteArrayView value = StoredLine::firstValue(line);
     // For ASCII text the bytes trim as the characters do.
     if (isAscii(value))
         return FoldedKey(value.trimmed());
@@ -260,7 +266,46 @@ void dbTableDef::appendStoredLine(qsizetype from, qsizetype size)
 {
     const auto index = qint32(m_lines.size());
     m_lines.push_back(TextLine{from, size});
-    const FoldedKey key = storedKey(index);
+    insertStoredLine(index, storedKey(index));
+}
+
+void dbTableDef::appendLinesInFileOrder(const QList<TableFileContent::Line> &lines)
+{
+    // The keys of the next lines are taken and their index places fetched a
+    // few lines ahead, so that filling a large index does not wait on memory
+    // for every key.
+    constexpr qsizetype kAhead = 16;
+    std::vector<std::optional<FoldedKey>> ahead(static_cast<size_t>(kAhead));
+    const auto prepare = [&](qsizetype i) {
+        std::optional<FoldedKey> &slot = ahead[size_t(i % kAhead)];
+        slot.reset();
+        const QByteArrayView text = QByteArrayView(*m_text).sliced(lines.at(i).from, lines.at(i).size);
+        if (!StoredLine::isStoredForm(text))
+            return;
+        slot.emplace(keyOfLine(text));
+        if (bUniqueKey)
+            m_uniqueIndex.prefetch(*slot);
+        else
+            m_keyIndex.prefetch(*slot);
+    };
+    for (qsizetype i = 0; i < std::min(kAhead, lines.size()); ++i)
+        prepare(i);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<FoldedKey> key = std::move(ahead[size_t(i % kAhead)]);
+        if (key) {
+            const auto index = qint32(m_lines.size());
+            m_lines.push_back(TextLine{lines.at(i).from, lines.at(i).size});
+            insertStoredLine(index, *key);
+        } else {
+            appendInFileOrder(makeRecord(QByteArrayView(*m_text).sliced(lines.at(i).from, lines.at(i).size)));
+        }
+        if (i + kAhead < lines.size())
+            prepare(i + kAhead);
+    }
+}
+
+void dbTableDef::insertStoredLine(qint32 index, const FoldedKey &key)
+{
     if (bUniqueKey) {
         UniqueRef &ref = m_uniqueIndex[key];
         if (ref.record || ref.line >= 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FoldedKeyIndex.h"
+#include "TableFileReader.h"
 #include "dbKeyCollection.h"
 #include "dbRecord.h"
 #include "text/FileText.h"
@@ -45,6 +46,9 @@ public:
     // The same for a line in the store's form (see StoredLine.h) in the table's
     // text: it is kept as bytes until its record is asked for.
     void appendStoredLine(qsizetype from, qsizetype size);
+    // Loading a file with a version line: each line as appendStoredLine takes
+    // it when it is in the store's form, else as a record (appendInFileOrder).
+    void appendLinesInFileOrder(const QList<TableFileContent::Line> &lines);
     // The file text that stored lines lie in.
     void setText(std::shared_ptr<const QByteArray> text) { m_text = std::move(text); }
     // Room for a table of this size, so loading does not grow it step by step.
@@ -128,6 +132,8 @@ private:
     dbRecordPtr makeRecord(QByteArrayView line) const;
     dbRecordPtr makeRecord(qint32 index) const;
     FoldedKey storedKey(qint32 index) const;
+    static FoldedKey keyOfLine(QByteArrayView line);
+    void insertStoredLine(qint32 index, const FoldedKey &key);
     QString slotKey(const UniqueSlot &slot) const;
     // The slot's key against a key, ordered as compareKeys orders them.
     int compareSlotKey(const UniqueSlot &slot, const QString &key, bool keyIsAscii) const;

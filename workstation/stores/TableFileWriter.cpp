@@ -19,8 +19,24 @@ TableFileWriter::TableFileWriter(const zek::TextLayout &layout)
         m_bytes += QByteArrayView("\xEF\xBB\xBF");
 }
 
+void TableFileWriter::flushRun()
+{
+    if (!m_run.data())
+        return;
+    m_bytes += m_run;
+    m_bytes += m_eol;
+    m_run = QByteArrayView();
+}
+
+const QByteArray &TableFileWriter::bytes()
+{
+    flushRun();
+    return m_bytes;
+}
+
 void TableFileWriter::writeLine(const QString &line)
 {
+    flushRun();
     m_bytes += line.toUtf8();
     m_bytes += m_eol;
 }
@@ -29,6 +45,7 @@ void TableFileWriter::writeRecord(const QStringList &values)
 {
     // Each value is encoded on its own: a value is whole characters, so this
     // gives the bytes the whole line would.
+    flushRun();
     m_bytes += kRecordDelimiter;
     for (const QString &v : values) {
         m_bytes += v.toUtf8();
@@ -39,14 +56,32 @@ void TableFileWriter::writeRecord(const QStringList &values)
 
 void TableFileWriter::writeStoredRecord(QByteArrayView line)
 {
+    if (line.endsWith(kRecordDelimiter)) {
+        if (m_run.data() && line.data() == m_run.data() + m_run.size() + m_eol.size()) {
+            // The bytes between are inside the text (a line end, or its final
+            // NUL); compared one by one so nothing past that is read.
+            const char *gap = m_run.data() + m_run.size();
+            bool sameEnd = true;
+            for (qsizetype i = 0; sameEnd && i < m_eol.size(); ++i)
+                sameEnd = gap[i] == m_eol.at(i);
+            if (sameEnd) {
+                m_run = QByteArrayView(m_run.data(), line.data() + line.size() - m_run.data());
+                return;
+            }
+        }
+        flushRun();
+        m_run = line;
+        return;
+    }
+    flushRun();
     m_bytes += line;
-    if (!line.endsWith(kRecordDelimiter))
-        m_bytes += kRecordDelimiter;
+    m_bytes += kRecordDelimiter;
     m_bytes += m_eol;
 }
 
-bool TableFileWriter::commit(const QString &path) const
+bool TableFileWriter::commit(const QString &path)
 {
+    flushRun();
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(5000))

@@ -23,18 +23,23 @@ public:
 
     // Room for a table of about this many bytes, so it is not copied as it grows.
     void reserve(qsizetype bytes) { m_bytes.reserve(bytes); }
-    qsizetype size() const { return m_bytes.size(); }
+    qsizetype size() const { return m_bytes.size() + (m_run.data() ? m_run.size() + m_eol.size() : 0); }
 
     void writeLine(const QString &line);
     void writeRecord(const QStringList &values);
     // A record line already in the store's form (separator U+0081 first), as UTF-8.
     void writeStoredRecord(QByteArrayView line);
-    const QByteArray &bytes() const { return m_bytes; }
-    bool commit(const QString &path) const;
+    const QByteArray &bytes();
+    bool commit(const QString &path);
 
 private:
+    void flushRun();
+
     QByteArray m_bytes;
     QByteArrayView m_eol;
+    // Stored lines that lie one after the other in the text they were read
+    // from, each ended by this file's line end: copied in one piece.
+    QByteArrayView m_run;
 };
 
 } // namespace qcws

@@ -393,3 +393,43 @@ TEST_F(DataServerTest, GridConfigurationTableByName)
 }
 
 } // namespace
+
+namespace {
+
+// Lines nobody asked for go back out as they were read (completed with their
+// last separator); a changed record and a line in another form are written anew.
+TEST_F(DataServerTest, UntouchedLinesAreSavedAsRead)
+{
+    for (const bool unique : {true, false}) {
+        const QString path =
+            files.write(QStringLiteral("asread.txt"), "#DataServer Version: 1.1\r\n^K^V^T^\r\n"
+                                                      "\xC2\x81 a \xC2\x81\xC3\xA9\xC2\x81"
+                                                      "46000.25\r\n"
+                                                      "\xC2\x81"
+                                                      "b\xC2\x81 x \xC2\x81"
+                                                      "46000\xC2\x81\r\n"
+                                                      "|c|2|46000|\r\n");
+        const QString h = server->dbOpenTable(path, unique);
+        const auto found = server->dbGet(h, {}, QStringLiteral("B"));
+        ASSERT_TRUE(found && found->Records.size() == 1);
+        const dbRecordPtr b = found->Records.constFirst();
+        b->setfield(QStringLiteral("V"), QStringLiteral("y"));
+        if (!unique)
+            found->Records.clear();
+        server->dbAdd(h, QStringLiteral("b"), b, true);
+        ASSERT_TRUE(server->dbCloseTable(h, 9999));
+        EXPECT_EQ(StoreTestDir::read(path), QByteArray("#DataServer Version: 1.1\r\n^K^V^T^\r\n"
+                                                       "\xC2\x81 a \xC2\x81\xC3\xA9\xC2\x81"
+                                                       "46000.25\xC2\x81\r\n"
+                                                       "\xC2\x81"
+                                                       "b\xC2\x81y\xC2\x81"
+                                                       "46000\xC2\x81\r\n"
+                                                       "\xC2\x81"
+                                                       "c\xC2\x81"
+                                                       "2\xC2\x81"
+                                                       "46000\xC2\x81\r\n"))
+            << unique;
+    }
+}
+
+} // namespace

@@ -1,12 +1,14 @@
 #include "clsDataServer.h"
 
 #include "DayNumber.h"
+#include "StoredLine.h"
 #include "TableFileReader.h"
 #include "TableFileWriter.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 
 namespace qcws {
 
@@ -80,18 +82,22 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
     table->layout = content.layout;
     table->textSize = content.text->size();
     table->setHeader(content.header);
+    table->setText(content.text);
     table->reserve(content.records.size());
     const auto recordAt = [&](qsizetype i) {
         const TableFileContent::Line &line = content.records.at(i);
         return std::make_shared<dbRecord>(table->fields, content.text, line.from, line.size);
     };
-    for (qsizetype i = 0; i < content.records.size(); ++i) {
-        if (content.hasVersionLine)
-            table->appendInFileOrder(recordAt(i));
-        else if (bUniqueKey)
-            table->addUnique(recordAt(i));
-        else
-            table->addToKey(recordAt(i), false, true);
+    if (content.hasVersionLine) {
+        // Lines in the store's own form stay bytes until their record is asked for.
+        table->appendLinesInFileOrder(content.records);
+    } else {
+        for (qsizetype i = 0; i < content.records.size(); ++i) {
+            if (bUniqueKey)
+                table->addUnique(recordAt(i));
+            else
+                table->addToKey(recordAt(i), false, true);
+        }
     }
     table->bDirty = false;
     m_tables.emplace(handle, std::move(table));
@@ -137,7 +143,8 @@ void clsDataServer::dbAdd(const QString &hTable, const QString &newKey, const db
     if (!table || !theRecord)
         return;
     if (!KeepTimestamp)
-        theRecord->timeStamp(now());
+        theRecord->setStampDayNumber(m_clock ? DayNumber::fromDateTime(m_clock())
+                                             : DayNumber::currentDayNumber());
     theRecord->setKey(newKey.trimmed());
     if (table->bUniqueKey)
         table->addUnique(theRecord);
@@ -176,17 +183,22 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
     writer.writeLine(table.FieldsString);
     if (daysCutoff > 0) {
         const qint64 today = now().date().toJulianDay();
-        table.forEachRecord([&](const dbRecord &record) {
+        table.forEachStored([&](const dbRecord *record, QByteArrayView line) {
             // A stamp that names no date gives no age: such a record is kept
             // rather than lost on every save.
-            const auto stamp = record.stampDayNumber();
+            std::optional<double> stamp;
+            if (record)
+                stamp = record->stampDayNumber();
+            else if (const auto days = DayNumber::wholeDaysFromText(StoredLine::lastValue(line)))
+                stamp = double(*days);
             if (stamp && today - DayNumber::toDate(*stamp).toJulianDay() >= daysCutoff)
                 return;
-            const QStringView stored = record.storedLine();
-            if (stored.isEmpty())
-                writer.writeRecord(record.getValues());
-            else
+            if (!record)
+                writer.writeStoredRecord(line);
+            else if (const QByteArrayView stored = record->storedLine(); !stored.isEmpty())
                 writer.writeStoredRecord(stored);
+            else
+                writer.writeRecord(record->getValues());
         });
     }
     if (!writer.commit(table.Filepath))

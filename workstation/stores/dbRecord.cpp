@@ -2,6 +2,7 @@
 
 #include "DayNumber.h"
 #include "DelimitedList.h"
+#include "StoredLine.h"
 
 #include <algorithm>
 
@@ -27,12 +28,12 @@ QString cleanValue(QString value)
 
 } // namespace
 
-dbRecord::dbRecord(std::shared_ptr<const dbFieldMap> fields, std::shared_ptr<const QString> text,
+dbRecord::dbRecord(std::shared_ptr<const dbFieldMap> fields, std::shared_ptr<const QByteArray> text,
                    qsizetype from, qsizetype size)
     : m_fields(std::move(fields)), m_text(std::move(text)), m_from(from), m_size(size)
 {
-    const QStringView line = QStringView(*m_text).sliced(m_from, m_size);
-    if (line.size() < 2 || line.front() != QChar(kRecordDelimiter) || line.contains(u'\r')) {
+    const QByteArrayView line = QByteArrayView(*m_text).sliced(m_from, m_size);
+    if (!StoredLine::isStoredForm(line)) {
         // Not in the store's own form: take it apart now (and clean it).
         split();
         for (QString &v : m_values)
@@ -41,19 +42,15 @@ dbRecord::dbRecord(std::shared_ptr<const dbFieldMap> fields, std::shared_ptr<con
         return;
     }
     // Key and stamp straight from the line: its first and last values.
-    QStringView body = line.sliced(1);
-    if (body.endsWith(QChar(kRecordDelimiter)))
-        body.chop(1);
-    const qsizetype firstEnd = body.indexOf(QChar(kRecordDelimiter));
-    m_key = (firstEnd < 0 ? body : body.first(firstEnd)).trimmed().toString();
-    m_stamp = DayNumber::fromText(body.sliced(body.lastIndexOf(QChar(kRecordDelimiter)) + 1));
+    m_key = QString::fromUtf8(StoredLine::firstValue(line)).trimmed();
+    m_stamp = DayNumber::fromText(StoredLine::lastValue(line));
 }
 
 void dbRecord::split() const
 {
     if (!m_text)
         return;
-    m_values = splitDelimitedList(QStringView(*m_text).sliced(m_from, m_size));
+    m_values = splitDelimitedList(QString::fromUtf8(QByteArrayView(*m_text).sliced(m_from, m_size)));
     m_text.reset();
 }
 
@@ -63,9 +60,9 @@ const QStringList &dbRecord::getValues() const
     return m_values;
 }
 
-QStringView dbRecord::storedLine() const
+QByteArrayView dbRecord::storedLine() const
 {
-    return m_text ? QStringView(*m_text).sliced(m_from, m_size) : QStringView();
+    return m_text ? QByteArrayView(*m_text).sliced(m_from, m_size) : QByteArrayView();
 }
 
 dbRecord::dbRecord(std::shared_ptr<const dbFieldMap> fields, QStringList values)

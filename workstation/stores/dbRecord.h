@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -27,8 +29,9 @@ class dbRecord
 public:
     dbRecord() = default;
     explicit dbRecord(std::shared_ptr<const dbFieldMap> fields, QStringList values = {});
-    // A record line "sep value sep value ... [sep]" as read, lying in text[from, from + size).
-    dbRecord(std::shared_ptr<const dbFieldMap> fields, std::shared_ptr<const QString> text, qsizetype from,
+    // A record line "sep value sep value ... [sep]" as read, lying in the UTF-8
+    // text[from, from + size).
+    dbRecord(std::shared_ptr<const dbFieldMap> fields, std::shared_ptr<const QByteArray> text, qsizetype from,
              qsizetype size);
 
     void timeStamp(const QDateTime &theStamp);
@@ -50,9 +53,9 @@ public:
     // The stamp as a day number, for ordering; nothing when it names no date.
     std::optional<double> stampDayNumber() const { return m_stamp; }
     void setStampDayNumber(double dayNumber);
-    // The line as read, when no value was asked for or changed since and the
-    // line is already in the form the store writes; empty otherwise.
-    QStringView storedLine() const;
+    // The line as read (UTF-8), when no value was asked for or changed since
+    // and the line is already in the form the store writes; empty otherwise.
+    QByteArrayView storedLine() const;
 
 private:
     void split() const;
@@ -65,7 +68,7 @@ private:
     mutable QStringList m_values;
     std::shared_ptr<const dbFieldMap> m_fields;
     // The line as read while it is not yet split.
-    mutable std::shared_ptr<const QString> m_text;
+    mutable std::shared_ptr<const QByteArray> m_text;
     qsizetype m_from = 0;
     qsizetype m_size = 0;
 };

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Fixture fixture;
     qccomm::CommLibrary &library = fixture.library;
-    const QString task = QString::fromUtf8(library.getData(QStringLiteral("$SYSTEM"), QStringLiteral("NEWUSERTASK:F")));
+    const QString task =
+        QString::fromUtf8(library.getData(QStringLiteral("$SYSTEM"), QStringLiteral("NEWUSERTASK:F")));
     library.hookNotify(task, qccomm::CommLibrary::Connected, nullptr, 0);
     // Greeted first, so the input reaches every message handler.
     deliver(library, task,

@@ -49,11 +49,20 @@ void roundTrip(const QString &path, const QByteArray &bytes, bool unique)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    (void)TableFileReader::parse(bytes);
+    const TableReadResult parsed = TableFileReader::parse(bytes);
+    // The reader keeps the text as UTF-8 (a valid file as it was, less nothing
+    // but its byte-order mark): it must say what the program's decoding says.
+    zek::TextLayout layout;
+    const QByteArray decoded = zek::decodeFileText(bytes, &layout).toUtf8();
+    const QByteArray &text = *parsed.content.text;
+    if (parsed.content.layout.legacy != layout.legacy || parsed.content.layout.crlf != layout.crlf ||
+        parsed.content.layout.utf8Bom != layout.utf8Bom ||
+        (text != decoded && text != QByteArray("\xEF\xBB\xBF") + decoded))
+        abort();
 
     const QString path = QDir(workDir().path()).filePath(QStringLiteral("fuzz.txt"));
-    roundTrip(path, bytes, true);
-    roundTrip(path, bytes, false);
+    // One key option per input (saves are the slow part): the last byte picks it.
+    roundTrip(path, bytes, size > 0 && (data[size - 1] & 1));
 
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -6,6 +6,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QSslKey>
 #include <QTextStream>
 #include <cstdio>
 
@@ -26,8 +28,9 @@ int main(int argc, char *argv[])
         QStringLiteral("port"));
     const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Demo application folder."),
                                         QStringLiteral("dir"), QStringLiteral(QC_HOSTSIM_DEMO_DIR));
-    const QCommandLineOption noDemoOption(QStringLiteral("no-demo"),
-                                          QStringLiteral("Answer only what tests script."));
+    const QCommandLineOption noDemoOption(
+        QStringLiteral("no-demo"),
+        QStringLiteral("Answer only what tests script (the demo stays loaded for scripts)."));
     const QCommandLineOption faultOption(
         QStringLiteral("fault"),
         QStringLiteral("refuse, silent, close-after=N, delay=MS, bad-length, garbage (comma-separated)."),
@@ -37,8 +40,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption hashOption(QStringLiteral("hash-password"),
                                         QStringLiteral("Read a password on stdin, print a users.txt line."),
                                         QStringLiteral("user"));
-    parser.addOptions(
-        {portOption, controlOption, demoOption, noDemoOption, faultOption, verboseOption, hashOption});
+    const QCommandLineOption tlsCertOption(
+        QStringLiteral("tls-cert"), QStringLiteral("Serve TLS with this PEM certificate (needs --tls-key)."),
+        QStringLiteral("file"));
+    const QCommandLineOption tlsKeyOption(
+        QStringLiteral("tls-key"), QStringLiteral("The certificate's PEM key."), QStringLiteral("file"));
+    parser.addOptions({portOption, controlOption, demoOption, noDemoOption, faultOption, verboseOption,
+                       hashOption, tlsCertOption, tlsKeyOption});
     parser.process(app);
 
     if (parser.isSet(hashOption)) {
@@ -51,12 +59,30 @@ int main(int argc, char *argv[])
     hostsim::HostServer host;
     host.setVerbose(parser.isSet(verboseOption));
     QString error;
-    if (!parser.isSet(noDemoOption) && !host.loadDemo(parser.value(demoOption), &error)) {
+    // Loaded even with --no-demo, so that scripts can still send its screens
+    // or switch it on.
+    if (!host.loadDemo(parser.value(demoOption), &error) && !parser.isSet(noDemoOption)) {
         std::fprintf(stderr, "qchostsim: demo %s: %s\n", qPrintable(parser.value(demoOption)),
                      qPrintable(error));
         return 1;
     }
     host.setDemoEnabled(!parser.isSet(noDemoOption));
+    if (parser.isSet(tlsCertOption) || parser.isSet(tlsKeyOption)) {
+        QFile cert(parser.value(tlsCertOption));
+        QFile key(parser.value(tlsKeyOption));
+        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "qchostsim: cannot read the TLS certificate and key\n");
+            return 1;
+        }
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(cert.readAll(), QSsl::Pem));
+        tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
+        if (tls.localCertificate().isNull() || tls.privateKey().isNull()) {
+            std::fprintf(stderr, "qchostsim: the TLS certificate or key is not PEM\n");
+            return 1;
+        }
+        host.setTls(tls);
+    }
     bool ok = false;
     const quint16 port = quint16(parser.value(portOption).toUInt(&ok));
     if (!ok || !host.listen(port, &error)) {

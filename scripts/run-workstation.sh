@@ -17,15 +17,35 @@ mkdir -p "$shots"
 
 sim_pid=""
 cleanup() {
-    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+    if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 
-if [ -x "$bin/qchostsim" ]; then
-    "$bin/qchostsim" --port "$port" --demo "$here/hostsim/demo" &
-    sim_pid=$!
-    echo "run-workstation: host simulator on 127.0.0.1:$port"
-fi
+# The demo runs from a program directory of its own: the libraries of the
+# build, the demo's connection file, and preferences that connect to the
+# simulator and sign on through the demo's sign-on screen.
+home="$here/build/demo-home"
+mkdir -p "$home"
+for lib in libqccomm.so libdemosignon.so; do
+    ln -sf "$bin/$lib" "$home/$lib"
+done
+sed "s/^Port=4710$/Port=$port/" "$here/hostsim/demo/Connect.ini" > "$home/Connect.ini"
+cat > "$home/Corva.ini" <<INI
+[QuorCORVA]
+AutoConnect=DEMO
+AutoToPool=0
+UseAutoLogin=1
+PasswordDll=libdemosignon.so
+Timeout=30
+INI
+export QUORCORVA_HOME="$home"
+# The demo's documented operator (hostsim/demo/README.md); the sign-on library reads these.
+export QUORCORVA_SIGNON_USER="${QUORCORVA_SIGNON_USER:-demo}" QUORCORVA_SIGNON_PASSWORD="${QUORCORVA_SIGNON_PASSWORD:-demo}"
+
+"$bin/qchostsim" --port "$port" --demo "$here/hostsim/demo" &
+sim_pid=$!
+sleep 1
+echo "run-workstation: host simulator on 127.0.0.1:$port"
 
 args=()
 [ -n "${QC_CONNECT:-}" ] && args+=("$QC_CONNECT")

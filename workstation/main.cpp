@@ -51,6 +51,7 @@ int main(int argc, char *argv[])
     Workstation workstation({programDirectory(), QCoreApplication::applicationFilePath(), args.join(u' ')},
                             *prompter);
     WidgetStartupUi ui(workstation.state());
+    ui.setUnattended(promptLog != nullptr);
     workstation.setUi(&ui);
 
     TerminationSignals termination;

@@ -4,6 +4,12 @@
  * The library owns the host protocol; the workstation owns the sockets. It sends
  * bytes through the send callback and hands every socket event and every whole
  * received frame to QCCOMM_HOOKNOTIFY. Texts are zero-terminated UTF-8.
+ *
+ * Single-threaded: call every routine from one thread. The send callback runs
+ * inside the routine that sends (GEXT, HOOKNOTIFY on connect, ...); the sign-on
+ * and window-end callbacks run inside QCCOMM_HOOKNOTIFY, as the last thing it
+ * does, so they may call back into the library. Wire protocol:
+ * docs/host-protocol.md.
  */
 #ifndef QCCOMM_H
 #define QCCOMM_H
@@ -28,12 +34,11 @@ typedef void (*QccommSignOnCallback)(void);
 typedef void (*QccommWindowEndCallback)(const char *taskId, int code);
 
 /* Events of QCCOMM_HOOKNOTIFY. */
-enum
-{
+enum {
     QCCOMM_EVENT_CONNECTED = 4,
-    QCCOMM_EVENT_ERROR = 6,          /* 10043 10052 10053 10061 11001 11002 */
-    QCCOMM_EVENT_OTHER_ERROR = 9,    /* every other socket error */
-    QCCOMM_EVENT_NOT_CONNECTED = 11, /* 10057 10058 10060 */
+    QCCOMM_EVENT_ERROR = 6,           /* 10043 10052 10053 10061 11001 11002 */
+    QCCOMM_EVENT_OTHER_ERROR = 9,     /* every other socket error */
+    QCCOMM_EVENT_NOT_CONNECTED = 11,  /* 10057 10058 10060 */
     QCCOMM_EVENT_SEND_COMPLETE = 12,
     QCCOMM_EVENT_FRAME = 13
 };
@@ -48,15 +53,14 @@ QCCOMM_API int QCCOMM_INIT(const char *programDir, const char *workDir, void *wi
 QCCOMM_API int16_t QCCOMM_GEXT(const char *serviceName, const char *appletParams);
 QCCOMM_API int16_t QCCOMM_FORCEGEXT(const char *serviceName, const char *appletParams);
 /* (task id, "") the next output record or ""; ("$SYSTEM", "NEWUSERTASK:" + name) a
- * new task id or ""; (session id, "ZCXOPER" | "ZCXMAJOR" | "ZCXMINOR" | "ZCXAPP")
- * that value. *out is replaced by a text the caller frees with QCCOMM_FreeText;
- * returns its length in bytes. */
+ * new task id ("QT" + a number) or ""; (session id, "ZCXOPER" | "ZCXMAJOR" |
+ * "ZCXMINOR" | "ZCXAPP") that value. *out is replaced by a text the caller frees
+ * with QCCOMM_FreeText; returns its length in bytes. */
 QCCOMM_API int QCCOMM_getData(const char *serviceName, const char *appletParams, char **out);
 QCCOMM_API void QCCOMM_FreeText(char *text);
 QCCOMM_API void QCCOMM_END(void);
 QCCOMM_API void QCCOMM_LOGCHANGE(int flag, const char *logfile);
-QCCOMM_API void QCCOMM_LOG_EVENT(const char *taskId, const char *appletId, const char *event,
-                                 const char *info);
+QCCOMM_API void QCCOMM_LOG_EVENT(const char *taskId, const char *appletId, const char *event, const char *info);
 QCCOMM_API void QCCOMM_OA_TO_FILE(const char *oaDestFile);
 QCCOMM_API void QCCOMM_OA_FROM_FILE(const char *sessionId, const char *oaSrcFile, const char *ruleFile,
                                     const char *ruleKey);
@@ -64,7 +68,10 @@ QCCOMM_API void ENCRYPTED_LOGIN(const char *taskId, const char *username, const 
 QCCOMM_API void ENCRYPTED_LOGIN_CANCEL(const char *taskId);
 /* A socket event of taskId. FRAME: data/length are one whole frame. The error
  * events: data is the error text, length the error number. Returns non-zero
- * when the event was taken, 0 when the hand-over failed. */
+ * when the event was taken, 0 when the hand-over failed: an unknown task, or a
+ * frame shorter than its header or whose length field differs from length (the
+ * stream is out of step; close that connection). Bad content of a well-framed
+ * frame is dropped with an "SYEV" record and still counts as taken. */
 QCCOMM_API int QCCOMM_HOOKNOTIFY(const char *taskId, int event, const char *data, int length);
 
 #ifdef __cplusplus

@@ -174,8 +174,7 @@ bool CommLibrary::hookNotify(const QString &taskId, int event, const char *data,
     }
     switch (event) {
     case Connected: {
-        ch->assembler().reset();
-        ch->setState(TaskChannel::State::Greeting);
+        ch->startConversation();
         trace(QStringLiteral("CONNECTED %1").arg(ch->taskId()));
         const bool hello =
             send(*ch, Message::make(MessageType::Hello, {QByteArray::number(qcproto::kProtocolVersion),
@@ -240,6 +239,15 @@ bool CommLibrary::takeFrame(TaskChannel &ch, const char *data, int length)
     if (!error.isEmpty())
         errorEvent(ch, error);
     if (status == qcproto::MessageAssembler::Status::Complete) {
+        // Texts leave the library zero-terminated: a NUL inside one would cut it.
+        for (qsizetype i = 0; i < message.fields.size(); ++i) {
+            if (!qcproto::isBinaryField(message.type, i) && message.fields[i].contains('\0')) {
+                errorEvent(ch, QStringLiteral("%1 message: field %2 holds a NUL character")
+                                   .arg(typeName(message.type))
+                                   .arg(i + 1));
+                return true;
+            }
+        }
         // A callback may end the task or the library: nothing touches ch after it.
         handle(ch, message);
     }
@@ -270,9 +278,12 @@ void CommLibrary::handle(TaskChannel &ch, const MessageView &message)
     case MessageType::Error: {
         const QString text = message.text(1);
         trace(QStringLiteral("HOSTERROR %1 %2 %3").arg(ch.taskId(), message.text(0), text));
-        if (message.text(0).toInt() == qcproto::kErrorVersion)
-            ch.setState(TaskChannel::State::Refused);
         queueStatus(ch, QStringLiteral("Host error: ") + text);
+        // A host that does not speak our version will not answer anything.
+        if (message.text(0).toInt() == qcproto::kErrorVersion) {
+            ch.setState(TaskChannel::State::Refused);
+            queueStatus(ch, QStringLiteral("STOP"));
+        }
         return;
     }
     case MessageType::SessionId: {
@@ -328,6 +339,7 @@ void CommLibrary::onWelcome(TaskChannel &ch, const MessageView &message)
                 .arg(qcproto::kProtocolVersion);
         errorEvent(ch, text);
         queueStatus(ch, text);
+        queueStatus(ch, QStringLiteral("STOP"));
         return;
     }
     ch.setState(TaskChannel::State::Ready);

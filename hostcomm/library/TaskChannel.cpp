@@ -2,6 +2,14 @@
 
 namespace qccomm {
 
+void TaskChannel::startConversation()
+{
+    m_assembler.reset();
+    m_sessionId.clear();
+    m_values.clear();
+    m_state = State::Greeting;
+}
+
 QByteArray TaskChannel::takeRecord()
 {
     if (m_records.empty())

@@ -30,6 +30,9 @@ public:
     State state() const { return m_state; }
     void setState(State state) { m_state = state; }
     bool canSend() const { return m_state == State::Greeting || m_state == State::Ready; }
+    // A (new) connection: nothing of an earlier conversation's session holds.
+    // Records not yet handed out stay queued.
+    void startConversation();
 
     QString value(const QString &name) const { return m_values.value(name); }
     void setValue(const QString &name, const QString &value) { m_values.insert(name, value); }

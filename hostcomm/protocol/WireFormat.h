@@ -37,7 +37,8 @@ enum class MessageType : quint8
     SignOnCancel = 0x05, // (none)
     Close = 0x06,        // (none)
     RuleFromFile = 0x07, // session id, rule file, rule key, file content
-                         // host to workstation
+
+    // host to workstation
     Welcome = 0x81,       // version, host name
     Error = 0x82,         // code, text
     SessionId = 0x83,     // session id

@@ -5,14 +5,17 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <cstdio>
 
 namespace hostsim {
 
-HostServer::HostServer(QObject *parent) : QObject(parent)
+HostServer::HostServer(QObject *parent) : QObject(parent) {}
+
+void HostServer::setTls(const QSslConfiguration &config)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &HostServer::onNewConnection);
+    m_tls = config;
 }
 
 HostServer::~HostServer()
@@ -43,12 +46,21 @@ void HostServer::setDemo(const DemoFlow &flow, const UserStore &users)
 
 bool HostServer::listen(quint16 port, QString *error)
 {
-    if (!m_server.listen(QHostAddress::LocalHost, port)) {
+    if (m_tls) {
+        auto *tls = new QSslServer();
+        tls->setSslConfiguration(*m_tls);
+        m_server.reset(tls);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    // A TLS connection is pending only once its handshake is done.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &HostServer::onNewConnection);
+    if (!m_server->listen(QHostAddress::LocalHost, port)) {
         if (error)
-            *error = m_server.errorString();
+            *error = m_server->errorString();
         return false;
     }
-    m_port = m_server.serverPort();
+    m_port = m_server->serverPort();
     return true;
 }
 
@@ -56,10 +68,12 @@ void HostServer::setFaults(const FaultConfig &faults)
 {
     const bool wasRefusing = m_faults.refuse;
     m_faults = faults;
-    if (faults.refuse && m_server.isListening())
-        m_server.close();
-    else if (!faults.refuse && wasRefusing && !m_server.isListening())
-        m_server.listen(QHostAddress::LocalHost, m_port);
+    if (!m_server)
+        return;
+    if (faults.refuse && m_server->isListening())
+        m_server->close();
+    else if (!faults.refuse && wasRefusing && !m_server->isListening())
+        m_server->listen(QHostAddress::LocalHost, m_port);
 }
 
 FaultConfig::Corruption HostServer::takeCorruption()
@@ -82,7 +96,7 @@ QString HostServer::newSessionId() const
 
 void HostServer::onNewConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         if (m_faults.closeAfterFrames == 0) {
             socket->abort();
             socket->deleteLater();
@@ -144,8 +158,8 @@ void HostServer::received(const HostSession &session, const qcproto::Message &me
     r.taskId = session.taskId();
     r.type = message.type;
     r.fields = message.fields;
-    m_script.record(r);
-    emit messageReceived(m_script.received(m_script.nextIndex() - 1).value(0, r));
+    r.index = m_script.record(r);
+    emit messageReceived(r);
 }
 
 } // namespace hostsim

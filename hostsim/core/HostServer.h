@@ -8,7 +8,9 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
+#include <memory>
 #include <optional>
 
 namespace hostsim {
@@ -35,6 +37,8 @@ public:
     bool demoEnabled() const { return m_demoEnabled && m_demo; }
     void setDemoEnabled(bool on) { m_demoEnabled = on; }
 
+    // Serve TLS with this certificate and key from the next listen() on.
+    void setTls(const QSslConfiguration &config);
     // Port 0 picks a free one. Only ever on 127.0.0.1.
     bool listen(quint16 port, QString *error = nullptr);
     quint16 port() const { return m_port; }
@@ -62,7 +66,8 @@ private:
     void onNewConnection();
     QString newSessionId() const;
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    std::optional<QSslConfiguration> m_tls;
     quint16 m_port = 0;
     std::optional<DemoFlow> m_demo;
     UserStore m_users;

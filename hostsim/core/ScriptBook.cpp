@@ -26,12 +26,14 @@ std::optional<HostActions> ScriptBook::match(const QString &commandText)
     return std::nullopt;
 }
 
-void ScriptBook::record(ReceivedMessage message)
+int ScriptBook::record(ReceivedMessage message)
 {
-    message.index = m_nextIndex++;
+    const int index = m_nextIndex++;
+    message.index = index;
     m_received.append(std::move(message));
     if (m_received.size() > kMaxReceived)
         m_received.remove(0, m_received.size() - kMaxReceived);
+    return index;
 }
 
 QList<ReceivedMessage> ScriptBook::received(int since) const

@@ -29,7 +29,8 @@ public:
     // The actions of the first rule whose pattern matches the command text.
     std::optional<HostActions> match(const QString &commandText);
 
-    void record(ReceivedMessage message);
+    // Keeps the message under the next index, which it returns.
+    int record(ReceivedMessage message);
     // Messages from index since on.
     QList<ReceivedMessage> received(int since = 0) const;
     int nextIndex() const { return m_nextIndex; }

@@ -181,18 +181,20 @@ TEST_F(CommLibraryTest, RejectsBadHostInputWithAnErrorEventAndKeepsTheRest)
     deliver(task, Message::make(MessageType::File, {"/tmp/qccomm-escape.htm", "x"}));
     deliver(task, Message::make(MessageType::File, {QByteArray("a\0b.htm", 7), "x"}));
     deliver(task, Message::make(MessageType::WindowEnd, {"7"}));
+    deliver(task, Message::make(MessageType::OutputRecord, {QByteArray("|OBJECTTYPE|A\0B|", 16)}));
     deliver(task, Message::make(MessageType::Hello, {"1", "x", "y"}));
     deliverBytes(task, partial);
     deliver(task, Message::make(MessageType::OutputRecord, {"|OBJECTTYPE|ZFHSTATUS|APPLETDATA|still here|"}));
 
     const QStringList records = drain(task);
-    ASSERT_EQ(records.size(), 9);
-    for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(records.size(), 10);
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(OutputRecord::parse(records[i]).kind, "SYEV") << records[i].toStdString();
         EXPECT_TRUE(OutputRecord::parse(records[i]).data.startsWith("QCCOMM: "));
     }
-    EXPECT_TRUE(records[7].contains("cut short"));
-    EXPECT_EQ(OutputRecord::parse(records[8]).data, "still here");
+    EXPECT_TRUE(records[6].contains("NUL"));
+    EXPECT_TRUE(records[8].contains("cut short"));
+    EXPECT_EQ(OutputRecord::parse(records[9]).data, "still here");
     EXPECT_FALSE(QFile::exists(root.filePath("escape.htm")));
     EXPECT_FALSE(QFile::exists("/tmp/qccomm-escape.htm"));
     EXPECT_TRUE(QDir(workDir).isEmpty());
@@ -220,12 +222,23 @@ TEST_F(CommLibraryTest, AVersionMismatchIsAClearErrorAndStopsTheConversation)
     deliver(task, Message::make(MessageType::Welcome, {"99", "FUTUREHOST"}));
     deliver(task, Message::make(MessageType::OutputRecord, {"|OBJECTTYPE|ZFHSTATUS|APPLETDATA|late|"}));
     const QStringList records = drain(task);
-    ASSERT_EQ(records.size(), 4);
+    ASSERT_EQ(records.size(), 5);
     EXPECT_TRUE(records[0].contains("before WELCOME"));
     const QString expected = "The host speaks protocol version 99; this library speaks version 1.";
     EXPECT_EQ(records.filter(expected).size(), 2); // error event and status
-    EXPECT_TRUE(records[3].contains("after the host refused us"));
+    EXPECT_EQ(OutputRecord::parse(records[3]).data, "STOP");
+    EXPECT_TRUE(records[4].contains("after the host refused us"));
     EXPECT_TRUE(records.filter("|late|").isEmpty());
+
+    // The host's side of the same: it refuses our HELLO.
+    const QString other = QString::fromUtf8(lib.getData("$SYSTEM", "NEWUSERTASK:Other"));
+    lib.hookNotify(other, CommLibrary::Connected, nullptr, 0);
+    deliver(other, Message::make(MessageType::Error, {"1", "protocol version 1 is not supported"}));
+    const QStringList refusal = drain(other);
+    ASSERT_EQ(refusal.size(), 2);
+    EXPECT_EQ(OutputRecord::parse(refusal[0]).data, "Host error: protocol version 1 is not supported");
+    EXPECT_EQ(OutputRecord::parse(refusal[1]).data, "STOP");
+    EXPECT_FALSE(lib.gext(other, "|f990|ENTR|", false));
 }
 
 TEST_F(CommLibraryTest, CallsTheSignOnAndWindowEndCallbacks)
@@ -248,9 +261,18 @@ TEST_F(CommLibraryTest, CallsTheSignOnAndWindowEndCallbacks)
 TEST_F(CommLibraryTest, ALostLiveConnectionEndsTheSessionButAFailedConnectDoesNot)
 {
     const QString live = readyTask();
+    deliver(live, Message::make(MessageType::Value, {"ZCXOPER", "demo"}));
+    ASSERT_EQ(lib.getData(live, "ZCXOPER"), "demo");
     lib.hookNotify(live, CommLibrary::Error, "Connection aborted", 10053);
     EXPECT_EQ(kinds(drain(live)), (QStringList{"ZFHSTATUS", "ZFHSTATUS"}));
     EXPECT_FALSE(lib.gext(live, "|f990|ENTR|", false));
+
+    // Connected again, the task starts a new conversation: the old session's
+    // values are gone, the host will send its own.
+    lib.hookNotify(live, CommLibrary::Connected, nullptr, 0);
+    EXPECT_TRUE(lib.getData(live, "ZCXOPER").isEmpty());
+    EXPECT_EQ(lib.channel("QS00000001"), nullptr);
+    EXPECT_TRUE(lib.gext(live, "|f990|ENTR|", false));
 
     const QString connecting = QString::fromUtf8(lib.getData("$SYSTEM", "NEWUSERTASK:Demo"));
     lib.hookNotify(connecting, CommLibrary::Error, "Connection refused", 10061);

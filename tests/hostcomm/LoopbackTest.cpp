@@ -7,8 +7,10 @@
 #include "OutputRecord.h"
 #include "UserStore.h"
 
-#include <QCoreApplication>
+#include "../support/CoreApplication.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,21 +23,12 @@ namespace {
 
 constexpr auto kPassword = "Loop-Secret-42";
 
-QCoreApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "qccomm_loopback_test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    return *app;
-}
-
 class LoopbackTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        application();
+        testApplication();
         QString error;
         std::optional<hostsim::DemoFlow> flow =
             hostsim::DemoFlowReader::readFolder(QStringLiteral(QC_HOSTSIM_DEMO_DIR), &error);
@@ -235,6 +228,28 @@ TEST_F(LoopbackTest, ARefusedConnectionAndALostSessionReachTheWorkstationAsStatu
         << seen.join("\n").toStdString();
     EXPECT_TRUE(seen.front().contains("ZFHFORM"));
     EXPECT_TRUE(seen.filter("Host connection error 10053").size() == 1);
+}
+
+TEST_F(LoopbackTest, ASilentHostAnswersNothingAndADelayedOneAnswersLate)
+{
+    hostsim::FaultConfig silent;
+    silent.silent = true;
+    host.setFaults(silent);
+    const QString quiet = connectedTask();
+    EXPECT_TRUE(harness.waitForRecord(quiet, 300).isEmpty());
+    ASSERT_FALSE(host.script().received().isEmpty());
+    EXPECT_EQ(host.script().received().front().type, qcproto::MessageType::Hello);
+    harness.closeTask(quiet);
+
+    hostsim::FaultConfig slow;
+    slow.delayMs = 40;
+    host.setFaults(slow);
+    QElapsedTimer clock;
+    clock.start();
+    const QString task = connectedTask();
+    // Eight frames come before the first record: at least 8 x 40 ms.
+    EXPECT_EQ(OutputRecord::parse(harness.waitForRecord(task)).kind, "ZFHFORM");
+    EXPECT_GE(clock.elapsed(), 8 * 40);
 }
 
 TEST_F(LoopbackTest, ManySessionsAtOnceGetTheirOwnSessionIdsAndScreens)

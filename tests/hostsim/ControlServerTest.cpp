@@ -2,7 +2,8 @@
 #include "FrameCodec.h"
 #include "HostServer.h"
 
-#include <QCoreApplication>
+#include "../support/CoreApplication.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -15,15 +16,6 @@ using qcproto::Message;
 using qcproto::MessageType;
 
 namespace {
-
-QCoreApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "qchostsim_control_server_test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    return *app;
-}
 
 QJsonObject json(const char *text)
 {
@@ -83,7 +75,7 @@ QJsonObject ask(QTcpSocket &control, const QByteArray &line)
 
 TEST(ControlServer, AnswersEveryCommandAndRefusesBadOnes)
 {
-    application();
+    testApplication();
     HostServer host;
     ControlServer control(host);
     EXPECT_TRUE(control.handle(json(R"({"cmd":"ping"})")).value("ok").toBool());
@@ -114,7 +106,7 @@ TEST(ControlServer, AnswersEveryCommandAndRefusesBadOnes)
 
 TEST(ControlServer, DrivesTheSimulatorProcessOverItsControlPort)
 {
-    application();
+    testApplication();
     QProcess sim;
     sim.start(QStringLiteral(QC_PROGRAM_DIR) + "/qchostsim",
               {"--port", "0", "--control-port", "0", "--no-demo"});

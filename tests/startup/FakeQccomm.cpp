@@ -43,10 +43,19 @@ int16_t QCCOMM_FORCEGEXT(const char *service, const char *params)
     return 1;
 }
 
-int QCCOMM_getData(const char *, const char *, char **out)
+// Values a test sets: "ZCXOPER" from FAKE_QCCOMM_OPER, "NEWUSERTASK:..." from FAKE_QCCOMM_TASK.
+int QCCOMM_getData(const char *, const char *params, char **out)
 {
     *out = nullptr;
-    return 0;
+    const char *value = nullptr;
+    if (params && std::strcmp(params, "ZCXOPER") == 0)
+        value = std::getenv("FAKE_QCCOMM_OPER");
+    else if (params && std::strncmp(params, "NEWUSERTASK:", 12) == 0)
+        value = std::getenv("FAKE_QCCOMM_TASK");
+    if (!value || !*value)
+        return 0;
+    *out = strdup(value);
+    return static_cast<int>(std::strlen(value));
 }
 
 void QCCOMM_FreeText(char *text)

@@ -120,7 +120,9 @@ TEST_F(WorkstationTest, ExitWarningNoKeepsRunning)
     writePrefs("[CORVASizing]\nShowExitWarning=1\n");
     auto ws = make();
     ASSERT_TRUE(ws->start());
-    ws->state().Sessions.append(new Session(QStringLiteral("1")));
+    auto *session = new Session(ws->state());
+    session->task_id = QStringLiteral("QT1");
+    ws->state().Sessions.append(session);
     prompter.answers = {Prompter::Answer::No};
     ws->requestExit();
     EXPECT_FALSE(runExit(*ws, 5));
@@ -134,6 +136,7 @@ TEST_F(WorkstationTest, ExitWarningNoKeepsRunning)
     ws->requestExit(); // answered Yes
     EXPECT_TRUE(runExit(*ws));
     EXPECT_TRUE(ws->state().Sessions.isEmpty());
+    EXPECT_TRUE(calls().contains("GEXT|$SYSTEM|CLOSEUSERTASK:QT1\n"));
 }
 
 TEST_F(WorkstationTest, KeepDebuggingInfoKeepsTheWorkDirectoryAndTraceIsRestartedClean)

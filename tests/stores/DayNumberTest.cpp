@@ -1,6 +1,7 @@
 #include "DayNumber.h"
 
 #include <QLocale>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace DayNumber = qcws::DayNumber;
@@ -78,6 +79,47 @@ TEST(DayNumberTest, RefusesTextThatNamesNoDate)
          {"", "abc", "31/31/2026", "46,000,5", "1e400", "nan", "inf", "99999999", "2026-13-01", "0x10"}) {
         EXPECT_FALSE(DayNumber::fromText(QString::fromLatin1(text))) << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The whole days read from a stamp's bytes are those of the full reading,
+// for the plain numbers read quickly and for everything else.
+TEST(DayNumberTest, WholeDaysOfAStampAsTheFullReadingGivesThem)
+{
+    const char *texts[] = {"46000",
+                           "46000.5",
+                           "46000.000000000001",
+                           "0046000.25",
+                           "2958465.9",
+                           "2958466",
+                           "9999999",
+                           "12345678",
+                           "5.999999999",
+                           "5.9999999999999999",
+                           "46000.",
+                           " 46000 ",
+                           "-1.25",
+                           "1e4",
+                           "46,5",
+                           "2020-12-31",
+                           "",
+                           "x",
+                           "0",
+                           "0.5"};
+    for (const char *text : texts) {
+        const auto full = DayNumber::fromText(QString::fromLatin1(text));
+        const auto days = DayNumber::wholeDaysFromText(QByteArrayView(text));
+        ASSERT_EQ(days.has_value(), full.has_value()) << text;
+        if (full) {
+            EXPECT_EQ(*days, qint64(std::trunc(*full))) << text;
+        }
+    }
+    // Sixty-five digits are no day number, however they start.
+    const QByteArray longText = QByteArray("1.") + QByteArray(63, '1');
+    EXPECT_FALSE(DayNumber::wholeDaysFromText(longText));
 }
 
 } // namespace

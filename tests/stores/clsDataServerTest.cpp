@@ -255,6 +255,26 @@ TEST_F(DataServerTest, StampsSurviveSaveAndReopenUnchangedInAnyLocale)
     QLocale::setDefault(saved);
 }
 
+TEST_F(DataServerTest, StampsInAnyDateFormReadAndInvalidOnesAreKept)
+{
+    const QString path = files.copyFixture(QStringLiteral("stamps.txt"));
+    const QString h = server->dbOpenTable(path, false);
+    const auto records = server->dbGet(h, {}, QStringLiteral("K"))->Records;
+    ASSERT_EQ(records.size(), 6);
+    const QDateTime expected[] = {QDateTime(QDate(2025, 12, 9), QTime(12, 0)),
+                                  QDateTime(QDate(2026, 1, 15), QTime(13, 30)),
+                                  QDateTime(QDate(2026, 1, 15), QTime(13, 30)),
+                                  QDateTime(QDate(2025, 12, 9), QTime(18, 0)),
+                                  QDateTime(),
+                                  QDateTime()};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(records.at(i)->getTimestamp(), expected[i]) << i;
+    // A save that drops old records keeps those whose stamp names no date.
+    ASSERT_TRUE(server->dbCloseTable(h, 10));
+    const QString again = server->dbOpenTable(path, false);
+    EXPECT_EQ(fieldInOrder(again, QStringLiteral("Value")), QStringList({"2", "3", "5", "6"}));
+}
+
 TEST_F(DataServerTest, BadFilesGiveNoTableOrLoadWhatTheyHold)
 {
     EXPECT_EQ(server->dbOpenTable(QString(), true), QString());
@@ -370,6 +390,46 @@ TEST_F(DataServerTest, GridConfigurationTableByName)
     server->setGridTable(h);
     EXPECT_EQ(server->GetTable(QStringLiteral("GridConfig")), h);
     EXPECT_EQ(server->GetTable(QStringLiteral("history")), QString());
+}
+
+} // namespace
+
+namespace {
+
+// Lines nobody asked for go back out as they were read (completed with their
+// last separator); a changed record and a line in another form are written anew.
+TEST_F(DataServerTest, UntouchedLinesAreSavedAsRead)
+{
+    for (const bool unique : {true, false}) {
+        const QString path =
+            files.write(QStringLiteral("asread.txt"), "#DataServer Version: 1.1\r\n^K^V^T^\r\n"
+                                                      "\xC2\x81 a \xC2\x81\xC3\xA9\xC2\x81"
+                                                      "46000.25\r\n"
+                                                      "\xC2\x81"
+                                                      "b\xC2\x81 x \xC2\x81"
+                                                      "46000\xC2\x81\r\n"
+                                                      "|c|2|46000|\r\n");
+        const QString h = server->dbOpenTable(path, unique);
+        const auto found = server->dbGet(h, {}, QStringLiteral("B"));
+        ASSERT_TRUE(found && found->Records.size() == 1);
+        const dbRecordPtr b = found->Records.constFirst();
+        b->setfield(QStringLiteral("V"), QStringLiteral("y"));
+        if (!unique)
+            found->Records.clear();
+        server->dbAdd(h, QStringLiteral("b"), b, true);
+        ASSERT_TRUE(server->dbCloseTable(h, 9999));
+        EXPECT_EQ(StoreTestDir::read(path), QByteArray("#DataServer Version: 1.1\r\n^K^V^T^\r\n"
+                                                       "\xC2\x81 a \xC2\x81\xC3\xA9\xC2\x81"
+                                                       "46000.25\xC2\x81\r\n"
+                                                       "\xC2\x81"
+                                                       "b\xC2\x81y\xC2\x81"
+                                                       "46000\xC2\x81\r\n"
+                                                       "\xC2\x81"
+                                                       "c\xC2\x81"
+                                                       "2\xC2\x81"
+                                                       "46000\xC2\x81\r\n"))
+            << unique;
+    }
 }
 
 } // namespace

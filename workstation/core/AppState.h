@@ -7,6 +7,11 @@
 
 class objQCCOMM;
 class Preferences;
+class DisplayCommands;
+namespace qcws {
+class clsDataServer;
+class ConnectionFile;
+} // namespace qcws
 class Prompter;
 class Session;
 class MgrMain;
@@ -33,6 +38,11 @@ struct AppState
     objQCCOMM *Comm = nullptr;
     Prompter *prompter = nullptr;
     MgrMain *manager = nullptr;
+    qcws::ConnectionFile *connections = nullptr; // Connect.ini, with its pools
+    qcws::clsDataServer *DataServer = nullptr;
+    QString GridTable;
+    // Where sessions' display commands go; none until the screens exist.
+    DisplayCommands *display = nullptr;
 
     // Sessions keyed by task id, in the order they were added.
     QList<Session *> Sessions;

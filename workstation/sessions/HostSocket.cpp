@@ -88,6 +88,18 @@ void HostSocket::close()
     m_frames.clear();
 }
 
+void HostSocket::release()
+{
+    // What was written still goes out: flush hands it to the system, which
+    // sends it before the close.
+    tag.clear();
+    m_socket.flush();
+    m_socket.disconnectFromHost();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.abort();
+    deleteLater();
+}
+
 bool HostSocket::isConnected() const
 {
     return m_socket.state() == QAbstractSocket::ConnectedState && (!m_tls || m_socket.isEncrypted());
@@ -101,16 +113,24 @@ void HostSocket::onReadyRead()
     m_reading = true;
     QPointer<HostSocket> self(this);
     m_frames.append(m_socket.readAll());
-    for (QByteArray frame = m_frames.takeFrame(); !frame.isEmpty(); frame = m_frames.takeFrame()) {
-        if (tag.isEmpty() || !m_hook(tag, 13, frame, static_cast<int>(frame.size())))
-            break;
+    bool refused = false;
+    for (QByteArray frame = m_frames.takeFrame(); !frame.isEmpty() && !tag.isEmpty();
+         frame = m_frames.takeFrame()) {
+        refused = !m_hook(tag, 13, frame, static_cast<int>(frame.size()));
         if (!self)
             return;
+        if (refused)
+            break;
     }
-    if (self && m_frames.broken()) {
-        const QString text = QStringLiteral("The host sent a frame with an impossible length.");
+    // Out of step with the host: nothing later on this stream can be trusted.
+    if (self && (m_frames.broken() || refused)) {
+        const QString text = m_frames.broken()
+                                 ? QStringLiteral("The host sent a frame with an impossible length.")
+                                 : QStringLiteral("The host sent a frame the library could not read.");
         m_socket.abort();
-        onError(SocketErrors::kProtocolError, text);
+        m_frames.clear();
+        // To the library this is a connection lost: the session ends or moves on in its pool.
+        onError(SocketErrors::kConnectionAborted, text);
     }
     if (self)
         m_reading = false;

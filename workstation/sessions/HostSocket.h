@@ -37,6 +37,9 @@ public:
     // 0, or an error number.
     int send(const QByteArray &bytes);
     void close();
+    // Closes so that what was sent still reaches the host, and deletes itself
+    // once control returns to the event loop.
+    void release();
     bool isConnected() const;
     QString errorText() const { return m_errorText; }
 

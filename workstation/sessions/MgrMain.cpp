@@ -1,14 +1,38 @@
 #include "MgrMain.h"
 
 #include "AppState.h"
+#include "ConnectionFile.h"
+#include "HostSocket.h"
+#include "PoolChoice.h"
+#include "Preferences.h"
+#include "Prompter.h"
 #include "Session.h"
+#include "objQCCOMM.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+enum Icon
+{
+    kNoIcon,
+    kInformation,
+    kWarning,
+    kError
+};
+
+} // namespace
 
 MgrMain::MgrMain(AppState &state, QObject *parent) : QObject(parent), m_state(state)
 {
     m_pollTimer.setInterval(kPollIntervalMs);
     m_connectTimer.setSingleShot(true);
     connect(&m_pollTimer, &QTimer::timeout, this, &MgrMain::tick);
+    connect(&m_connectTimer, &QTimer::timeout, this, &MgrMain::timeoutTick);
+    random = [] { return QRandomGenerator::global()->generateDouble(); };
 }
+
+MgrMain::~MgrMain() = default;
 
 void MgrMain::start()
 {
@@ -21,22 +45,498 @@ void MgrMain::stop()
     m_connectTimer.stop();
 }
 
-bool MgrMain::CloseSession(Session *session)
+void MgrMain::showMessage(const QString &text, const QString &title, int icon)
 {
-    if (!session)
-        return true;
-    m_state.Sessions.removeOne(session);
-    if (m_state.ConnectingSession == session)
+    if (!m_state.prompter)
+        return;
+    const Prompter::Icon icons[] = {Prompter::Icon::None, Prompter::Icon::Information,
+                                    Prompter::Icon::Warning, Prompter::Icon::Critical};
+    m_state.prompter->inform(text, title, icons[icon]);
+}
+
+QString MgrMain::stopCommand(const AppState &state, const QString &sessionName)
+{
+    const QString gdoo = state.connections
+                             ? state.connections->PartnerValue(sessionName, QStringLiteral("GDOO_ON_STOP"))
+                             : QString();
+    if (!gdoo.isEmpty())
+        return QStringLiteral("|ZFHFORM|ZFHHTML|f990|GDOO|f991|") + gdoo + u'|';
+    return QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|");
+}
+
+Session *MgrMain::sessionByTask(const QString &taskId) const
+{
+    if (taskId.isEmpty())
+        return nullptr;
+    for (Session *s : m_state.Sessions) {
+        if (s->task_id == taskId)
+            return s;
+    }
+    if (m_state.ConnectingSession && m_state.ConnectingSession->task_id == taskId)
+        return m_state.ConnectingSession;
+    return nullptr;
+}
+
+int MgrMain::NumConnectedSessions() const
+{
+    int n = 0;
+    for (const Session *s : m_state.Sessions)
+        n += s->connected ? 1 : 0;
+    return n;
+}
+
+Session *MgrMain::activeSession() const
+{
+    if (m_state.StoppingSession)
+        return m_state.StoppingSession;
+    if (m_connectTimer.isActive() && m_state.ConnectingSession)
+        return m_state.ConnectingSession;
+    if (!m_state.Sessions.isEmpty())
+        return m_state.Sessions.constFirst();
+    return m_state.PlaceholderSession;
+}
+
+void MgrMain::removeSession(Session *sess)
+{
+    if (!sess)
+        return;
+    m_state.Sessions.removeOne(sess);
+    if (m_state.ConnectingSession == sess)
         m_state.ConnectingSession = nullptr;
-    if (m_state.StoppingSession == session)
+    if (m_state.StoppingSession == sess)
         m_state.StoppingSession = nullptr;
-    delete session;
+    sess->deleteLater();
+}
+
+bool MgrMain::NewSession(const QString &theSessionName)
+{
+    Session *sess = m_state.ConnectingSession;
+    if (!sess || theSessionName.isEmpty())
+        return false;
+    QString name = theSessionName;
+    const qsizetype at = name.lastIndexOf(u'@');
+    if (at >= 0 && name.mid(at + 1).compare(QLatin1String("MOBILE"), Qt::CaseInsensitive) == 0) {
+        sess->OffLine = true;
+        name = name.left(at);
+    }
+
+    bool alreadyOpen = false;
+    const QList<Session *> sessions = m_state.Sessions;
+    for (Session *s : sessions) {
+        if (s->SessionName.compare(name, Qt::CaseInsensitive) == 0) {
+            if (!s->connected) {
+                if (s != sess && !m_state.Sessions.contains(sess))
+                    sess->deleteLater();
+                m_state.ConnectingSession = s;
+                return true;
+            }
+            m_connectTimer.stop();
+            s->do_gui_command(QStringLiteral("CAPTION"), QString());
+            s->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
+            alreadyOpen = true;
+        } else if (!s->connected && s != sess && s != m_state.StoppingSession) {
+            removeSession(s);
+        }
+    }
+    if (alreadyOpen) {
+        showMessage(QStringLiteral("Sorry, that session is already open."), QString(), kNoIcon);
+        return false;
+    }
+
+    if (sess->OffLine) {
+        sess->task_id = QString::number(m_state.NextOfflineTaskId++);
+    } else {
+        const QString task = m_state.Comm ? m_state.Comm->GetData(QStringLiteral("$SYSTEM"),
+                                                                  QStringLiteral("NEWUSERTASK:") + name)
+                                          : QString();
+        if (task.isEmpty()) {
+            showMessage(QStringLiteral("QCCOMM could not create a new task id!"),
+                        QStringLiteral("System Error"), kError);
+            return false;
+        }
+        if (sess->WinsockInstance) {
+            sess->WinsockInstance->close();
+            sess->WinsockInstance->deleteLater();
+        }
+        sess->task_id = task;
+        sess->WinsockInstance = new HostSocket(
+            [this](const QString &t, int e, const QByteArray &d, int l) { return hook(t, e, d, l); });
+        sess->WinsockInstance->tag = task;
+
+        auto value = [&](const char *key) {
+            return m_state.connections
+                       ? m_state.connections->PartnerValue(name, QString::fromLatin1(key)).trimmed()
+                       : QString();
+        };
+        const QString node = value("Node");
+        const QString port = value("Port");
+        if (node.isEmpty()) {
+            showMessage(QStringLiteral("Node information for ") + name + QStringLiteral(" not found!"),
+                        QStringLiteral("Connection Attempt Failed"), kWarning);
+            return false;
+        }
+        if (port.isEmpty()) {
+            showMessage(QStringLiteral("Port information for ") + name + QStringLiteral(" not found!"),
+                        QStringLiteral("Connection Attempt Failed"), kWarning);
+            return false;
+        }
+        bool numeric = false;
+        const qlonglong portNumber = port.toLongLong(&numeric);
+        if (numeric && portNumber > 65535) {
+            showMessage(QStringLiteral("Port numbers cannot be greater than 65,535"),
+                        QStringLiteral("Connection Attempt Aborted"), kWarning);
+            return false;
+        }
+        HostTls tls;
+        tls.enabled = value("TLS") == QLatin1String("1");
+        tls.caFile = value("TLSCAFile");
+        tls.hostName = value("TLSHostName");
+        if (!sess->WinsockInstance->connectTo(node, numeric && portNumber > 0 ? quint16(portNumber) : 0,
+                                              tls)) {
+            showMessage(sess->WinsockInstance->errorText(), QStringLiteral("Connection Attempt Failed"),
+                        kWarning);
+            return false;
+        }
+    }
+
+    if (!m_state.Sessions.contains(sess))
+        m_state.Sessions.append(sess);
+    sess->SessionName = name;
+    sess->do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTING"));
+
+    if (!sess->OffLine) {
+        const int interval = m_timeout.start(m_state.prefs ? m_state.prefs->timeout() : 0);
+        if (interval > 0)
+            m_connectTimer.start(interval);
+        else
+            m_connectTimer.stop();
+        return true;
+    }
+
+    sess->do_gui_command(QStringLiteral("STATE"), QStringLiteral("MOBILE"));
+    sess->UpdateConnection(QStringLiteral("MOBILE_ID"));
+    QString mobile = m_state.connections
+                         ? m_state.connections->PartnerValue(name, QStringLiteral("MobileDll"))
+                         : QString();
+    if (mobile.isEmpty()) {
+        showMessage(QStringLiteral("A dll must be specified for mobile processing."), QString(), kWarning);
+        sess->DoDisconnect();
+        return false;
+    }
+    const qsizetype dll = mobile.indexOf(QLatin1String(".dll"), 0, Qt::CaseInsensitive);
+    if (dll >= 0)
+        mobile.remove(dll, 4);
+    Q_EMIT appletCommand(sess, mobile + QStringLiteral(".CORVAAPPLET"), QStringLiteral("FILE"), QString());
     return true;
+}
+
+int MgrMain::ChoosePoolIndex(const QStringList &pool) const
+{
+    QList<int> weights;
+    for (const QString &id : pool) {
+        const QString w =
+            m_state.connections ? m_state.connections->PartnerValue(id, QStringLiteral("Weight")) : QString();
+        weights.append(poolWeight(w));
+    }
+    return ::ChoosePoolIndex(weights, random ? random() : 0.0);
+}
+
+void MgrMain::reloadPools()
+{
+    m_livePools.clear();
+    if (!m_state.connections)
+        return;
+    m_state.connections->LoadPools();
+    for (const qcws::Pool &pool : m_state.connections->Pools())
+        m_livePools.insert(pool.Name.toLower(), pool.IDs);
+}
+
+QStringList MgrMain::livePool(const QString &poolName) const
+{
+    return m_livePools.value(poolName.toLower());
+}
+
+void MgrMain::StartPool(const QString &poolName)
+{
+    Session *sess = m_state.ConnectingSession;
+    if (!sess)
+        return;
+    // The pool's own list: IDs tried are gone from it until the pools are loaded
+    // again, which is what ends a chain of pools that all fail.
+    QStringList &pool = m_livePools[poolName.toLower()];
+    if (pool.isEmpty()) {
+        sess->InPool = false;
+        m_timeout.clear();
+        m_poolsExhausted = true;
+        timeoutTick();
+        return;
+    }
+    const bool chain = m_state.prefs && m_state.prefs->chainPools();
+    if (NumConnectedSessions() > 0) {
+        for (qsizetype i = pool.size() - 1; i >= 0; --i) {
+            const QString id = pool.at(i);
+            if (id.isEmpty())
+                continue;
+            for (const Session *s : std::as_const(m_state.Sessions)) {
+                if (s->SessionName.compare(id, Qt::CaseInsensitive) == 0) {
+                    pool.removeAt(i);
+                    break;
+                }
+            }
+        }
+        if (pool.isEmpty()) {
+            if (chain) {
+                sess->poolIDs.clear();
+                NextinPool();
+            } else {
+                showMessage(QStringLiteral(
+                                "All of the connection ids in the pool are already open in other sessions."),
+                            QStringLiteral("Unable to use pool"), kWarning);
+            }
+            return;
+        }
+    }
+    const int index = ChoosePoolIndex(pool);
+    const QString id = pool.takeAt(index - 1);
+    const QStringList rest = pool;
+    if (NewSession(id)) {
+        Session *now = m_state.ConnectingSession;
+        now->poolIDs = rest;
+        now->SuppressPrompt = true;
+        now->InPool = !rest.isEmpty() || chain;
+    } else {
+        m_state.ConnectingSession = nullptr;
+        if (!m_state.Sessions.contains(sess))
+            sess->deleteLater();
+    }
+}
+
+void MgrMain::NextinPool()
+{
+    Session *sess = m_state.ConnectingSession;
+    if (!sess)
+        return;
+    const bool chain = m_state.prefs && m_state.prefs->chainPools();
+    if (!sess->poolIDs.isEmpty()) {
+        const int index = ChoosePoolIndex(sess->poolIDs);
+        const QString id = sess->poolIDs.takeAt(index - 1);
+        m_livePools[sess->currentPool.toLower()].removeOne(id);
+        const QStringList rest = sess->poolIDs;
+        if (NewSession(id)) {
+            Session *now = m_state.ConnectingSession;
+            now->poolIDs = rest;
+            now->InPool = !rest.isEmpty() || chain;
+        } else {
+            m_state.ConnectingSession = nullptr;
+            if (!m_state.Sessions.contains(sess))
+                sess->deleteLater();
+        }
+        return;
+    }
+    const qsizetype poolCount = m_state.connections ? m_state.connections->Pools().size() : 0;
+    if (sess->Failback || poolCount < 2) {
+        sess->InPool = false;
+        m_timeout.clear();
+        m_poolsExhausted = !sess->Failback;
+        timeoutTick();
+        return;
+    }
+    const qcws::PoolCollection &pools = m_state.connections->Pools();
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < pools.size(); ++i) {
+        if (pools.at(i).Name.compare(sess->currentPool, Qt::CaseInsensitive) == 0) {
+            next = i + 1 < pools.size() ? i + 1 : 0;
+            break;
+        }
+    }
+    sess->currentPool = pools.at(next).Name;
+    StartPool(sess->currentPool);
+}
+
+void MgrMain::timeoutTick()
+{
+    if (m_timeout.remaining()) {
+        m_connectTimer.start(m_timeout.next());
+        return;
+    }
+    m_connectTimer.stop();
+    Session *sess = m_state.ConnectingSession;
+    if (!sess)
+        return;
+    if (sess->InPool) {
+        NextinPool();
+        return;
+    }
+    sess->DoDisconnect();
+    m_state.Sessions.removeOne(sess);
+    if (sess->Failback && sess->Secondary_Session) {
+        Session *old = sess->Secondary_Session;
+        old->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
+        old->do_gui_command(QStringLiteral("UPDATESTATUS"),
+                            QStringLiteral("Reconnection attempt failed.  Ready."));
+        old->Waiting_on_failback = false;
+    } else {
+        showMessage(m_poolsExhausted ? QStringLiteral("All systems in all pools have timed-out.")
+                                     : QStringLiteral("Connection attempt has timed-out."),
+                    QStringLiteral("Time-Out"), kInformation);
+    }
+    m_poolsExhausted = false;
+    m_state.ConnectingSession = nullptr;
+    sess->deleteLater();
+    if (Session *active = activeSession(); active && active != m_state.PlaceholderSession)
+        active->Activate();
+}
+
+bool MgrMain::CloseSession(Session *sess)
+{
+    if (!sess)
+        return true;
+    if (sess->mySessionID.isEmpty()) {
+        sess->DoDisconnect();
+    } else {
+        if (m_state.Comm)
+            m_state.Comm->GEXT(sess->mySessionID, stopCommand(m_state, sess->SessionName));
+        sess->stopWait.start();
+        sess->WaitingForStop = true;
+    }
+    m_state.StoppingSession = sess;
+    return true;
+}
+
+bool MgrMain::handleStoppingSession()
+{
+    Session *sess = m_state.StoppingSession;
+    if (!sess)
+        return false;
+    if (sess->WaitingForStop) {
+        if (sess->stopWait.isValid() && sess->stopWait.elapsed() <= kStopWaitMs)
+            return true;
+        sess->DoDisconnect();
+        sess->WaitingForStop = false;
+    }
+    removeSession(sess);
+    return true;
+}
+
+void MgrMain::DisplaySOMessage(Session *sess, const QString &thestring)
+{
+    const qsizetype gap = thestring.indexOf(QLatin1String("    "));
+    const QString text = gap < 0 ? thestring : thestring.left(gap + 1);
+    if (sess)
+        sess->do_gui_command(QStringLiteral("UPDATESTATUS"), text);
+    showMessage(text, QString(), kNoIcon);
+}
+
+void MgrMain::connectPartner(const QString &name)
+{
+    auto *sess = new Session(m_state);
+    m_state.ConnectingSession = sess;
+    if (!NewSession(name)) {
+        if (m_state.ConnectingSession == sess)
+            m_state.ConnectingSession = nullptr;
+        if (!m_state.Sessions.contains(sess))
+            sess->deleteLater();
+    }
+}
+
+void MgrMain::connectPool(const QString &poolName)
+{
+    auto *sess = new Session(m_state);
+    sess->currentPool = poolName;
+    sess->PrimaryPool = poolName;
+    m_state.ConnectingSession = sess;
+    reloadPools();
+    StartPool(poolName);
+}
+
+void MgrMain::startFailback(Session &current)
+{
+    auto *sess = new Session(m_state);
+    sess->Failback = true;
+    sess->Secondary_Session = &current;
+    sess->userid = current.userid;
+    sess->Password = current.Password;
+    sess->AutoSignOn = true;
+    sess->currentPool = current.PrimaryPool;
+    current.Waiting_on_failback = true;
+    current.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
+    current.do_gui_command(
+        QStringLiteral("UPDATESTATUS"),
+        QStringLiteral(
+            "Failback - attempting to reconnect to the primary pool of connections.  Please wait."));
+    m_state.ConnectingSession = sess;
+    reloadPools();
+    StartPool(current.PrimaryPool);
+}
+
+int MgrMain::sendToHost(const QString &taskId, const QByteArray &bytes)
+{
+    Session *sess = sessionByTask(taskId);
+    if (!sess || !sess->WinsockInstance) {
+        showMessage(QStringLiteral("Incorrect task id: ") + taskId, QString(), kWarning);
+        return 10038; // not a socket
+    }
+    return sess->WinsockInstance->send(bytes);
+}
+
+void MgrMain::signOnRequested()
+{
+    Session *sess = m_state.ConnectingSession;
+    if (!sess)
+        return;
+    m_connectTimer.stop();
+    if (m_state.prefs && m_state.prefs->useAutoLogin() && !sess->ProcessedAutoLogin) {
+        sess->AutoSignOn = sess->ObtainLoginInfo();
+        sess->ProcessedAutoLogin = true;
+    }
+    if (sess->AutoSignOn) {
+        if (m_state.Comm)
+            m_state.Comm->EncryptLogin(sess->task_id, sess->userid, sess->Password);
+        sess->AutoSignOn = false;
+        TransactionInProcess = false;
+        return;
+    }
+    QString user = sess->userid;
+    QString password;
+    if (signOnPrompt && signOnPrompt(true, &user, &password)) {
+        sess->userid = user;
+        sess->Password = password;
+        if (m_state.Comm)
+            m_state.Comm->EncryptLogin(sess->task_id, sess->userid, sess->Password);
+    } else if (m_state.Comm) {
+        m_state.Comm->CancelEncryptLogin(sess->task_id);
+    }
+}
+
+void MgrMain::windowEnd(const QString &taskId, int code)
+{
+    Session *sess = sessionByTask(taskId);
+    if (!sess) {
+        showMessage(QStringLiteral("Incorrect task id: ") + taskId, QString(), kWarning);
+        return;
+    }
+    const QString command = code == 1   ? QStringLiteral("GQUAWINDOWEND:ALL")
+                            : code == 2 ? QStringLiteral("GQUAWINDOWEND:POP")
+                                        : QString();
+    if (!command.isEmpty() && runCommand)
+        runCommand(*sess, command);
+}
+
+bool MgrMain::hook(const QString &taskId, int event, const QByteArray &data, int length)
+{
+    if (event == 12) {
+        Session *sess = sessionByTask(taskId);
+        if (sess && sess == m_state.StoppingSession && sess->WaitingForStop) {
+            sess->WaitingForStop = false;
+            sess->DoDisconnect();
+        }
+    }
+    return m_state.Comm && m_state.Comm->HookNotify(taskId, event, data, length);
 }
 
 void MgrMain::tick()
 {
-    // A wait inside a step lets window events, and so this timer, run again.
+    // A message box or a wait inside a step lets this timer fire again.
     if (m_inTick)
         return;
     m_inTick = true;
@@ -46,9 +546,15 @@ void MgrMain::tick()
             m_connectTimer.stop();
             m_state.ConnectingSession = nullptr;
         }
-    } else if (Exiting) {
-        exitStep();
     }
+    // While a stop is awaited the other sessions keep polling.
+    if (!handleStoppingSession() && Exiting) {
+        exitStep();
+        m_inTick = false;
+        return;
+    }
+    if (pollOutput)
+        pollOutput();
     m_inTick = false;
 }
 

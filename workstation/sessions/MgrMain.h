@@ -1,56 +1,109 @@
 #pragma once
 
+#include "ConnectTimeout.h"
+
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
 struct AppState;
+class HostSocket;
 class Session;
 
-// The session manager: owns the session timers. Its 50 ms poll tick also
-// drives the exit sequence, one step per tick, so that sessions close in turn
-// while window events keep running.
+// The session manager: opens sessions (one host task and one socket each),
+// spreads connections over pools by weight, moves on to the next connection
+// ID or pool when one fails, closes sessions with a stop command, and runs the
+// 50 ms poll tick that fetches host output and carries the exit sequence.
 class MgrMain : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kPollIntervalMs = 50;
+    static constexpr int kStopWaitMs = 2000;
 
     explicit MgrMain(AppState &state, QObject *parent = nullptr);
+    ~MgrMain() override;
 
     void start();
     void stop();
 
-    // Closes a session; false when it refuses to close.
-    bool CloseSession(Session *session);
+    // The caller has put a new or reused session into ConnectingSession.
+    bool NewSession(const QString &theSessionName);
+    // Connects ConnectingSession to an ID of the pool, chosen by weight.
+    void StartPool(const QString &poolName);
+    // Reads the pools from the connection file again, every ID untried.
+    void reloadPools();
+    QStringList livePool(const QString &poolName) const;
+    void NextinPool();
+    int ChoosePoolIndex(const QStringList &pool) const;
+    // False when something refused to close.
+    bool CloseSession(Session *sess);
+    int NumConnectedSessions() const;
+    void DisplaySOMessage(Session *sess, const QString &thestring);
+    // The session a command goes to when none is named.
+    Session *activeSession() const;
 
-    // Asked on the tick after AboutToExit; true when the program may close
-    // (it has then set Exiting).
+    // Start-up's first connection: a partner or a pool by name.
+    void connectPartner(const QString &name);
+    void connectPool(const QString &poolName);
+    // A failback attempt to the primary pool of `current`.
+    void startFailback(Session &current);
+
+    // The stop command for a session opened with that connection ID.
+    static QString stopCommand(const AppState &state, const QString &sessionName);
+
+    // Host library callbacks.
+    int sendToHost(const QString &taskId, const QByteArray &bytes);
+    void signOnRequested();
+    void windowEnd(const QString &taskId, int code);
+
+    // Asked on the tick after AboutToExit; true when the program may close.
     std::function<bool()> confirmExit;
+    // Fetches and dispatches one record per session; set by the program.
+    std::function<void()> pollOutput;
+    // The sign-on dialog (encrypted mode or screen mode); false when cancelled.
+    std::function<bool(bool encrypted, QString *user, QString *password)> signOnPrompt;
+    // Runs a menu command for the session that asked for it ("GQUAWINDOWEND:ALL", ...).
+    std::function<void(Session &, const QString &)> runCommand;
+    // Random numbers in [0, 1) for the pool choice.
+    std::function<double()> random;
 
     bool AboutToExit = false;
     bool Exiting = false;
-    // The manager's own automation object; released when the last session is gone.
     bool holdsCorva = true;
+    bool TransactionInProcess = false;
 
     QTimer &pollTimer() { return m_pollTimer; }
     QTimer &connectTimer() { return m_connectTimer; }
+    Session *sessionByTask(const QString &taskId) const;
 
 public Q_SLOTS:
     void tick();
+    void timeoutTick();
 
 Q_SIGNALS:
-    // Every session is closed: save the window layout and close every window but this.
     void lastSessionClosed();
-    // The tick after that: the manager unloads and the program ends.
     void unloadRequested();
+    // A command for an applet of a session (name, command, data).
+    void appletCommand(Session *session, const QString &applet, const QString &command, const QString &data);
 
 private:
     void exitStep();
+    bool handleStoppingSession();
+    void removeSession(Session *sess);
+    bool hook(const QString &taskId, int event, const QByteArray &data, int length);
+    void failConnection(Session *sess);
+    void showMessage(const QString &text, const QString &title, int icon);
 
     AppState &m_state;
     QTimer m_pollTimer;
     QTimer m_connectTimer;
+    ConnectTimeout m_timeout;
+    bool m_poolsExhausted = false;
+    QHash<QString, QStringList> m_livePools; // by lower-case pool name
     bool m_inTick = false;
     bool m_unloadNext = false;
 };

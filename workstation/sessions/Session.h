@@ -1,14 +1,109 @@
 #pragma once
 
+#include <QDate>
+#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
-// One host conversation. The connection, sign-on and command entry are added
-// by the session layer; start-up and exit need only its identity.
-class Session
+struct AppState;
+class HostSocket;
+
+// One conversation with one host system: one task of the host library, one
+// socket, one session directory with its caches and command history.
+class Session : public QObject
 {
+    Q_OBJECT
 public:
-    Session() = default;
-    explicit Session(QString taskId) : task_id(std::move(taskId)) {}
+    explicit Session(AppState &state, QObject *parent = nullptr);
+    ~Session() override;
 
+    // --- connection
+    QString mySessionID;
+    QString SessionName;
     QString task_id;
+    bool InPool = false;
+    bool SuppressPrompt = false;
+    QStringList poolIDs;
+    QString SessionDir;
+    QDate SessionDate;
+    QString currentPool;
+    double curVersionNum = 0;
+    bool connected = false;
+    bool OffLine = false;
+    HostSocket *WinsockInstance = nullptr;
+
+    // --- screens and host state
+    QString lasturl;
+    QString lastFramesUrl;
+    QString LastFixedCuecard;
+    QString LastMenu;
+    QString LastGui;
+    QString currentFrameset;
+    QString currentState;
+    QString treefile;
+    bool OutofSynch = false;
+
+    // --- output polling
+    bool bSetReady = false;
+    QString PendingCommand;
+    bool WaitingForStop = false;
+    QElapsedTimer stopWait; // runs from the stop command; a monotonic clock
+
+    // --- history
+    QString tableHistory;
+    QString Historyfname;
+
+    // --- sign-on; the password lives only here, in memory
+    bool AutoSignOn = false;
+    bool ProcessedAutoLogin = false;
+    QString userid;
+    QString Password;
+    bool SignedOn = false;
+
+    // --- pools and failback
+    QString PrimaryPool;
+    bool Failback = false;
+    Session *Secondary_Session = nullptr;
+    bool Waiting_on_failback = false;
+
+    bool WorkbenchConnected = false;
+
+    // The session directory's name: the pool when there is one, else the ID.
+    QString directoryName() const { return currentPool.isEmpty() ? SessionName : currentPool; }
+
+    void UpdateConnection(const QString &szSessionId);
+    void DoDisconnect();
+    void DeleteCache();
+    bool ObtainLoginInfo();
+    void broadcastState(const QString &what_state);
+    bool check_history_table();
+    void add_history_command(const QString &Cmnd, const QString &p1 = {}, const QString &p2 = {},
+                             const QString &p3 = {}, const QString &p4 = {});
+    void TryPrimaryPool();
+    void ClientLock(bool LockValue);
+    QString Upload_File(const QString &filename, bool encoded);
+    void Activate();
+    QString do_gui_command(const QString &command, const QString &data);
+    // The session's command entry for screens, applets and other programs.
+    QString Execute(const QString &operation, const QString &applet_id, const QString &theData);
+
+    // The text that answers a sign-on screen, or "" for a screen that is none.
+    static bool isSignOnScreen(const QString &html);
+    QString signOnSubmit() const;
+
+    // The client description sent once an operator is signed on.
+    static QString clientDescription(const QString &hostName, const QString &hostAddress);
+    static const char *const kClientVersion;
+
+Q_SIGNALS:
+    // A display command went to the screen layer.
+    void guiCommand(const QString &command, const QString &data);
+    void stateBroadcast(const QString &state);
+    // A clipboard page for the host (name, kind, text).
+    void clientPageReady(const QString &name, const QString &kind, const QString &text);
+    void disconnected();
+
+private:
+    AppState &m_state;
 };

@@ -10,9 +10,8 @@ inline constexpr int kConnectionReset = 10054;
 inline constexpr int kTimedOut = 10060;
 inline constexpr int kRefused = 10061;
 inline constexpr int kHostNotFound = 11001;
-// A peer whose TLS certificate failed verification, or whose frames break the protocol.
+// A peer whose TLS certificate failed verification.
 inline constexpr int kSecureChannelFailed = 10071;
-inline constexpr int kProtocolError = 10042;
 
 int number(QAbstractSocket::SocketError error);
 // The host library's event for an error number: 6, 11 or 9.

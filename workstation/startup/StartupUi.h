@@ -20,6 +20,8 @@ public:
     virtual std::optional<WindowLayout> currentLayout() const = 0;
     // Closes every window but the session manager, each failure ignored.
     virtual void unloadAllButManager() = 0;
+    // The sign-on dialog ("Login", or "Encrypted Login"): false when cancelled.
+    virtual bool askSignOn(bool encrypted, QString *user, QString *password) = 0;
     // Called when the operator closes the main window.
     virtual void setCloseRequestHandler(std::function<void()> handler) = 0;
 };

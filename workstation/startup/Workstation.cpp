@@ -1,14 +1,19 @@
 #include "Workstation.h"
 
+#include "CommandProcessor.h"
+#include "CommandServices.h"
+#include "ConnectionFile.h"
 #include "FirstConnection.h"
 #include "HostIdentity.h"
 #include "InstanceDetector.h"
 #include "MgrMain.h"
+#include "OutputDispatch.h"
 #include "Preferences.h"
 #include "Prompter.h"
 #include "Session.h"
 #include "StartupUi.h"
 #include "WorkDirectory.h"
+#include "clsDataServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +68,9 @@ bool Workstation::start()
     m_prefs = std::make_unique<Preferences>(m_state.ProgramDir);
     m_state.prefs = m_prefs.get();
     m_prefs->LoadPreferences();
+    m_connections = std::make_unique<qcws::ConnectionFile>(m_prefs->connectionFile());
+    m_connections->LoadPools();
+    m_state.connections = m_connections.get();
     m_state.CaptionText = m_prefs->caption();
     m_state.NoCommandAccess = !QFileInfo::exists(m_state.ProgramDir + QStringLiteral("qcwbench")) &&
                               !m_prefs->commandAccessGranted();
@@ -102,6 +110,26 @@ bool Workstation::start()
             m_ui->unloadAllButManager();
     });
     connect(m_manager, &MgrMain::unloadRequested, this, &Workstation::unload);
+    m_manager->signOnPrompt = [this](bool encrypted, QString *user, QString *password) {
+        return m_ui && m_ui->askSignOn(encrypted, user, password);
+    };
+    auto *dispatch = new OutputDispatch(m_state, this);
+    m_manager->pollOutput = [dispatch] { dispatch->poll(); };
+    connect(dispatch, &OutputDispatch::hostCommand, this, [this](Session *s, const QString &command) {
+        if (s)
+            CommandProcessor(CommandServices::of(m_state))
+                .ProcessCommand(*s, command, false, QStringLiteral("NO_HISTORY"));
+    });
+    m_manager->runCommand = [this](Session &s, const QString &command) {
+        CommandServices::of(m_state).windowEnd(s, command);
+    };
+    // Records whose windows are not part of the program yet go to the trace.
+    connect(dispatch, &OutputDispatch::unhandled, this, [this](Session *s, const OutputRecord &r) {
+        m_comm.LogEvent(s->task_id, r.object, QStringLiteral("NOHANDLER"), r.kind);
+    });
+    connect(dispatch, &OutputDispatch::appletData, this, [this](Session *s, const QString &applet, const QString &) {
+        m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"), QStringLiteral("applet data"));
+    });
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {
         fail(QStringLiteral(
                  "Unable to initialize qccomm.  Check to make sure %1 is in the program directory (%2), "
@@ -121,10 +149,18 @@ bool Workstation::start()
                        [this](const QString &caption) { m_state.CaptionText = caption; },
                        {}});
 
+    // 11
+    m_dataServer =
+        std::make_unique<qcws::clsDataServer>(qcws::TablePathPolicy({m_state.ProgramDir, m_state.WorkDir}));
+    m_dataServer->setMessageHandler([this](const QString &text) { m_prompter.inform(text); });
+    m_state.DataServer = m_dataServer.get();
+    m_state.GridTable = m_dataServer->dbOpenTable(m_state.ProgramDir + QStringLiteral("gridconf.txt"), true);
+    m_dataServer->setGridTable(m_state.GridTable);
+
     // 12-13
     m_state.DesignMode =
         QFileInfo(m_options.executable).fileName().contains(QLatin1String("quorprof"), Qt::CaseInsensitive);
-    m_state.PlaceholderSession = new Session();
+    m_state.PlaceholderSession = new Session(m_state);
 
     // 14
     if (!m_state.Embedded && m_ui)
@@ -138,8 +174,10 @@ bool Workstation::start()
 
     // 15
     const FirstConnection first = FirstConnection::choose(line, m_state.Embedded, *m_prefs);
-    if (first.kind != FirstConnection::Kind::None && connectFirst)
-        connectFirst(first);
+    if (first.kind == FirstConnection::Kind::Partner)
+        m_manager->connectPartner(first.name);
+    else if (first.kind == FirstConnection::Kind::Pool)
+        m_manager->connectPool(first.name);
     return true;
 }
 
@@ -168,7 +206,11 @@ void Workstation::queryUnload()
         return;
     m_manager->stop();
     for (Session *s : std::as_const(m_state.Sessions))
-        m_manager->CloseSession(s);
+        s->DoDisconnect();
+    qDeleteAll(m_state.Sessions);
+    m_state.Sessions.clear();
+    m_state.ConnectingSession = nullptr;
+    m_state.StoppingSession = nullptr;
     if (m_ui)
         m_ui->unloadAllButManager();
     m_manager->holdsCorva = false;
@@ -182,6 +224,10 @@ void Workstation::unload()
     m_unloaded = true;
     if (m_manager)
         m_manager->stop();
+    if (m_dataServer) {
+        m_state.DataServer = nullptr;
+        m_dataServer.reset(); // writes back every open table
+    }
     m_comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSE"));
     m_comm.EndCommunications();
     delete m_state.PlaceholderSession;
@@ -192,15 +238,19 @@ void Workstation::unload()
     Q_EMIT finished(0);
 }
 
-int Workstation::sendToHost(const QString &taskId, const QByteArray &)
+int Workstation::sendToHost(const QString &taskId, const QByteArray &bytes)
 {
-    m_prompter.inform(QStringLiteral("Incorrect task id: ") + taskId);
-    return -1;
+    return m_manager ? m_manager->sendToHost(taskId, bytes) : -1;
 }
 
-void Workstation::signOnRequested() {}
-
-void Workstation::windowEnd(const QString &taskId, int)
+void Workstation::signOnRequested()
 {
-    m_prompter.inform(QStringLiteral("Incorrect task id: ") + taskId);
+    if (m_manager)
+        m_manager->signOnRequested();
+}
+
+void Workstation::windowEnd(const QString &taskId, int code)
+{
+    if (m_manager)
+        m_manager->windowEnd(taskId, code);
 }

@@ -9,6 +9,10 @@
 #include <memory>
 
 class MgrMain;
+namespace qcws {
+class ConnectionFile;
+class clsDataServer;
+} // namespace qcws
 class Preferences;
 class Prompter;
 class StartupUi;
@@ -47,9 +51,6 @@ public:
     MgrMain &manager() { return *m_manager; }
     objQCCOMM &comm() { return m_comm; }
 
-    // How the first connection is made, once sessions can connect.
-    std::function<void(const FirstConnection &)> connectFirst;
-
     // QccommClient
     int sendToHost(const QString &taskId, const QByteArray &bytes) override;
     void signOnRequested() override;
@@ -68,6 +69,8 @@ private:
     StartupUi *m_ui;
     AppState m_state;
     std::unique_ptr<Preferences> m_prefs;
+    std::unique_ptr<qcws::ConnectionFile> m_connections;
+    std::unique_ptr<qcws::clsDataServer> m_dataServer;
     MgrMain *m_manager = nullptr;
     objQCCOMM m_comm;
     bool m_unloaded = false;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 namespace qcws {
@@ -17,6 +19,7 @@ namespace qcws {
 namespace DayNumber {
 
 double fromDateTime(const QDateTime &when);
+double fromDateAndTime(QDate date, QTime time);
 QDateTime toDateTime(double dayNumber);
 QDate toDate(double dayNumber);
 
@@ -27,10 +30,17 @@ QString toText(double dayNumber);
 // written by older installations under such locales), an ISO 8601 date or date
 // and time, or the month/day/year form "12/31/2020 1:05:00 PM". Nothing for
 // anything else, or a date outside the years 100 to 9999.
-std::optional<double> fromText(const QString &text);
+std::optional<double> fromText(QStringView text);
+// The same for UTF-8 text.
+std::optional<double> fromText(QByteArrayView utf8);
+// The whole days of fromText(utf8) (what toDate counts), read quickly for the
+// plain numbers the store writes.
+std::optional<qint64> wholeDaysFromText(QByteArrayView utf8);
 
 // Now, to the second, as the stamps have always been taken.
 QDateTime currentTime();
+// The same as a day number: fromDateTime(currentTime()), only quicker.
+double currentDayNumber();
 
 } // namespace DayNumber
 } // namespace qcws

@@ -3,9 +3,12 @@
 #include "text/FileText.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <memory>
 
 namespace qcws {
 
@@ -23,12 +26,28 @@ namespace qcws {
 //
 // Blank lines carry nothing and are skipped. The bytes are UTF-8, or, when they
 // are not valid UTF-8, Windows-1252 (the byte 0x81 being the separator U+0081).
+//
+// The text is kept as UTF-8 bytes (a valid UTF-8 file as it was read, without
+// copying it), so that lines the store does not change go back out unchanged.
 struct TableFileContent
 {
+    struct Line
+    {
+        qsizetype from = 0;
+        qsizetype size = 0;
+    };
+
     bool hasVersionLine = false;
-    QString header;          // the header line as read
-    QList<QStringList> rows; // each record line split into its values
+    QString header;                         // the header line as read
+    std::shared_ptr<const QByteArray> text; // the file as UTF-8 (any byte-order mark left in front)
+    QList<Line> records;                    // where each record line lies in the text
     zek::TextLayout layout;
+
+    QByteArrayView recordBytes(qsizetype i) const
+    {
+        return QByteArrayView(*text).sliced(records.at(i).from, records.at(i).size);
+    }
+    QString record(qsizetype i) const { return QString::fromUtf8(recordBytes(i)); }
 };
 
 enum class TableReadStatus

@@ -7,40 +7,81 @@ namespace qcws {
 
 namespace {
 
-constexpr QChar kRecordDelimiter(char16_t(0x81));
+// U+0081 in UTF-8.
+constexpr QByteArrayView kRecordDelimiter("\xC2\x81");
 
 } // namespace
 
 TableFileWriter::TableFileWriter(const zek::TextLayout &layout)
-    : m_eol(layout.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")), m_bom(layout.utf8Bom)
+    : m_eol(layout.crlf ? QByteArrayView("\r\n") : QByteArrayView("\n"))
 {
+    if (layout.utf8Bom)
+        m_bytes += QByteArrayView("\xEF\xBB\xBF");
+}
+
+void TableFileWriter::flushRun()
+{
+    if (!m_run.data())
+        return;
+    m_bytes += m_run;
+    m_bytes += m_eol;
+    m_run = QByteArrayView();
+}
+
+const QByteArray &TableFileWriter::bytes()
+{
+    flushRun();
+    return m_bytes;
 }
 
 void TableFileWriter::writeLine(const QString &line)
 {
-    m_text += line;
-    m_text += m_eol;
+    flushRun();
+    m_bytes += line.toUtf8();
+    m_bytes += m_eol;
 }
 
 void TableFileWriter::writeRecord(const QStringList &values)
 {
-    m_text += kRecordDelimiter;
+    // Each value is encoded on its own: a value is whole characters, so this
+    // gives the bytes the whole line would.
+    flushRun();
+    m_bytes += kRecordDelimiter;
     for (const QString &v : values) {
-        m_text += v;
-        m_text += kRecordDelimiter;
+        m_bytes += v.toUtf8();
+        m_bytes += kRecordDelimiter;
     }
-    m_text += m_eol;
+    m_bytes += m_eol;
 }
 
-QByteArray TableFileWriter::bytes() const
+void TableFileWriter::writeStoredRecord(QByteArrayView line)
 {
-    QByteArray out = m_bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    out += m_text.toUtf8();
-    return out;
+    if (line.endsWith(kRecordDelimiter)) {
+        if (m_run.data() && line.data() == m_run.data() + m_run.size() + m_eol.size()) {
+            // The bytes between are inside the text (a line end, or its final
+            // NUL); compared one by one so nothing past that is read.
+            const char *gap = m_run.data() + m_run.size();
+            bool sameEnd = true;
+            for (qsizetype i = 0; sameEnd && i < m_eol.size(); ++i)
+                sameEnd = gap[i] == m_eol.at(i);
+            if (sameEnd) {
+                m_run = QByteArrayView(m_run.data(), line.data() + line.size() - m_run.data());
+                return;
+            }
+        }
+        flushRun();
+        m_run = line;
+        return;
+    }
+    flushRun();
+    m_bytes += line;
+    m_bytes += kRecordDelimiter;
+    m_bytes += m_eol;
 }
 
-bool TableFileWriter::commit(const QString &path) const
+bool TableFileWriter::commit(const QString &path)
 {
+    flushRun();
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(5000))
@@ -48,8 +89,7 @@ bool TableFileWriter::commit(const QString &path) const
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray data = bytes();
-    if (out.write(data) != data.size())
+    if (out.write(m_bytes) != m_bytes.size())
         return false;
     return out.commit();
 }

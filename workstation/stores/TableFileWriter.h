@@ -2,6 +2,8 @@
 
 #include "text/FileText.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -19,15 +21,25 @@ public:
 
     explicit TableFileWriter(const zek::TextLayout &layout);
 
+    // Room for a table of about this many bytes, so it is not copied as it grows.
+    void reserve(qsizetype bytes) { m_bytes.reserve(bytes); }
+    qsizetype size() const { return m_bytes.size() + (m_run.data() ? m_run.size() + m_eol.size() : 0); }
+
     void writeLine(const QString &line);
     void writeRecord(const QStringList &values);
-    QByteArray bytes() const;
-    bool commit(const QString &path) const;
+    // A record line already in the store's form (separator U+0081 first), as UTF-8.
+    void writeStoredRecord(QByteArrayView line);
+    const QByteArray &bytes();
+    bool commit(const QString &path);
 
 private:
-    QString m_text;
-    QString m_eol;
-    bool m_bom = false;
+    void flushRun();
+
+    QByteArray m_bytes;
+    QByteArrayView m_eol;
+    // Stored lines that lie one after the other in the text they were read
+    // from, each ended by this file's line end: copied in one piece.
+    QByteArrayView m_run;
 };
 
 } // namespace qcws

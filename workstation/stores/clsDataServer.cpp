@@ -1,12 +1,14 @@
 #include "clsDataServer.h"
 
 #include "DayNumber.h"
+#include "StoredLine.h"
 #include "TableFileReader.h"
 #include "TableFileWriter.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 
 namespace qcws {
 
@@ -78,18 +80,23 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
     auto table = std::make_unique<dbTableDef>(path, handle, bUniqueKey);
     TableFileContent &content = read.content;
     table->layout = content.layout;
+    table->textSize = content.text->size();
     table->setHeader(content.header);
-    table->reserve(content.rows.size());
+    table->setText(content.text);
+    table->reserve(content.records.size());
+    const auto recordAt = [&](qsizetype i) {
+        const TableFileContent::Line &line = content.records.at(i);
+        return std::make_shared<dbRecord>(table->fields, content.text, line.from, line.size);
+    };
     if (content.hasVersionLine) {
-        for (QStringList &row : content.rows)
-            table->appendInFileOrder(std::make_shared<dbRecord>(table->fields, std::move(row)));
+        // Lines in the store's own form stay bytes until their record is asked for.
+        table->appendLinesInFileOrder(content.records);
     } else {
-        for (QStringList &row : content.rows) {
-            const auto record = std::make_shared<dbRecord>(table->fields, std::move(row));
+        for (qsizetype i = 0; i < content.records.size(); ++i) {
             if (bUniqueKey)
-                table->addUnique(record);
+                table->addUnique(recordAt(i));
             else
-                table->addToKey(record, false, true);
+                table->addToKey(recordAt(i), false, true);
         }
     }
     table->bDirty = false;
@@ -136,7 +143,8 @@ void clsDataServer::dbAdd(const QString &hTable, const QString &newKey, const db
     if (!table || !theRecord)
         return;
     if (!KeepTimestamp)
-        theRecord->timeStamp(now());
+        theRecord->setStampDayNumber(m_clock ? DayNumber::fromDateTime(m_clock())
+                                             : DayNumber::currentDayNumber());
     theRecord->setKey(newKey.trimmed());
     if (table->bUniqueKey)
         table->addUnique(theRecord);
@@ -170,22 +178,33 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
     if (!table.bDirty && daysCutoff >= 100)
         return true;
     TableFileWriter writer(table.layout);
+    writer.reserve(table.textSize + table.textSize / 8);
     writer.writeLine(TableFileWriter::kVersionLine);
     writer.writeLine(table.FieldsString);
     if (daysCutoff > 0) {
         const qint64 today = now().date().toJulianDay();
-        table.forEachRecord([&](const dbRecord &record) {
+        table.forEachStored([&](const dbRecord *record, QByteArrayView line) {
             // A stamp that names no date gives no age: such a record is kept
             // rather than lost on every save.
-            const auto stamp = record.stampDayNumber();
+            std::optional<double> stamp;
+            if (record)
+                stamp = record->stampDayNumber();
+            else if (const auto days = DayNumber::wholeDaysFromText(StoredLine::lastValue(line)))
+                stamp = double(*days);
             if (stamp && today - DayNumber::toDate(*stamp).toJulianDay() >= daysCutoff)
                 return;
-            writer.writeRecord(record.getValues());
+            if (!record)
+                writer.writeStoredRecord(line);
+            else if (const QByteArrayView stored = record->storedLine(); !stored.isEmpty())
+                writer.writeStoredRecord(stored);
+            else
+                writer.writeRecord(record->getValues());
         });
     }
     if (!writer.commit(table.Filepath))
         return false;
     table.bDirty = false;
+    table.textSize = writer.size();
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "dbRecord.h"
 
 #include "DayNumber.h"
+#include "DelimitedList.h"
+#include "StoredLine.h"
 
 #include <algorithm>
 
@@ -25,6 +27,43 @@ QString cleanValue(QString value)
 }
 
 } // namespace
+
+dbRecord::dbRecord(std::shared_ptr<const dbFieldMap> fields, std::shared_ptr<const QByteArray> text,
+                   qsizetype from, qsizetype size)
+    : m_fields(std::move(fields)), m_text(std::move(text)), m_from(from), m_size(size)
+{
+    const QByteArrayView line = QByteArrayView(*m_text).sliced(m_from, m_size);
+    if (!StoredLine::isStoredForm(line)) {
+        // Not in the store's own form: take it apart now (and clean it).
+        split();
+        for (QString &v : m_values)
+            v = cleanValue(std::move(v));
+        refreshFromValues();
+        return;
+    }
+    // Key and stamp straight from the line: its first and last values.
+    m_key = QString::fromUtf8(StoredLine::firstValue(line)).trimmed();
+    m_stamp = DayNumber::fromText(StoredLine::lastValue(line));
+}
+
+void dbRecord::split() const
+{
+    if (!m_text)
+        return;
+    m_values = splitDelimitedList(QString::fromUtf8(QByteArrayView(*m_text).sliced(m_from, m_size)));
+    m_text.reset();
+}
+
+const QStringList &dbRecord::getValues() const
+{
+    split();
+    return m_values;
+}
+
+QByteArrayView dbRecord::storedLine() const
+{
+    return m_text ? QByteArrayView(*m_text).sliced(m_from, m_size) : QByteArrayView();
+}
 
 dbRecord::dbRecord(std::shared_ptr<const dbFieldMap> fields, QStringList values)
     : m_values(std::move(values)), m_fields(std::move(fields))
@@ -52,6 +91,7 @@ void dbRecord::refreshFromValues()
 
 void dbRecord::setStampDayNumber(double dayNumber)
 {
+    split();
     const qsizetype at = stampIndex();
     while (m_values.size() <= at)
         m_values.append(QString());
@@ -79,6 +119,7 @@ QDateTime dbRecord::getTimestamp() const
 
 QString dbRecord::getTimeString() const
 {
+    split();
     return m_values.isEmpty() ? QString() : m_values.constLast();
 }
 
@@ -89,6 +130,7 @@ void dbRecord::useFields(std::shared_ptr<const dbFieldMap> theFields)
 
 void dbRecord::setKey(const QString &theNewKey)
 {
+    split();
     m_key = cleanValue(theNewKey.trimmed());
     if (m_values.isEmpty())
         m_values.append(m_key);
@@ -100,6 +142,7 @@ void dbRecord::setKey(const QString &theNewKey)
 
 void dbRecord::setValues(const QStringList &theValues)
 {
+    m_text.reset();
     m_values = theValues;
     for (QString &v : m_values)
         v = cleanValue(v);
@@ -108,6 +151,7 @@ void dbRecord::setValues(const QStringList &theValues)
 
 QString dbRecord::getfield(const QString &fieldname) const
 {
+    split();
     if (!m_fields)
         return {};
     const int pos = m_fields->value(fieldname.toUpper(), 0);
@@ -118,6 +162,7 @@ QString dbRecord::getfield(const QString &fieldname) const
 
 bool dbRecord::setfield(const QString &fieldname, const QString &value)
 {
+    split();
     if (!m_fields)
         return false;
     const int pos = m_fields->value(fieldname.toUpper(), 0);

@@ -1,46 +1,32 @@
 #include "dbTableDef.h"
 
 #include "DelimitedList.h"
+#include "StoredLine.h"
 
-#include <QHashFunctions>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace qcws {
 
-bool operator==(const FoldedKey &a, const FoldedKey &b)
-{
-    return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
-}
-
-size_t qHash(const FoldedKey &key, size_t seed)
-{
-    // Folds code point by code point, as the case-insensitive comparison does,
-    // and hashes the folded text a block at a time.
-    char32_t block[32];
-    qsizetype used = 0;
-    size_t h = seed;
-    const QString &t = key.text;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        char32_t c = t.at(i).unicode();
-        if (c < 0x80) {
-            c = c >= U'A' && c <= U'Z' ? c + 32 : c;
-        } else {
-            if (QChar::isHighSurrogate(c) && i + 1 < t.size() && t.at(i + 1).isLowSurrogate())
-                c = QChar::surrogateToUcs4(char16_t(c), t.at(++i).unicode());
-            c = QChar::toCaseFolded(c);
-        }
-        block[used++] = c;
-        if (used == qsizetype(std::size(block))) {
-            h = qHashBits(block, sizeof(block), h);
-            used = 0;
-        }
-    }
-    return qHashBits(block, size_t(used) * sizeof(char32_t), h);
-}
-
 namespace {
+
+bool isAscii(QByteArrayView t)
+{
+    return std::all_of(t.begin(), t.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool isAsciiText(const QString &t)
+{
+    return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+int asciiLower(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
 
 int compareKeys(const QString &a, const QString &b)
 {
@@ -107,43 +93,126 @@ void dbTableDef::setHeader(const QString &headerLine)
     fields = std::move(map);
 }
 
-qsizetype dbTableDef::uniqueIndexOf(const dbRecordPtr &record) const
+dbRecordPtr dbTableDef::makeRecord(QByteArrayView line) const
 {
-    const QString &key = record->getKey();
-    const qsizetype at = binaryInsertPosition(
-        m_unique.size(), [&](qsizetype i) { return compareKeys(m_unique.at(i)->getKey(), key); });
-    if (at < m_unique.size() && m_unique.at(at) == record)
+    return std::make_shared<dbRecord>(fields, m_text, line.data() - m_text->constData(), line.size());
+}
+
+dbRecordPtr dbTableDef::makeRecord(qint32 index) const
+{
+    return makeRecord(line(index));
+}
+
+FoldedKey dbTableDef::storedKey(qint32 index) const
+{
+    return keyOfLine(line(index));
+}
+
+FoldedKey dbTableDef::keyOfLine(QByteArrayView line)
+{
+    const QByteArrayView value = StoredLine::firstValue(line);
+    // For ASCII text the bytes trim as the characters do.
+    if (isAscii(value))
+        return FoldedKey(value.trimmed());
+    return FoldedKey(QString::fromUtf8(value).trimmed());
+}
+
+QString dbTableDef::slotKey(const UniqueSlot &slot) const
+{
+    if (slot.record)
+        return slot.record->getKey();
+    return QString::fromUtf8(StoredLine::firstValue(line(slot.line))).trimmed();
+}
+
+int dbTableDef::compareSlotKey(const UniqueSlot &slot, const QString &key, bool keyIsAscii) const
+{
+    if (slot.record)
+        return compareKeys(slot.record->getKey(), key);
+    const QByteArrayView value = StoredLine::firstValue(line(slot.line));
+    if (!keyIsAscii || !isAscii(value))
+        return compareKeys(QString::fromUtf8(value).trimmed(), key);
+    // Both ASCII: compared as the case-insensitive comparison does, without decoding.
+    const QByteArrayView stored = value.trimmed();
+    const qsizetype common = std::min(stored.size(), key.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const int a = asciiLower(uchar(stored.at(i)));
+        const int b = asciiLower(key.at(i).unicode());
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return stored.size() == key.size() ? 0 : (stored.size() < key.size() ? -1 : 1);
+}
+
+qsizetype dbTableDef::uniqueIndexOf(const UniqueRef &ref) const
+{
+    const auto isRef = [&](const UniqueSlot &slot) {
+        return ref.record ? slot.record == ref.record : !slot.record && slot.line == ref.line;
+    };
+    // A stored line is in one slot only, most often still where it was put.
+    if (!ref.record && ref.hint < m_unique.size() && isRef(m_unique.at(ref.hint)))
+        return ref.hint;
+    const QString key = ref.record ? ref.record->getKey() : slotKey(UniqueSlot{nullptr, ref.line});
+    const qsizetype at = binaryInsertPosition(m_unique.size(), [&, ascii = isAsciiText(key)](qsizetype i) {
+        return compareSlotKey(m_unique.at(i), key, ascii);
+    });
+    if (at < m_unique.size() && isRef(m_unique.at(at)))
         return at;
-    return m_unique.indexOf(record); // a file that was not in key order
+    // A file that was not in key order.
+    const auto found = std::find_if(m_unique.cbegin(), m_unique.cend(), isRef);
+    return found == m_unique.cend() ? -1 : found - m_unique.cbegin();
+}
+
+dbRecordPtr dbTableDef::recordOf(UniqueRef &ref) const
+{
+    if (ref.record)
+        return ref.record;
+    const qsizetype at = uniqueIndexOf(ref);
+    ref.record = makeRecord(ref.line);
+    ref.hint = at;
+    m_unique[at].record = ref.record;
+    return ref.record;
 }
 
 void dbTableDef::addUnique(const dbRecordPtr &record)
 {
-    const FoldedKey key{record->getKey()};
-    const auto found = m_uniqueIndex.constFind(key);
-    if (found != m_uniqueIndex.cend()) {
+    const FoldedKey key(record->getKey());
+    if (UniqueRef *found = m_uniqueIndex.find(key)) {
         // In a table in key order, taking the old record out and searching again
         // finds its own place: replace it there.
-        const qsizetype at = uniqueIndexOf(found.value());
-        m_unique[at] = record;
-        m_uniqueIndex.insert(key, record);
+        const qsizetype at = uniqueIndexOf(*found);
+        m_unique[at] = UniqueSlot{record};
+        *found = UniqueRef{record, -1, at};
         return;
     }
-    const qsizetype at = binaryInsertPosition(m_unique.size(), [&](qsizetype i) {
-        return compareKeys(m_unique.at(i)->getKey(), record->getKey());
+    const QString &newKey = record->getKey();
+    const qsizetype at = binaryInsertPosition(m_unique.size(), [&, ascii = isAsciiText(newKey)](qsizetype i) {
+        return compareSlotKey(m_unique.at(i), newKey, ascii);
     });
-    m_unique.insert(at, record);
-    m_uniqueIndex.insert(key, record);
+    m_unique.insert(at, UniqueSlot{record});
+    m_uniqueIndex[key] = UniqueRef{record, -1, at};
+}
+
+dbKeyCollectionPtr dbTableDef::collectionOf(KeyGroup &group) const
+{
+    if (group.records)
+        return group.records;
+    group.records = std::make_shared<dbKeyCollection>();
+    group.records->Records.reserve(group.lineCount);
+    for (qint32 i = group.firstLine; i >= 0; i = m_lines.at(i).next)
+        group.records->Records.append(makeRecord(i));
+    group.firstLine = group.lastLine = -1;
+    group.lineCount = 0;
+    return group.records;
 }
 
 dbKeyCollectionPtr dbTableDef::collectionFor(const QString &key)
 {
-    KeySlot &slot = m_keyIndex[FoldedKey{key}]; // one lookup
-    if (slot.set)
-        return slot.entry->records;
-    m_keys.push_back(KeyEntry{key, std::make_shared<dbKeyCollection>()});
-    slot = KeySlot{std::prev(m_keys.end()), true};
-    return m_keys.back().records;
+    GroupRef &ref = m_keyIndex[FoldedKey(key)]; // one lookup
+    if (ref.group >= 0)
+        return collectionOf(m_groups[ref.group]);
+    m_groups.push_back(KeyGroup{std::make_shared<dbKeyCollection>()});
+    ref.group = qsizetype(m_groups.size()) - 1;
+    return m_groups.back().records;
 }
 
 void dbTableDef::addToKey(const dbRecordPtr &record, bool removeDups, bool byStamp)
@@ -170,10 +239,12 @@ void dbTableDef::addToKey(const dbRecordPtr &record, bool removeDups, bool bySta
 
 void dbTableDef::reserve(qsizetype records)
 {
+    m_lines.reserve(size_t(records));
     if (bUniqueKey) {
         m_unique.reserve(records);
         m_uniqueIndex.reserve(records);
     } else {
+        m_groups.reserve(size_t(records));
         m_keyIndex.reserve(records);
     }
 }
@@ -184,41 +255,133 @@ void dbTableDef::appendInFileOrder(const dbRecordPtr &record)
         collectionFor(record->getKey())->Records.append(record);
         return;
     }
-    dbRecordPtr &slot = m_uniqueIndex[FoldedKey{record->getKey()}]; // one lookup
-    if (slot)
+    UniqueRef &ref = m_uniqueIndex[FoldedKey(record->getKey())]; // one lookup
+    if (ref.record || ref.line >= 0)
         return;
-    slot = record;
-    m_unique.append(record);
+    ref = UniqueRef{record, -1, m_unique.size()};
+    m_unique.append(UniqueSlot{record});
+}
+
+void dbTableDef::appendStoredLine(qsizetype from, qsizetype size)
+{
+    const auto index = qint32(m_lines.size());
+    m_lines.push_back(TextLine{from, size});
+    insertStoredLine(index, storedKey(index));
+}
+
+void dbTableDef::appendLinesInFileOrder(const QList<TableFileContent::Line> &lines)
+{
+    // The keys of the next lines are taken and their index places fetched a
+    // few lines ahead, so that filling a large index does not wait on memory
+    // for every key.
+    constexpr qsizetype kAhead = 16;
+    std::vector<std::optional<FoldedKey>> ahead(static_cast<size_t>(kAhead));
+    const auto prepare = [&](qsizetype i) {
+        std::optional<FoldedKey> &slot = ahead[size_t(i % kAhead)];
+        slot.reset();
+        const QByteArrayView text = QByteArrayView(*m_text).sliced(lines.at(i).from, lines.at(i).size);
+        if (!StoredLine::isStoredForm(text))
+            return;
+        slot.emplace(keyOfLine(text));
+        if (bUniqueKey)
+            m_uniqueIndex.prefetch(*slot);
+        else
+            m_keyIndex.prefetch(*slot);
+    };
+    for (qsizetype i = 0; i < std::min(kAhead, lines.size()); ++i)
+        prepare(i);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<FoldedKey> key = std::move(ahead[size_t(i % kAhead)]);
+        if (key) {
+            const auto index = qint32(m_lines.size());
+            m_lines.push_back(TextLine{lines.at(i).from, lines.at(i).size});
+            insertStoredLine(index, *key);
+        } else {
+            appendInFileOrder(makeRecord(QByteArrayView(*m_text).sliced(lines.at(i).from, lines.at(i).size)));
+        }
+        if (i + kAhead < lines.size())
+            prepare(i + kAhead);
+    }
+}
+
+void dbTableDef::insertStoredLine(qint32 index, const FoldedKey &key)
+{
+    if (bUniqueKey) {
+        UniqueRef &ref = m_uniqueIndex[key];
+        if (ref.record || ref.line >= 0)
+            return;
+        ref = UniqueRef{nullptr, index, m_unique.size()};
+        m_unique.append(UniqueSlot{nullptr, index});
+        return;
+    }
+    GroupRef &ref = m_keyIndex[key];
+    if (ref.group < 0) {
+        ref.group = qsizetype(m_groups.size());
+        m_groups.push_back(KeyGroup{});
+    }
+    KeyGroup &group = m_groups[ref.group];
+    if (group.records) { // asked for already: the line joins the records
+        group.records->Records.append(makeRecord(index));
+        return;
+    }
+    if (group.lastLine >= 0)
+        m_lines[group.lastLine].next = index;
+    else
+        group.firstLine = index;
+    group.lastLine = index;
+    ++group.lineCount;
 }
 
 dbRecordPtr dbTableDef::uniqueRecord(const QString &key) const
 {
-    return m_uniqueIndex.value(FoldedKey{key});
+    UniqueRef *found = m_uniqueIndex.find(FoldedKey(key));
+    return found ? recordOf(*found) : nullptr;
 }
 
 dbKeyCollectionPtr dbTableDef::keyRecords(const QString &key) const
 {
-    const auto found = m_keyIndex.constFind(FoldedKey{key});
-    return found == m_keyIndex.cend() ? nullptr : found.value().entry->records;
+    const GroupRef *found = m_keyIndex.find(FoldedKey(key));
+    return found ? collectionOf(m_groups[size_t(found->group)]) : nullptr;
 }
 
 bool dbTableDef::removeUnique(const QString &key)
 {
-    const auto found = m_uniqueIndex.find(FoldedKey{key});
-    if (found == m_uniqueIndex.end())
+    const FoldedKey folded(key);
+    const UniqueRef *found = m_uniqueIndex.find(folded);
+    if (!found)
         return false;
-    m_unique.removeAt(uniqueIndexOf(found.value()));
-    m_uniqueIndex.erase(found);
+    m_unique.removeAt(uniqueIndexOf(*found));
+    m_uniqueIndex.erase(folded);
     return true;
 }
 
 void dbTableDef::removeKey(const QString &key)
 {
-    const auto found = m_keyIndex.find(FoldedKey{key});
-    if (found == m_keyIndex.end())
+    const FoldedKey folded(key);
+    const GroupRef *found = m_keyIndex.find(folded);
+    if (!found)
         return;
-    m_keys.erase(found.value().entry);
-    m_keyIndex.erase(found);
+    m_groups[size_t(found->group)] = KeyGroup{nullptr, -1, -1, 0, true};
+    m_keyIndex.erase(folded);
+    ++m_removedGroups;
+    if (m_removedGroups > 64 && m_removedGroups * 2 > qsizetype(m_groups.size()))
+        dropRemovedGroups();
+}
+
+void dbTableDef::dropRemovedGroups()
+{
+    std::vector<qsizetype> moved(m_groups.size(), -1);
+    std::vector<KeyGroup> kept;
+    kept.reserve(m_groups.size() - size_t(m_removedGroups));
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        if (m_groups[i].removed)
+            continue;
+        moved[i] = qsizetype(kept.size());
+        kept.push_back(std::move(m_groups[i]));
+    }
+    m_keyIndex.forEachValue([&](GroupRef &ref) { ref.group = moved[size_t(ref.group)]; });
+    m_groups = std::move(kept);
+    m_removedGroups = 0;
 }
 
 void dbTableDef::removeMatching(const QString &key, const QString &field, const QString &value)
@@ -237,8 +400,10 @@ qint64 dbTableDef::recordCount() const
     if (bUniqueKey)
         return m_unique.size();
     qint64 n = 0;
-    for (const auto &entry : m_keys)
-        n += entry.records->Records.size();
+    for (const KeyGroup &group : m_groups) {
+        if (!group.removed)
+            n += group.records ? group.records->Records.size() : group.lineCount;
+    }
     return n;
 }
 
@@ -246,8 +411,10 @@ void dbTableDef::clear()
 {
     m_unique.clear();
     m_uniqueIndex.clear();
-    m_keys.clear();
+    m_groups.clear();
+    m_removedGroups = 0;
     m_keyIndex.clear();
+    m_lines.clear();
 }
 
 } // namespace qcws

@@ -13,6 +13,10 @@ public:
     explicit PlaceholderMainWindow(QWidget *parent = nullptr);
 
     std::function<void()> onCloseRequested;
+    // What a session reports, until the screens are shown for real.
+    void showSessionState(const QString &session, const QString &state);
+    void showStatus(const QString &text);
+    void showScreen(const QString &file);
     // Lets the window really close once the program unloads.
     void allowClose() { m_closing = true; }
 
@@ -21,4 +25,7 @@ protected:
 
 private:
     bool m_closing = false;
+    class QLabel *m_area = nullptr;
+    QString m_session, m_state, m_screen;
+    void refresh();
 };

@@ -1,9 +1,11 @@
 #include "WidgetStartupUi.h"
 
 #include "AppState.h"
+#include "PlaceholderDisplay.h"
 #include "PlaceholderMainWindow.h"
 #include "Preferences.h"
 #include "Rsplash.h"
+#include "SignOnDialog.h"
 #include "WindowGeometry.h"
 
 #include <QApplication>
@@ -12,7 +14,22 @@ WidgetStartupUi::WidgetStartupUi(AppState &state) : m_state(state) {}
 
 WidgetStartupUi::~WidgetStartupUi()
 {
+    if (m_state.display == m_display.get())
+        m_state.display = nullptr;
     delete m_main;
+}
+
+bool WidgetStartupUi::askSignOn(bool encrypted, QString *user, QString *password)
+{
+    if (m_unattended)
+        return false;
+    SignOnDialog dialog(encrypted, m_main);
+    dialog.setUserName(*user);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *user = dialog.userName();
+    *password = dialog.password();
+    return true;
 }
 
 void WidgetStartupUi::showSplash()
@@ -35,6 +52,8 @@ void WidgetStartupUi::loadMainWindow()
         if (m_onCloseRequested)
             m_onCloseRequested();
     };
+    m_display = std::make_unique<PlaceholderDisplay>(m_main);
+    m_state.display = m_display.get();
     Preferences &prefs = *m_state.prefs;
     WindowGeometry::apply(*m_main, prefs.LoadWindowSettings(), prefs.viewing().saveSettings);
 }
@@ -59,6 +78,8 @@ void WidgetStartupUi::unloadAllButManager()
 {
     if (m_splash)
         m_splash->close();
+    if (m_state.display == m_display.get())
+        m_state.display = nullptr;
     if (m_main) {
         m_main->allowClose();
         m_main->close();

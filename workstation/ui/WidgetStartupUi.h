@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "PlaceholderMainWindow.h"
 #include "Rsplash.h"
@@ -23,6 +24,7 @@ public:
     void showMainWindow() override;
     std::optional<WindowLayout> currentLayout() const override;
     void unloadAllButManager() override;
+    bool askSignOn(bool encrypted, QString *user, QString *password) override;
 
     void setCloseRequestHandler(std::function<void()> handler) override
     {
@@ -30,10 +32,14 @@ public:
     }
 
     PlaceholderMainWindow *mainWindow() const { return m_main; }
+    // Nobody is there to answer dialogs: they count as cancelled.
+    void setUnattended(bool on) { m_unattended = on; }
 
 private:
     AppState &m_state;
     std::function<void()> m_onCloseRequested;
+    bool m_unattended = false;
+    std::unique_ptr<class PlaceholderDisplay> m_display;
     QPointer<Rsplash> m_splash;
     QPointer<PlaceholderMainWindow> m_main;
 };

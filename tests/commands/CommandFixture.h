@@ -1,0 +1,145 @@
+#pragma once
+
+// A session with recorded host exchanges, prompts, launches and window
+// requests, for command processing without a host or windows.
+#include "AppState.h"
+#include "CommandServices.h"
+#include "MgrMain.h"
+#include "Preferences.h"
+#include "RecordingPrompter.h"
+#include "Session.h"
+#include "clsDataServer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+inline QString X(const char *text)
+{
+    // "~" stands for the field separator in expected texts.
+    return QString::fromUtf8(text).replace(u'~', QChar(kFieldSeparator));
+}
+
+struct RecordingHost : HostExchange
+{
+    struct Sent
+    {
+        QString service;
+        QString text;
+        bool forced;
+    };
+    bool GEXT(const QString &service, const QString &text) override
+    {
+        sent.append({service, text, false});
+        return answer;
+    }
+    bool FORCEGEXT(const QString &service, const QString &text) override
+    {
+        sent.append({service, text, true});
+        return answer;
+    }
+    QString GetData(const QString &, const QString &name) override { return values.value(name); }
+    QList<Sent> sent;
+    QHash<QString, QString> values;
+    bool answer = true;
+};
+
+struct RecordingLauncher : ProgramLauncher
+{
+    bool openDocument(const QString &path) override
+    {
+        documents << path;
+        return true;
+    }
+    bool startProgram(const QString &program, const QStringList &arguments) override
+    {
+        programs << (QStringList{program} + arguments);
+        return true;
+    }
+    QStringList documents;
+    QList<QStringList> programs;
+};
+
+class CommandFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        state.ProgramDir = dir.path() + u'/';
+        state.WorkDir = dir.path() + QStringLiteral("/work");
+        QDir().mkpath(state.WorkDir);
+        state.prompter = &prompter;
+        state.NoCommandAccess = false;
+        loadPreferences({});
+        manager = std::make_unique<MgrMain>(state);
+        state.manager = manager.get();
+        services = std::make_unique<CommandServices>(state);
+        services->setHost(&host);
+        services->setLauncher(&launcher);
+        services->beep = [this] { ++beeps; };
+        services->obtainSubmitString = [this](Session &, const QString &frame) {
+            frames << frame;
+            return form;
+        };
+        QObject::connect(services.get(), &CommandServices::windowRequested,
+                         [this](Session *, const QString &w, const QString &a) { windows << w + u':' + a; });
+        session = std::make_unique<Session>(state);
+        session->mySessionID = QStringLiteral("QS0001");
+        session->task_id = QStringLiteral("7");
+        session->SessionDir = state.ProgramDir + QStringLiteral("S1/");
+        QDir().mkpath(session->SessionDir);
+        QObject::connect(session.get(), &Session::guiCommand,
+                         [this](const QString &c, const QString &d) { gui << c + u':' + d; });
+    }
+
+    void TearDown() override
+    {
+        session.reset();
+        state.DataServer = nullptr;
+        dataServer.reset();
+    }
+
+    void loadPreferences(const QByteArray &corvaIni)
+    {
+        QFile f(state.ProgramDir + QStringLiteral("Corva.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[QuorCORVA]\n" + corvaIni);
+        f.close();
+        prefs = std::make_unique<Preferences>(state.ProgramDir);
+        prefs->LoadPreferences();
+        state.prefs = prefs.get();
+    }
+
+    void useHistory()
+    {
+        dataServer =
+            std::make_unique<qcws::clsDataServer>(qcws::TablePathPolicy({state.ProgramDir, state.WorkDir}));
+        state.DataServer = dataServer.get();
+        host.values.insert(QStringLiteral("ZCXOPER"), QStringLiteral("demo"));
+    }
+
+    QStringList sentTexts() const
+    {
+        QStringList texts;
+        for (const auto &s : host.sent)
+            texts << s.text;
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    AppState state;
+    RecordingPrompter prompter;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<MgrMain> manager;
+    std::unique_ptr<qcws::clsDataServer> dataServer;
+    std::unique_ptr<CommandServices> services;
+    std::unique_ptr<Session> session;
+    RecordingHost host;
+    RecordingLauncher launcher;
+    QString form;
+    QStringList frames;
+    QStringList windows;
+    QStringList gui;
+    int beeps = 0;
+};

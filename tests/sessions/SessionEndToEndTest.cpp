@@ -1,0 +1,407 @@
+// The workstation's sessions against the host simulator over loopback: the
+// real library, real sockets, the session manager's own timers.
+#include "AppState.h"
+#include "DemoFlowReader.h"
+#include "HostServer.h"
+#include "MgrMain.h"
+#include "RecordingPrompter.h"
+#include "Session.h"
+#include "UserStore.h"
+#include "Workstation.h"
+
+#include "../support/TlsFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using hostsim::HostAction;
+
+namespace {
+
+quint16 deadPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort(); // closed again when probe goes
+}
+
+class SessionEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        auto flow = hostsim::DemoFlowReader::readFolder(QStringLiteral(QC_HOSTSIM_DEMO_DIR), &error);
+        ASSERT_TRUE(flow) << error.toStdString();
+        demo = *flow;
+        host.setDemo(demo,
+                     hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+        ASSERT_TRUE(host.listen(0, &error)) << error.toStdString();
+
+        programDir = dir.path() + u'/';
+        for (const char *lib : {"libqccomm.so", "libdemosignon.so"})
+            QFile::link(QStringLiteral(QC_PROGRAM_DIR "/") + QLatin1String(lib),
+                        programDir + QLatin1String(lib));
+        executable = programDir + QStringLiteral("QCpro");
+        QFile(executable).open(QIODevice::WriteOnly);
+        qputenv("QUORCORVA_SIGNON_USER", "demo");
+        qputenv("QUORCORVA_SIGNON_PASSWORD", "Demo-Pass-1");
+    }
+
+    void TearDown() override
+    {
+        if (ws)
+            ws->queryUnload();
+    }
+
+    void write(const QString &name, const QByteArray &text)
+    {
+        QFile f(programDir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    // Connect.ini with the live simulator as LIVE and LIVE2, and two dead IDs.
+    void writeConnections(const QByteArray &pools)
+    {
+        const QByteArray live = QByteArray::number(host.port());
+        QByteArray text = "[Partners.CORVA]\nLIVE=Live\nLIVE2=Live again\nDEAD1=Dead\nDEAD2=Dead too\n"
+                          "[Partner.CORVA.LIVE]\nNode=127.0.0.1\nPort=" +
+                          live + "\n[Partner.CORVA.LIVE2]\nNode=127.0.0.1\nPort=" + live +
+                          "\n[Partner.CORVA.DEAD1]\nNode=127.0.0.1\nPort=" + QByteArray::number(deadPort()) +
+                          "\n[Partner.CORVA.DEAD2]\nNode=127.0.0.1\nPort=" + QByteArray::number(deadPort()) +
+                          "\nMobileDll=mobile.dll\n[Pools.CORVA]\n" + pools;
+        write(QStringLiteral("Connect.ini"), text);
+    }
+
+    void start(const QByteArray &prefs = {})
+    {
+        write(QStringLiteral("Corva.ini"),
+              "[QuorCORVA]\nUseAutoLogin=1\nPasswordDll=libdemosignon.so\nTimeout=1\n" + prefs);
+        ws = std::make_unique<Workstation>(Workstation::Options{programDir, executable, QString()}, prompter);
+        ASSERT_TRUE(ws->start());
+    }
+
+    AppState &state() { return ws->state(); }
+    bool waitFor(const std::function<bool()> &condition, int ms = 15000)
+    {
+        return QTest::qWaitFor(condition, ms);
+    }
+    Session *signedOnSession() const
+    {
+        for (Session *s : ws->state().Sessions) {
+            if (s->connected && s->SignedOn)
+                return s;
+        }
+        return nullptr;
+    }
+    QStringList commandsReceived()
+    {
+        QStringList texts;
+        for (const hostsim::ReceivedMessage &m : host.script().received()) {
+            if (m.type == qcproto::MessageType::Command && m.fields.size() > 1)
+                texts << QString::fromUtf8(m.fields.at(1));
+        }
+        return texts;
+    }
+    bool prompted(const QString &text) const
+    {
+        for (const auto &p : prompter.prompts) {
+            if (p.text == text)
+                return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir dir;
+    QString programDir;
+    QString executable;
+    hostsim::DemoFlow demo;
+    hostsim::HostServer host;
+    RecordingPrompter prompter;
+    std::unique_ptr<Workstation> ws;
+};
+
+TEST_F(SessionEndToEndTest, SignsOnThroughTheSignOnScreenAndConnectsOnce)
+{
+    writeConnections("");
+    start();
+    int connectedStates = 0;
+    state().manager->connectPartner(QStringLiteral("LIVE"));
+    ASSERT_EQ(state().Sessions.size(), 1);
+    Session *s = state().Sessions.first();
+    QObject::connect(s, &Session::guiCommand, [&](const QString &c, const QString &d) {
+        connectedStates += c == QLatin1String("STATE") && d == QLatin1String("CONNECTED");
+    });
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    EXPECT_EQ(s->mySessionID.size() > 4, true);
+    EXPECT_EQ(state().ConnectingSession, nullptr);
+    EXPECT_EQ(s->userid, QStringLiteral("demo"));
+    EXPECT_TRUE(QFileInfo::exists(programDir + QStringLiteral("LIVE/qchistory.txt")));
+    EXPECT_TRUE(
+        commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|Demo-Pass-1|")));
+    // More screens follow; the session connected only on the first.
+    host.sendNow(s->mySessionID, {HostAction::demoScreen(QStringLiteral("mainmenu"))});
+    QTest::qWait(300);
+    EXPECT_EQ(connectedStates, 1);
+    EXPECT_TRUE(prompter.prompts.isEmpty());
+}
+
+TEST_F(SessionEndToEndTest, SignsOnThroughTheEncryptedLogin)
+{
+    demo.signOnByRequest = true;
+    host.setDemo(demo,
+                 hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+    writeConnections("");
+    start();
+    state().manager->connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    bool signOnMessage = false;
+    for (const auto &m : host.script().received())
+        signOnMessage |= m.type == qcproto::MessageType::SignOn;
+    EXPECT_TRUE(signOnMessage);
+}
+
+TEST_F(SessionEndToEndTest, PoolsChainToTheLiveIdOrTimeOut)
+{
+    writeConnections("DEADPOOL=|DEAD1|DEAD2\nLIVEPOOL=|LIVE\n");
+    start("ChainPools=1\n");
+    state().manager->connectPool(QStringLiteral("DEADPOOL"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }, 20000));
+    EXPECT_EQ(signedOnSession()->SessionName, QStringLiteral("LIVE"));
+    EXPECT_EQ(signedOnSession()->currentPool, QStringLiteral("LIVEPOOL"));
+    EXPECT_TRUE(QFileInfo::exists(programDir + QStringLiteral("LIVEPOOL"))); // the pool names the directory
+    ws->queryUnload();
+    ws.reset();
+
+    prompter.prompts.clear();
+    start("ChainPools=0\n");
+    state().manager->connectPool(QStringLiteral("DEADPOOL"));
+    ASSERT_TRUE(
+        waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }, 20000));
+    EXPECT_TRUE(state().Sessions.isEmpty());
+    EXPECT_EQ(state().ConnectingSession, nullptr);
+}
+
+TEST_F(SessionEndToEndTest, ChainedPoolsThatAllFailSayAllTimedOut)
+{
+    writeConnections("P1=|DEAD1\nP2=|DEAD2\n");
+    start("ChainPools=1\n");
+    state().manager->connectPool(QStringLiteral("P1"));
+    ASSERT_TRUE(
+        waitFor([&] { return prompted(QStringLiteral("All systems in all pools have timed-out.")); }, 20000));
+    EXPECT_TRUE(state().Sessions.isEmpty());
+    // A later start takes the whole pools again.
+    EXPECT_EQ(state().manager->livePool(QStringLiteral("P1")), QStringList());
+    state().manager->reloadPools();
+    EXPECT_EQ(state().manager->livePool(QStringLiteral("P1")), QStringList({QStringLiteral("DEAD1")}));
+}
+
+TEST_F(SessionEndToEndTest, HostStopEndsAPlainSessionAndFailsAPooledOneOver)
+{
+    writeConnections("BOTH=|LIVE|LIVE2\n");
+    start();
+    state().manager->connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    host.sendNow(signedOnSession()->mySessionID, {HostAction::status(QStringLiteral("STOP"))});
+    ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }));
+    EXPECT_TRUE(state().Sessions.isEmpty());
+
+    state().manager->connectPool(QStringLiteral("BOTH"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    Session *pooled = signedOnSession();
+    const QString first = pooled->SessionName;
+    const QString firstId = pooled->mySessionID;
+    host.sendNow(firstId, {HostAction::status(QStringLiteral("STOP"))});
+    // The same session object moves to the other ID and signs on by itself.
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() && signedOnSession()->mySessionID != firstId; }));
+    EXPECT_EQ(signedOnSession(), pooled);
+    EXPECT_NE(pooled->SessionName, first);
+    ASSERT_EQ(prompter.prompts.size(), 1) << prompter.prompts.last().text.toStdString();
+}
+
+TEST_F(SessionEndToEndTest, FailbackReplacesTheSessionOnItsPrimaryPool)
+{
+    writeConnections("PRIMARY=|LIVE2\nSECONDARY=|LIVE\n");
+    start();
+    state().manager->connectPool(QStringLiteral("SECONDARY"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    Session *old = signedOnSession();
+    const QString oldId = old->mySessionID;
+    old->PrimaryPool = QStringLiteral("PRIMARY");
+    old->TryPrimaryPool();
+    EXPECT_TRUE(old->Waiting_on_failback);
+    ASSERT_TRUE(waitFor([&] {
+        return state().Sessions.size() == 1 && signedOnSession() && signedOnSession()->SessionName == "LIVE2";
+    }));
+    Session *now = signedOnSession();
+    EXPECT_NE(now->mySessionID, oldId);
+    EXPECT_EQ(now->currentPool, QStringLiteral("PRIMARY"));
+    EXPECT_EQ(now->PrimaryPool, QStringLiteral("PRIMARY"));
+    EXPECT_FALSE(now->Failback);
+    // The old conversation was stopped at the host.
+    EXPECT_TRUE(commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
+    EXPECT_TRUE(prompter.prompts.isEmpty());
+}
+
+TEST_F(SessionEndToEndTest, CloseSessionSendsTheStopAndRemovesTheSession)
+{
+    writeConnections("");
+    start();
+    state().manager->connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    Session *s = signedOnSession();
+    EXPECT_TRUE(state().manager->CloseSession(s));
+    EXPECT_EQ(state().StoppingSession, s);
+    ASSERT_TRUE(waitFor([&] { return state().Sessions.isEmpty() && !state().StoppingSession; }));
+    EXPECT_TRUE(commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
+}
+
+TEST_F(SessionEndToEndTest, OpenIdsAreRefusedAndMobileSessionsNeedNoHost)
+{
+    writeConnections("");
+    start();
+    state().manager->connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    state().manager->connectPartner(QStringLiteral("live"));
+    EXPECT_TRUE(prompted(QStringLiteral("Sorry, that session is already open.")));
+    EXPECT_EQ(state().Sessions.size(), 1);
+
+    QList<QString> applets;
+    QObject::connect(
+        state().manager, &MgrMain::appletCommand,
+        [&](Session *, const QString &applet, const QString &, const QString &) { applets << applet; });
+    state().manager->connectPartner(QStringLiteral("DEAD2@MOBILE"));
+    ASSERT_EQ(state().Sessions.size(), 2);
+    Session *mobile = state().Sessions.last();
+    EXPECT_EQ(mobile->task_id, QStringLiteral("30000"));
+    EXPECT_TRUE(mobile->OffLine);
+    EXPECT_TRUE(mobile->connected);
+    EXPECT_EQ(mobile->WinsockInstance, nullptr);
+    EXPECT_EQ(applets, QStringList({QStringLiteral("mobile.CORVAAPPLET")}));
+}
+
+TEST_F(SessionEndToEndTest, MissingNodeOrPortIsSaid)
+{
+    write(QStringLiteral("Connect.ini"), "[Partner.CORVA.NONODE]\nPort=1\n[Partner.CORVA.NOPORT]\nNode=x\n"
+                                         "[Partner.CORVA.BIG]\nNode=127.0.0.1\nPort=70000\n");
+    start();
+    for (const char *id : {"NONODE", "NOPORT", "BIG"})
+        state().manager->connectPartner(QString::fromLatin1(id));
+    EXPECT_TRUE(prompted(QStringLiteral("Node information for NONODE not found!")));
+    EXPECT_TRUE(prompted(QStringLiteral("Port information for NOPORT not found!")));
+    EXPECT_TRUE(prompted(QStringLiteral("Port numbers cannot be greater than 65,535")));
+    EXPECT_TRUE(state().Sessions.isEmpty());
+    EXPECT_EQ(state().ConnectingSession, nullptr);
+}
+
+TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
+{
+    writeConnections("");
+    start();
+    state().manager->connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    Session *s = signedOnSession();
+    QTest::qWait(300); // let the sign-on's records drain
+    state().manager->pollTimer().stop();
+    QStringList statuses;
+    QObject::connect(s, &Session::guiCommand, [&](const QString &c, const QString &d) {
+        if (c == QLatin1String("UPDATESTATUS"))
+            statuses << d;
+    });
+    host.sendNow(s->mySessionID,
+                 {HostAction::status(QStringLiteral("one")), HostAction::status(QStringLiteral("two"))});
+    QTest::qWait(300); // both records are queued in the library
+    state().manager->tick();
+    EXPECT_EQ(statuses, QStringList({QStringLiteral("one")}));
+    state().manager->tick();
+    EXPECT_EQ(statuses, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
+{
+    hostsim::HostServer faulty;
+    faulty.setDemo(demo,
+                   hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+    ASSERT_TRUE(faulty.listen(0));
+    writeConnections("");
+    QFile connect(programDir + QStringLiteral("Connect.ini"));
+    ASSERT_TRUE(connect.open(QIODevice::Append));
+    connect.write("[Partner.CORVA.FAULTY]\nNode=127.0.0.1\nPort=" + QByteArray::number(faulty.port()) + "\n");
+    connect.close();
+    start();
+    state().manager->connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    Session *good = signedOnSession();
+    state().manager->connectPartner(QStringLiteral("FAULTY"));
+    ASSERT_TRUE(waitFor([&] { return state().Sessions.size() == 2 && state().Sessions.last()->SignedOn; }));
+
+    // A frame whose length cannot be: that connection is closed and its session ends.
+    faulty.sendNow(QStringLiteral("*"), {HostAction::rawBytes(QByteArray("\x01\x00garbage", 9))});
+    ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }));
+    ASSERT_EQ(state().Sessions.size(), 1);
+    EXPECT_EQ(state().Sessions.first(), good);
+
+    // The other session goes on.
+    QStringList statuses;
+    QObject::connect(good, &Session::guiCommand, [&](const QString &c, const QString &d) {
+        if (c == QLatin1String("UPDATESTATUS"))
+            statuses << d;
+    });
+    host.sendNow(good->mySessionID, {HostAction::status(QStringLiteral("still here"))});
+    EXPECT_TRUE(waitFor([&] { return statuses.contains(QStringLiteral("still here")); }));
+
+    // A host that accepts and never answers: the attempt times out.
+    hostsim::FaultConfig faults;
+    faults.silent = true;
+    faulty.setFaults(faults);
+    prompter.prompts.clear();
+    state().manager->connectPartner(QStringLiteral("FAULTY"));
+    EXPECT_TRUE(waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }));
+    EXPECT_EQ(state().Sessions.size(), 1);
+}
+
+TEST_F(SessionEndToEndTest, TlsConnectsOnlyToAVerifiedHost)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    TlsFiles files;
+    ASSERT_TRUE(files.ok);
+    hostsim::HostServer tlsHost;
+    tlsHost.setDemo(demo,
+                    hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+    tlsHost.setTls(serverTls(files));
+    ASSERT_TRUE(tlsHost.listen(0));
+    const QByteArray port = QByteArray::number(tlsHost.port());
+    write(QStringLiteral("Connect.ini"),
+          "[Partner.CORVA.GOOD]\nNode=127.0.0.1\nPort=" + port +
+              "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("ca.pem").toUtf8() +
+              "\n[Partner.CORVA.WRONG]\nNode=127.0.0.1\nPort=" + port +
+              "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("other.pem").toUtf8() +
+              "\n[Partner.CORVA.PLAIN]\nNode=127.0.0.1\nPort=" + port + "\n");
+    start();
+    state().manager->connectPartner(QStringLiteral("GOOD"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    ws->queryUnload();
+    ws.reset();
+
+    // A certificate from another authority: the connection fails and says why; nothing is sent in clear.
+    start();
+    state().manager->connectPartner(QStringLiteral("WRONG"));
+    Session *s = state().ConnectingSession;
+    ASSERT_NE(s, nullptr);
+    QStringList statuses;
+    QObject::connect(s, &Session::guiCommand, [&](const QString &c, const QString &d) {
+        if (c == QLatin1String("UPDATESTATUS"))
+            statuses << d;
+    });
+    ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }));
+    EXPECT_TRUE(statuses.join(u'\n').contains(QStringLiteral("certificate was not accepted")));
+    EXPECT_TRUE(tlsHost.sessionIds().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// A session's own state changes, with a stand-in host library that answers
+// the operator id a test sets.
+#include "Session.h"
+#include "AppState.h"
+#include "Preferences.h"
+#include "clsDataServer.h"
+#include "objQCCOMM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NoClient : QccommClient
+{
+    int sendToHost(const QString &, const QByteArray &) override { return 0; }
+    void signOnRequested() override {}
+    void windowEnd(const QString &, int) override {}
+};
+
+class SessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        state.ProgramDir = dir.path() + u'/';
+        QDir(dir.path()).mkdir(QStringLiteral("work"));
+        state.WorkDir = dir.filePath(QStringLiteral("work"));
+        qputenv("FAKE_QCCOMM_LOG", dir.filePath(QStringLiteral("calls.log")).toLocal8Bit());
+        ASSERT_TRUE(comm.initialize(QStringLiteral(FAKE_PROGRAM_DIR), state.WorkDir, nullptr, &client));
+        state.Comm = &comm;
+        prefs.LoadPreferences();
+        prefs.LoadWindowSettings();
+        state.prefs = &prefs;
+        state.DataServer = &data;
+    }
+    void TearDown() override { comm.EndCommunications(); }
+
+    QStringList states(Session &s, const std::function<void()> &action)
+    {
+        QStringList seen;
+        auto c = QObject::connect(&s, &Session::guiCommand, [&](const QString &cmd, const QString &d) {
+            if (cmd == QLatin1String("STATE"))
+                seen << d;
+        });
+        action();
+        QObject::disconnect(c);
+        return seen;
+    }
+
+    QTemporaryDir dir;
+    AppState state;
+    NoClient client;
+    objQCCOMM comm;
+    Preferences prefs{dir.path()};
+    qcws::clsDataServer data{qcws::TablePathPolicy({dir.path()})};
+};
+
+TEST_F(SessionTest, ReadyReportsSignOnChangesOnly)
+{
+    Session s(state);
+    s.mySessionID = QStringLiteral("QS12345");
+    qputenv("FAKE_QCCOMM_OPER", "");
+    EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("READY")); }),
+              QStringList({QStringLiteral("READY")}));
+
+    QStringList pages;
+    QObject::connect(
+        &s, &Session::clientPageReady,
+        [&](const QString &name, const QString &kind, const QString &) { pages << name + u'/' + kind; });
+    s.userid = QStringLiteral("someone");
+    s.Password = QStringLiteral("secret");
+    qputenv("FAKE_QCCOMM_OPER", "demo");
+    EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("ready")); }),
+              QStringList({QStringLiteral("SIGNED_ON")}));
+    EXPECT_EQ(pages, QStringList({QStringLiteral("EXTSIGNON/CLIENT-TOOL")}));
+    EXPECT_EQ(s.userid, QStringLiteral("demo"));
+    EXPECT_EQ(s.Password, QString()); // a changed operator id drops the stored password
+    EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("READY")); }),
+              QStringList({QStringLiteral("READY")}));
+    EXPECT_EQ(pages.size(), 1);
+
+    qputenv("FAKE_QCCOMM_OPER", "");
+    EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("READY")); }),
+              QStringList({QStringLiteral("SIGNED_OFF"), QStringLiteral("READY")}));
+    EXPECT_FALSE(s.SignedOn);
+}
+
+TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
+{
+    QFile(state.ProgramDir + QStringLiteral("initial.ptr")).open(QIODevice::WriteOnly);
+    Session s(state);
+    s.SessionName = QStringLiteral("PROD1");
+    s.currentPool = QStringLiteral("POOL");
+    s.task_id = QStringLiteral("QT9");
+    s.UpdateConnection(QStringLiteral("QS99999"));
+    EXPECT_TRUE(s.connected);
+    EXPECT_EQ(s.SessionDir, state.ProgramDir + QStringLiteral("POOL/"));
+    EXPECT_TRUE(QFileInfo::exists(state.ProgramDir + QStringLiteral("POOL.ptr")));
+    EXPECT_TRUE(QFileInfo(s.SessionDir + QStringLiteral("toolbars")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QStringLiteral("qchistory.txt")));
+    QDir(s.SessionDir).mkpath(QStringLiteral("html/sub"));
+
+    s.DoDisconnect();
+    EXPECT_FALSE(s.connected);
+    EXPECT_EQ(s.SessionDir, state.ProgramDir);
+    EXPECT_TRUE(s.mySessionID.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(state.ProgramDir + QStringLiteral("POOL/html"))); // DeleteHTMLCache is 1
+    QFile calls(dir.filePath(QStringLiteral("calls.log")));
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(calls.readAll().contains("GEXT|$SYSTEM|CLOSEUSERTASK:QT9"));
+}
+
+TEST_F(SessionTest, HistoryKeepsCommandsButNotTheIgnoredOnes)
+{
+    Session s(state);
+    s.SessionName = QStringLiteral("H");
+    s.UpdateConnection(QStringLiteral("QS77777"));
+    for (const char *cmd : {"cmnd", "CMND", "back", "Appr", "CPAX", ""})
+        s.add_history_command(QString::fromLatin1(cmd));
+    EXPECT_EQ(data.GetRecordCount(s.tableHistory), 0);
+    s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
+    s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
+    EXPECT_EQ(data.GetRecordCount(s.tableHistory), 1); // duplicates go
+}
+
+TEST_F(SessionTest, SignOnScreensAreRecognised)
+{
+    struct Case
+    {
+        const char *html;
+        bool signOn;
+    } cases[] = {
+        {"<input name='@OPER-ID'><input name='@password'>", true},
+        {"<input name='@USER-ID'><input name='@PASSWORD'>", true},
+        {"<title>Demo signon screen</title>", true},
+        {"<input name='@OPER-ID'>", false},
+        {"<input name='@PASSWORD'>", false},
+        {"<p>main menu</p>", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Session::isSignOnScreen(QString::fromLatin1(c.html)), c.signOn) << c.html;
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "CommandProcessor.h"
+
+#include "AppState.h"
+#include "BrowserWindow.h"
+#include "CommandServices.h"
+#include "HelpViewer.h"
+#include "HostCommandText.h"
+#include "LocalActions.h"
+#include "MenuCommands.h"
+#include "Preferences.h"
+#include "Session.h"
+#include "lists/ListRoutines.h"
+
+namespace {
+
+const QChar X(kFieldSeparator);
+const QString kPendingAction = QStringLiteral("PENDING_ACTION:");
+const QString kNoHistory = QStringLiteral("NO_HISTORY");
+
+bool startsWith(const QString &text, const char *prefix)
+{
+    return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+bool is(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+struct DepthGuard
+{
+    explicit DepthGuard(int &depth) : m_depth(++depth) {}
+    ~DepthGuard() { --m_depth; }
+    int &m_depth;
+};
+
+} // namespace
+
+bool CommandProcessor::toFlag(const QString &text, bool *ok)
+{
+    const QString t = text.trimmed();
+    bool number = false;
+    const double value = t.toDouble(&number);
+    const bool isTrue = t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    const bool isFalse = t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+    if (ok)
+        *ok = number || isTrue || isFalse;
+    return isTrue || (number && value != 0);
+}
+
+int CommandProcessor::ProcessCommand(Session &session, const QString &text, bool submitMode,
+                                     const QString &historyArgument)
+{
+    DepthGuard guard(m_depth);
+    if (m_depth > kMaxDepth)
+        return 0;
+    return process(session, text, submitMode, historyArgument);
+}
+
+bool CommandProcessor::prefixed(Session &session, QString &text, const QString &historyArgument, int &result)
+{
+    // "QUOR:" and "XACE:" unwrap in a loop, so a long chain of them costs no stack.
+    while (text.size() >= 5) {
+        if (startsWith(text, "NETSCAPE:")) {
+            BrowserWindow(m_services).BrowserWindowCommand(text.mid(9));
+            result = 1;
+            return true;
+        }
+        if (startsWith(text, "FILE:")) {
+            const QString rest = text.mid(5);
+            // An absolute path starts with "/", which is no separator here: "|" separates.
+            const QStringList items = qc::SplitList(rest.startsWith(u'/') ? u'|' + rest : rest);
+            ProgramRunner runner(m_services.launcher(), m_services.state().prompter,
+                                 m_services.state().prefs);
+            if (items.size() >= 2)
+                runner.open(items.at(0), items.at(1));
+            else
+                runner.open(rest, QString());
+            result = 1;
+            return true;
+        }
+        if (startsWith(text, "HELP:")) {
+            HelpViewer(m_services).ShowHelp(text.mid(5));
+            bool ok = false;
+            const int number = historyArgument.trimmed().toInt(&ok);
+            result = ok ? number : 0;
+            return true;
+        }
+        if (startsWith(text, "HTTP:")) {
+            session.do_gui_command(QStringLiteral("NAVIGATE"), text);
+            result = 1;
+            return true;
+        }
+        if (startsWith(text, "MENU:")) {
+            const QStringList items = qc::SplitList(text.mid(5));
+            bool flag = toFlag(historyArgument);
+            MenuCommands(m_services, *this).MenuCommand(session, items.value(0), items.value(1), flag);
+            result = flag ? 1 : 0;
+            return true;
+        }
+        if (startsWith(text, "QUOR:")) {
+            text = text.mid(5);
+            continue;
+        }
+        if (startsWith(text, "XACE:")) {
+            const QString rest = text.mid(5);
+            if (is(rest, "PRINT")) {
+                // Printing went through the 16-bit bridge, which does not exist here.
+                result = 0;
+                return true;
+            }
+            text = is(rest, "DOAI") ? QStringLiteral("AIX") : rest;
+            continue;
+        }
+        break;
+    }
+    return false;
+}
+
+int CommandProcessor::process(Session &session, const QString &commandText, bool submitMode,
+                              const QString &historyArgument)
+{
+    // 1
+    if (commandText.isEmpty())
+        return 0;
+    QString text = commandText;
+    QString history = historyArgument;
+
+    // 2: a posted form; its fields wait for step 6, the action is the command.
+    bool posted = false;
+    bool blankAction = false;
+    QString formText;
+    if (const qsizetype at = history.indexOf(kPendingAction, 0, Qt::CaseInsensitive); at >= 0) {
+        posted = true;
+        const QString action = history.mid(at + kPendingAction.size());
+        formText = text;
+        blankAction = action.trimmed().isEmpty();
+        if (!blankAction)
+            text = action;
+    }
+
+    // 3
+    int result = 0;
+    if (!(posted && blankAction) && prefixed(session, text, history, result))
+        return result;
+
+    // 4
+    if (!(posted && blankAction) && text.contains(u'[') && text.contains(u']')) {
+        // A posted form's fields are the current ones; otherwise the shown form is read.
+        const QString current = posted ? formText
+                                : m_services.obtainSubmitString
+                                    ? m_services.obtainSubmitString(session, QString())
+                                    : QString();
+        text = HostCommandText::replaceFields(text, current);
+    }
+
+    // 5: a posted form's fields are never read as a command list.
+    QStringList list = posted && blankAction ? QStringList() : qc::SplitList(text);
+    QString code = list.value(0);
+    LocalActions local(m_services, *this);
+    bool flag = toFlag(history);
+    if (!list.isEmpty() && local.LocalAction(session, list, text, flag))
+        return is(code, "MENU") ? (flag ? 1 : 0) : 1;
+
+    // 6
+    QString hostText;
+    if (posted && blankAction) {
+        hostText = formText;
+    } else if (posted) {
+        hostText = HostCommandText::commandPart(list) + (formText.startsWith(X) ? formText : X + formText);
+        if (!hostText.endsWith(X))
+            hostText += X;
+    } else {
+        hostText = HostCommandText::command(list);
+    }
+
+    // 7
+    static const QStringList plainCodes = {QStringLiteral("BACK"), QStringLiteral("CMND"),
+                                           QStringLiteral("NEXT"), QStringLiteral("PAGF"),
+                                           QStringLiteral("PAGB")};
+    if (plainCodes.contains(code, Qt::CaseInsensitive))
+        submitMode = false;
+    if (submitMode) {
+        if (!posted) {
+            const QString frameText =
+                m_services.obtainSubmitString ? m_services.obtainSubmitString(session, history) : QString();
+            hostText =
+                HostCommandText::commandPart(list) + HostCommandText::withoutClosingSeparator(frameText);
+        }
+        hostText = HostCommandText::makeSubmit(hostText);
+        captureSignOn(session, hostText);
+        bool fromActionFields = false;
+        const QStringList fromForm = HostCommandText::historyList(hostText, &fromActionFields);
+        if (!fromForm.isEmpty()) {
+            list = fromForm;
+            code = list.value(0);
+        }
+        if (fromActionFields)
+            history = kNoHistory;
+        if (!fromForm.isEmpty() && !code.isEmpty() && local.LocalAction(session, list, hostText, flag))
+            return is(code, "MENU") ? (flag ? 1 : 0) : 1;
+    }
+
+    // 8
+    if (m_services.isBusy(session)) {
+        if (!session.PendingCommand.isEmpty())
+            return 0;
+        session.PendingCommand = hostText;
+        return 1;
+    }
+
+    // 9
+    if (session.mySessionID.isEmpty()) {
+        Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONNECTSELECTION"),
+                                          QStringLiteral("ONLINE"));
+        return 0;
+    }
+
+    // 10
+    if (history.compare(kNoHistory, Qt::CaseInsensitive) != 0)
+        recordHistory(session, list, hostText);
+
+    // 11
+    return send(session, hostText);
+}
+
+void CommandProcessor::captureSignOn(Session &session, const QString &submitText)
+{
+    using HostCommandText::fieldValue;
+    using HostCommandText::hasField;
+    if (hasField(submitText, QStringLiteral("@PASSWORD"))) {
+        session.userid = fieldValue(submitText, QStringLiteral("@OPER-ID"));
+        session.Password = fieldValue(submitText, QStringLiteral("@PASSWORD"));
+    } else if (hasField(submitText, QStringLiteral("f5p1"))) {
+        session.userid = fieldValue(submitText, QStringLiteral("f5p1"));
+        session.Password = fieldValue(submitText, QStringLiteral("f6p1"));
+    } else {
+        return;
+    }
+    if (session.userid.trimmed().compare(QLatin1String("STOP"), Qt::CaseInsensitive) == 0) {
+        // The operator signs off: nothing to sign on with again, no failover.
+        session.userid.clear();
+        session.Password.clear();
+        session.InPool = false;
+    }
+}
+
+void CommandProcessor::recordHistory(Session &session, const QStringList &list, const QString &hostText)
+{
+    AppState &state = m_services.state();
+    if (state.NoCommandAccess || list.isEmpty())
+        return;
+    if (m_services.host().GetData(session.mySessionID, QStringLiteral("ZCXOPER")).isEmpty())
+        return;
+    // A sign-on never goes into the history file: it holds the password.
+    if (HostCommandText::hasField(hostText, QStringLiteral("@PASSWORD")) ||
+        HostCommandText::hasField(hostText, QStringLiteral("f6p1")))
+        return;
+    QStringList items = list.mid(0, 5);
+    while (items.size() < 5)
+        items << QString();
+    if (!session.Password.isEmpty()) {
+        for (QString &item : items) {
+            if (item == session.Password)
+                item = QStringLiteral("********");
+        }
+    }
+    Q_EMIT m_services.windowRequested(&session, QStringLiteral("HISTORY"), QString());
+    session.add_history_command(items.at(0), items.at(1), items.at(2), items.at(3), items.at(4));
+}
+
+int CommandProcessor::send(Session &session, const QString &hostText)
+{
+    const bool sent = m_services.host().GEXT(session.mySessionID, hostText);
+    Q_EMIT m_services.exchangeSent(&session, false);
+    if (sent)
+        session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
+    else
+        m_services.soundBeep();
+    return sent ? 1 : 0;
+}

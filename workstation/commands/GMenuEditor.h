@@ -1,0 +1,20 @@
+#pragma once
+
+class CommandServices;
+class Session;
+
+// Editing the menu page the host generated from a GMENU file: picks the page,
+// then hands its key to the GMENU editor applet, or asks the host for a review.
+class GMenuEditor
+{
+public:
+    static constexpr const char *kEditorApplet = "UPDGMENU.CORVAAPPLET";
+
+    explicit GMenuEditor(CommandServices &services) : m_services(services) {}
+    void EditGMenu(Session &session);
+
+private:
+    void say(const char *text, const char *title, bool information);
+
+    CommandServices &m_services;
+};

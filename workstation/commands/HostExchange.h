@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+
+// What command processing needs of the host communication library: the two
+// exchange routines and the values the host last sent. The program uses the
+// library itself; tests record the texts instead.
+class HostExchange
+{
+public:
+    virtual ~HostExchange() = default;
+    virtual bool GEXT(const QString &serviceName, const QString &text) = 0;
+    virtual bool FORCEGEXT(const QString &serviceName, const QString &text) = 0;
+    virtual QString GetData(const QString &serviceName, const QString &name) = 0;
+};
+
+// The library loaded at start-up (AppState::Comm); every call fails without it.
+class LibraryExchange : public HostExchange
+{
+public:
+    explicit LibraryExchange(AppState &state) : m_state(state) {}
+    bool GEXT(const QString &serviceName, const QString &text) override;
+    bool FORCEGEXT(const QString &serviceName, const QString &text) override;
+    QString GetData(const QString &serviceName, const QString &name) override;
+
+private:
+    AppState &m_state;
+};

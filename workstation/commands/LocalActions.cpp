@@ -1,0 +1,138 @@
+#include "LocalActions.h"
+
+#include "AppState.h"
+#include "CommandProcessor.h"
+#include "CommandServices.h"
+#include "HelpViewer.h"
+#include "MenuCommands.h"
+#include "MgrMain.h"
+#include "Preferences.h"
+#include "Prompter.h"
+#include "Session.h"
+
+namespace {
+
+bool is(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool LocalActions::LocalAction(Session &session, const QStringList &list, const QString &text, bool &flag)
+{
+    Q_UNUSED(text)
+    const QString code = list.value(0).trimmed();
+    const QString p1 = list.value(1);
+    const QString p2 = list.value(2);
+    AppState &state = m_services.state();
+
+    if (is(code, "ACTN")) {
+        actionWindow(session, list);
+        return true;
+    }
+    if (is(code, "CACH")) {
+        Q_EMIT m_services.windowRequested(&session, QStringLiteral("CACHEREVIEW"), QString());
+        return true;
+    }
+    if (is(code, "CLIP")) {
+        Session *active = state.manager ? state.manager->activeSession() : &session;
+        if (active)
+            active->Execute(QStringLiteral("CLIPBOARD"), QString(), QStringLiteral("LOAD_DLL||"));
+        return true;
+    }
+    if (is(code, "GHIE") || is(code, "OHIE")) {
+        Q_EMIT m_services.windowRequested(&session, QStringLiteral("HIERARCHY"),
+                                          is(code, "GHIE") ? QStringLiteral("POINT")
+                                                           : QStringLiteral("OPERATOR"));
+        return true;
+    }
+    if (is(code, "GOTOWB")) {
+        // Without a registered workbench the workbench program starts (its window layer decides how).
+        Q_EMIT m_services.windowRequested(&session, QStringLiteral("WORKBENCH"),
+                                          m_services.WorkbenchRegistered ? QStringLiteral("SHOWAPP")
+                                                                         : QStringLiteral("START"));
+        return true;
+    }
+    if (is(code, "GSYE")) {
+        QString data;
+        for (int i = 1; i <= 3 && !list.value(i).isEmpty(); ++i)
+            data += u'|' + list.value(i);
+        m_services.toApplet(session, QStringLiteral("qcsysevents.corvaapplet"), QStringLiteral("FILE"), data);
+        return true;
+    }
+    if (is(code, "HLPS")) {
+        HelpViewer(m_services).ShowHelp(QStringLiteral("help:R535.HLP"));
+        return true;
+    }
+    if (is(code, "HOME")) {
+        session.do_gui_command(QStringLiteral("HOME"), QString());
+        return true;
+    }
+    if (is(code, "IFND")) {
+        Q_EMIT m_services.windowRequested(&session, QStringLiteral("FIND"), QString());
+        return true;
+    }
+    if (is(code, "MENU")) {
+        if (p1.trimmed().isEmpty())
+            return false;
+        MenuCommands(m_services, m_processor).MenuCommand(session, p1, p2, flag);
+        return true;
+    }
+    if (is(code, "RULE") || is(code, "GFLM")) {
+        if (!m_services.ruleFormMethod)
+            return false;
+        QStringList parameters;
+        for (int i = 1; i <= 4; ++i)
+            parameters << list.value(i).toUpper();
+        return m_services.ruleFormMethod(session, parameters).has_value();
+    }
+    if (is(code, "RUN")) {
+        if (p1.isEmpty())
+            return false;
+        ProgramRunner(m_services.launcher(), state.prompter, state.prefs).run(p1, p2);
+        return true;
+    }
+    if (is(code, "STOP")) {
+        if (!is(p1, "POOLTEST"))
+            session.InPool = false;
+        return false;
+    }
+    if (is(code, "TRY")) {
+        if (!is(p1, "FAILBACK"))
+            return false;
+        session.TryPrimaryPool();
+        return true;
+    }
+    if (is(code, "XACE")) {
+        const QChar x(kFieldSeparator);
+        QString again;
+        for (qsizetype i = 1; i < list.size(); ++i)
+            again += x + list.at(i);
+        again += x;
+        m_processor.ProcessCommand(session, again, false,
+                                   flag ? QStringLiteral("True") : QStringLiteral("False"));
+        return true;
+    }
+    return false;
+}
+
+void LocalActions::actionWindow(Session &session, const QStringList &list)
+{
+    AppState &state = m_services.state();
+    if (state.NoCommandAccess)
+        return;
+    QString action = list.value(1);
+    if (action.compare(QLatin1String("ACTN"), Qt::CaseInsensitive) == 0)
+        action.clear();
+    if (m_services.isMobileDisplay(session)) {
+        if (state.prompter)
+            state.prompter->inform(
+                QStringLiteral("Sorry, no commands can be completed while in mobile mode"));
+        return;
+    }
+    // The window reads "@ACTION" and "@PRM1".."@PRM4" from the active child's form itself.
+    const bool wizard = state.prefs && state.prefs->viewing().actionWizard;
+    Q_EMIT m_services.windowRequested(
+        &session, wizard ? QStringLiteral("ACTIONWIZARD") : QStringLiteral("ACTIONCOMPLETER"), action);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class Session;
+
+// The screen layer: carries out a session's display commands ("STATE",
+// "UPDATESTATUS", "NAVIGATEFORM", "CAPTION", ...) and answers with a text.
+class DisplayCommands
+{
+public:
+    virtual ~DisplayCommands() = default;
+    virtual QString do_gui_command(Session &session, const QString &command, const QString &data) = 0;
+};

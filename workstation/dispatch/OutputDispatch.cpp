@@ -1,0 +1,208 @@
+#include "OutputDispatch.h"
+
+#include "AppState.h"
+#include "MgrMain.h"
+#include "Prompter.h"
+#include "Session.h"
+#include "objQCCOMM.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+
+OutputDispatch::OutputDispatch(AppState &state, QObject *parent) : QObject(parent), m_state(state) {}
+
+void OutputDispatch::poll()
+{
+    // A handler may close sessions: walk a copy and check each is still there.
+    const QList<Session *> sessions = m_state.Sessions;
+    for (Session *s : sessions) {
+        if (!m_state.Sessions.contains(s) || s->OffLine || s->task_id.isEmpty() || s->WaitingForStop)
+            continue;
+        pollSession(*s);
+    }
+}
+
+void OutputDispatch::pollSession(Session &session)
+{
+    QPointer<Session> guard(&session);
+    const QString text = m_state.Comm ? m_state.Comm->GetData(session.task_id, QString()) : QString();
+    if (!text.isEmpty()) {
+        dispatch(session, OutputRecord::parse(text));
+        return;
+    }
+    if (!session.PendingCommand.isEmpty() && m_state.Comm) {
+        if (m_state.Comm->GEXT(session.mySessionID, session.PendingCommand))
+            session.PendingCommand.clear();
+        return;
+    }
+    if (guard && session.bSetReady) {
+        session.broadcastState(QStringLiteral("READY"));
+        session.bSetReady = false;
+    }
+}
+
+void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
+{
+    if (r.kind == QLatin1String("ZFHFORM") && !session.connected && r.sessionId.size() > 4) {
+        if (m_state.manager)
+            m_state.manager->connectTimer().stop();
+        if (m_state.ConnectingSession == &session)
+            m_state.ConnectingSession = nullptr;
+        session.SuppressPrompt = false;
+        session.UpdateConnection(r.sessionId);
+    }
+
+    if (r.kind == QLatin1String("ZFHFORM")) {
+        screenRecord(session, r);
+    } else if (r.kind == QLatin1String("ZFHSTATUS")) {
+        statusRecord(session, r);
+    } else if (r.kind == QLatin1String("ZFHSOSTATUS")) {
+        if (m_state.manager)
+            m_state.manager->DisplaySOMessage(&session, r.data);
+    } else if (r.kind == QLatin1String("CORVACOMMAND")) {
+        Q_EMIT hostCommand(&session, r.object);
+    } else if (r.kind == QLatin1String("CUECARD")) {
+        Q_EMIT unhandled(&session, r);
+        session.bSetReady = true;
+    } else if (r.kind == QLatin1String("SYEV")) {
+        const QStringList lines = r.data.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+        for (const QString &line : lines) {
+            if (!line.trimmed().isEmpty())
+                Q_EMIT systemEvent(line);
+        }
+    } else if (r.kind == QLatin1String("GQUAPOP")) {
+        Q_EMIT unhandled(&session, r);
+        if (session.curVersionNum < 1.4 && m_state.Comm) {
+            m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("UNLOCK:") + session.task_id);
+            session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
+        }
+    } else {
+        static const QStringList known = {QStringLiteral("TIMER"),       QStringLiteral("WFTRACE"),
+                                          QStringLiteral("WFTRACECPAG"), QStringLiteral("CPAG"),
+                                          QStringLiteral("GQUA"),        QStringLiteral("GQUAHIER"),
+                                          QStringLiteral("GQUALIST"),    QStringLiteral("GQUAGOAL"),
+                                          QStringLiteral("GACEDATA"),    QStringLiteral("GEXT16")};
+        if (known.contains(r.kind))
+            Q_EMIT unhandled(&session, r);
+    }
+}
+
+void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
+{
+    const qsizetype gvb = r.object.indexOf(QLatin1String("GVBOBJECT="), 0, Qt::CaseInsensitive);
+    if (gvb >= 0) {
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9?$/\\\\:.]+"));
+        const QRegularExpressionMatch m = name.match(r.object.mid(gvb + 10));
+        if (m.hasMatch()) {
+            Q_EMIT appletData(&session, m.captured(0), r.data);
+            if (r.object.contains(QLatin1String("file:///")))
+                session.broadcastState(QStringLiteral("READY"));
+            return;
+        }
+    }
+    const QString &object = r.object;
+    if (object == QLatin1String("ZFHHTML")) {
+        const qsizetype sep = r.data.indexOf(QChar(kFieldSeparator));
+        const QString name = sep < 0 ? r.data : r.data.left(sep);
+        const QString directive = sep < 0 ? QString() : r.data.mid(sep);
+        const QString file = m_state.WorkDir + u'/' + name + QStringLiteral(".htm");
+        if (session.AutoSignOn) {
+            // Only a recognised sign-on screen is answered with the stored password.
+            QFile f(file);
+            const QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+            if (Session::isSignOnScreen(html)) {
+                if (m_state.Comm)
+                    m_state.Comm->GEXT(session.mySessionID, session.signOnSubmit());
+                session.AutoSignOn = false;
+                if (m_state.manager)
+                    m_state.manager->TransactionInProcess = false;
+                return;
+            }
+        }
+        session.do_gui_command(QStringLiteral("SHOWSERVERPAGE"), file + directive);
+        if (m_state.Embedded)
+            embeddedSignOn(session, file);
+    } else if (object == QLatin1String("ZPDCMND") || object == QLatin1String("YPDCMND") ||
+               object == QLatin1String("ZPDCMNU") || object == QLatin1String("YPDCMNU")) {
+        Q_EMIT unhandled(&session, r);
+    } else if (object == QLatin1String("ZPDMDSPH")) {
+        session.do_gui_command(QStringLiteral("UPDATESTATUS"),
+                               QStringLiteral("Old style HTML GMENUs (ZFHFORM=ZPDMDSPH) are not supported."));
+    } else if (object == QLatin1String("DLL32")) {
+        Q_EMIT unhandled(&session, r);
+        return;
+    } else {
+        Q_EMIT appletData(&session, object, r.data);
+        return;
+    }
+    if (session.curVersionNum < 1.4)
+        session.bSetReady = true;
+}
+
+void OutputDispatch::embeddedSignOn(Session &session, const QString &file)
+{
+    QFile f(file);
+    if (!m_state.manager || !m_state.manager->signOnPrompt || !f.open(QIODevice::ReadOnly) ||
+        !Session::isSignOnScreen(QString::fromUtf8(f.readAll()))) {
+        return;
+    }
+    QString user = session.userid;
+    QString password;
+    QPointer<Session> guard(&session);
+    const bool ok = m_state.manager->signOnPrompt(false, &user, &password);
+    if (!guard || !m_state.Comm)
+        return;
+    if (ok) {
+        session.userid = user;
+        session.Password = password;
+        m_state.Comm->GEXT(session.mySessionID, session.signOnSubmit());
+    } else {
+        m_state.Comm->GEXT(session.mySessionID, QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|"));
+    }
+}
+
+void OutputDispatch::statusRecord(Session &session, const OutputRecord &r)
+{
+    session.bSetReady = true;
+    if (!r.data.startsWith(QLatin1String("@ZQUOR_")))
+        session.do_gui_command(QStringLiteral("UPDATESTATUS"), r.data);
+    if (r.data == QLatin1String("STOP"))
+        hostEndedSession(session);
+}
+
+void OutputDispatch::hostEndedSession(Session &session)
+{
+    MgrMain *mgr = m_state.manager;
+    if (mgr)
+        mgr->connectTimer().stop();
+    m_state.ConnectingSession = nullptr;
+    if (!session.InPool) {
+        if (m_state.prompter) {
+            m_state.prompter->inform(QStringLiteral("Your QuorSYSTEM session is ended."),
+                                     QStringLiteral("QuorCorva/Pro disconnected"),
+                                     Prompter::Icon::Information);
+        }
+        // Disconnect first: the library still sends the task's close through this session.
+        session.DoDisconnect();
+        m_state.Sessions.removeOne(&session);
+        if (m_state.StoppingSession == &session)
+            m_state.StoppingSession = nullptr;
+        session.deleteLater();
+        if (mgr) {
+            Session *active = mgr->activeSession();
+            if (active && active != m_state.PlaceholderSession)
+                active->Activate();
+        }
+        return;
+    }
+    // Failover: the same session object moves on to the next ID of its pool.
+    if (session.connected)
+        session.DoDisconnect();
+    session.connected = false;
+    session.AutoSignOn = !session.userid.isEmpty() && session.userid != QLatin1String(" ");
+    m_state.ConnectingSession = &session;
+    m_state.Sessions.removeOne(&session);
+    if (mgr)
+        mgr->NextinPool();
+}

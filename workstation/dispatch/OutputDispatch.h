@@ -1,0 +1,43 @@
+#pragma once
+
+#include "OutputRecord.h"
+
+#include <QObject>
+#include <QString>
+
+struct AppState;
+class Session;
+
+// The poll of host output: one record per session per tick, split and handed
+// to the handler of its kind. Handlers of screens, status and applets live in
+// their own layers; records no layer takes yet are announced by `unhandled`.
+class OutputDispatch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OutputDispatch(AppState &state, QObject *parent = nullptr);
+
+    // One pass over the sessions, as the 50 ms tick does.
+    void poll();
+    void dispatch(Session &session, const OutputRecord &record);
+
+Q_SIGNALS:
+    // A record whose handler is not part of the program yet.
+    void unhandled(Session *session, const OutputRecord &record);
+    // An operator command from the host ("CORVACOMMAND"), to run without history.
+    void hostCommand(Session *session, const QString &command);
+    // Data for an applet (name, data).
+    void appletData(Session *session, const QString &applet, const QString &data);
+    // A line for the system events window.
+    void systemEvent(const QString &line);
+
+private:
+    void pollSession(Session &session);
+    void screenRecord(Session &session, const OutputRecord &record);
+    void statusRecord(Session &session, const OutputRecord &record);
+    // Embedded, there is no screen to type into: a sign-on screen asks by dialog.
+    void embeddedSignOn(Session &session, const QString &file);
+    void hostEndedSession(Session &session);
+
+    AppState &m_state;
+};

@@ -1,0 +1,302 @@
+#include "Session.h"
+
+#include "AppState.h"
+#include "DisplayCommands.h"
+#include "HostSocket.h"
+#include "MgrMain.h"
+#include "Preferences.h"
+#include "clsDataServer.h"
+#include "dyncall/DynamicCaller.h"
+#include "objQCCOMM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <pwd.h>
+#include <unistd.h>
+
+const char *const Session::kClientVersion = "Release 6.6       [build 6.62.0002 : 01-Nov-00]";
+
+namespace {
+
+QString loginUserName()
+{
+    if (const passwd *pw = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+void copyIfMissing(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(from) && !QFileInfo::exists(to))
+        QFile::copy(from, to);
+}
+
+} // namespace
+
+Session::Session(AppState &state, QObject *parent) : QObject(parent), m_state(state)
+{
+    SessionDir = m_state.ProgramDir;
+}
+
+Session::~Session()
+{
+    if (WinsockInstance)
+        WinsockInstance->release();
+}
+
+void Session::UpdateConnection(const QString &szSessionId)
+{
+    mySessionID = szSessionId;
+    const QString n = directoryName();
+    SessionDir = m_state.ProgramDir + n + u'/';
+    SessionDate = QDate::currentDate();
+
+    const QString ptr = m_state.ProgramDir + n + QStringLiteral(".ptr");
+    if (!QFileInfo::exists(SessionDir)) {
+        QDir().mkpath(SessionDir);
+        copyIfMissing(m_state.ProgramDir + QStringLiteral("initial.ptr"), ptr);
+        copyIfMissing(m_state.ProgramDir + QStringLiteral("quortree.ptr"),
+                      m_state.ProgramDir + n + QStringLiteral("wb.ptr"));
+    }
+    // One folder for the toolbar files and their cache: the two spellings were one on the old platform.
+    QDir(SessionDir).mkpath(QStringLiteral("toolbars"));
+    copyIfMissing(m_state.ProgramDir + QStringLiteral("initial.ptr"), ptr);
+
+    check_history_table();
+
+    if (curVersionNum == 0 && m_state.Comm) {
+        const QString major = m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXMAJOR"));
+        const QString minor = m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXMINOR"));
+        curVersionNum = QString(major + u'.' + minor).toDouble();
+    }
+
+    if (Failback && Secondary_Session) {
+        Session *old = Secondary_Session;
+        WorkbenchConnected = old->WorkbenchConnected;
+        m_state.StoppingSession = old;
+        if (m_state.Comm && !old->mySessionID.isEmpty())
+            m_state.Comm->GEXT(old->mySessionID, MgrMain::stopCommand(m_state, old->SessionName));
+        old->DoDisconnect(); // before leaving Sessions: the library still closes its task through it
+        m_state.Sessions.removeOne(old);
+        m_state.StoppingSession = nullptr;
+        old->deleteLater();
+        Secondary_Session = nullptr;
+        Failback = false;
+        PrimaryPool = currentPool;
+    }
+
+    connected = true;
+    do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTED"));
+
+    if (m_state.prefs && m_state.prefs->useAutoLogin() && !ProcessedAutoLogin) {
+        AutoSignOn = ObtainLoginInfo();
+        ProcessedAutoLogin = true;
+    }
+}
+
+bool Session::ObtainLoginInfo()
+{
+    const QString library = m_state.prefs ? m_state.prefs->passwordLibraryPath() : QString();
+    if (library.isEmpty() || !QFileInfo(library).isFile())
+        return false;
+    const QString windowsUser = loginUserName();
+    userid = windowsUser;
+    Password.clear();
+
+    // A library without both routines answers nothing rather than an error text.
+    QLibrary probe(library);
+    if (!probe.load() || !probe.resolve("GetUserID") || !probe.resolve("GetPassword"))
+        return false;
+    const QFileInfo info(library);
+    zek::DynamicCaller caller(zek::LibraryLocator({info.absolutePath()}));
+    const QString id = caller
+                           .call(info.fileName(), QStringLiteral("GetUserID"),
+                                 u'|' + windowsUser + u'|' + SessionName + u'|', 2, 1)
+                           .left(30)
+                           .trimmed();
+    userid = id.isEmpty() ? windowsUser : id;
+    Password = caller
+                   .call(info.fileName(), QStringLiteral("GetPassword"),
+                         u'|' + userid + u'|' + SessionName + u'|', 2, 1)
+                   .left(30);
+    return !Password.trimmed().isEmpty();
+}
+
+QString Session::clientDescription(const QString &hostName, const QString &hostAddress)
+{
+    return QStringLiteral("|CLIENT-NAME=") + hostName + QStringLiteral("|CLIENT-IP=") + hostAddress +
+           QStringLiteral("|CLIENT-TYPE=CORVA|CLIENT-VERSION=") + QString::fromLatin1(kClientVersion) + u'|';
+}
+
+void Session::broadcastState(const QString &what_state)
+{
+    if (what_state.compare(QLatin1String("READY"), Qt::CaseInsensitive) == 0) {
+        const QString oper =
+            m_state.Comm ? m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXOPER")) : QString();
+        if (!oper.trimmed().isEmpty()) {
+            const bool justSignedOn = !SignedOn;
+            if (justSignedOn) {
+                // The client description page goes to the host with the clipboard pages.
+                Q_EMIT clientPageReady(QStringLiteral("EXTSIGNON"), QStringLiteral("CLIENT-TOOL"),
+                                       clientDescription(m_state.HostName, m_state.HostAddress));
+                do_gui_command(QStringLiteral("STATE"), QStringLiteral("SIGNED_ON"));
+            }
+            SignedOn = true;
+            if (oper != userid) {
+                userid = oper;
+                Password.clear();
+            }
+            if (!justSignedOn)
+                do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
+        } else {
+            if (SignedOn)
+                do_gui_command(QStringLiteral("STATE"), QStringLiteral("SIGNED_OFF"));
+            SignedOn = false;
+            do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
+        }
+    }
+    Q_EMIT stateBroadcast(what_state);
+}
+
+void Session::DoDisconnect()
+{
+    connected = false;
+    do_gui_command(QStringLiteral("STATE"), QStringLiteral("DISCONNECT"));
+    DeleteCache();
+    if (!tableHistory.isEmpty() && m_state.DataServer) {
+        m_state.DataServer->dbCloseTable(tableHistory, 7);
+        tableHistory.clear();
+    }
+    if (m_state.Comm && !task_id.isEmpty())
+        m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSEUSERTASK:") + task_id);
+    if (WinsockInstance) {
+        WinsockInstance->release();
+        WinsockInstance = nullptr;
+    }
+    SignedOn = false;
+    mySessionID.clear();
+    curVersionNum = 0;
+    currentFrameset.clear();
+    ProcessedAutoLogin = false;
+    SessionDir = m_state.ProgramDir;
+    if (m_state.manager)
+        m_state.manager->TransactionInProcess = false;
+    Q_EMIT disconnected();
+}
+
+void Session::DeleteCache()
+{
+    if (SessionDir == m_state.ProgramDir || !m_state.prefs)
+        return;
+    const ViewingOptions &v = m_state.prefs->viewing();
+    const std::pair<const char *, bool> caches[] = {
+        {"toolbars", v.deleteToolbarCache}, {"buttons", v.deleteButtonCache}, {"html", v.deleteHTMLCache}};
+    for (const auto &[name, wanted] : caches) {
+        QDir dir(SessionDir + QString::fromLatin1(name));
+        if (wanted && dir.exists())
+            dir.removeRecursively();
+    }
+}
+
+bool Session::check_history_table()
+{
+    Historyfname = SessionDir + QStringLiteral("qchistory.txt");
+    if (!tableHistory.isEmpty())
+        return true;
+    if (!m_state.DataServer)
+        return false;
+    tableHistory = m_state.DataServer->dbOpenTable(Historyfname, false);
+    if (tableHistory.isEmpty()) {
+        QFile f(Historyfname);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            f.write("^Key^Cmnd^Prm1^Prm2^Prm3^Prm4^LastTouched^\n");
+            f.close();
+        }
+        tableHistory = m_state.DataServer->dbOpenTable(Historyfname, false);
+    }
+    return !tableHistory.isEmpty();
+}
+
+void Session::add_history_command(const QString &Cmnd, const QString &p1, const QString &p2,
+                                  const QString &p3, const QString &p4)
+{
+    static const QStringList ignored = {QStringLiteral("CPAX"), QStringLiteral("CMND"),
+                                        QStringLiteral("BACK"), QStringLiteral("APPR")};
+    if (Cmnd.isEmpty() || ignored.contains(Cmnd, Qt::CaseInsensitive) || !m_state.DataServer)
+        return;
+    if (!check_history_table())
+        return;
+    qcws::dbRecordPtr record = m_state.DataServer->newRecord(tableHistory);
+    if (!record)
+        return;
+    record->setfield(QStringLiteral("Key"), QStringLiteral("Key"));
+    record->setfield(QStringLiteral("Cmnd"), Cmnd);
+    record->setfield(QStringLiteral("Prm1"), p1);
+    record->setfield(QStringLiteral("Prm2"), p2);
+    record->setfield(QStringLiteral("Prm3"), p3);
+    record->setfield(QStringLiteral("Prm4"), p4);
+    m_state.DataServer->dbAdd(tableHistory, QStringLiteral("Key"), record, false, true);
+}
+
+void Session::TryPrimaryPool()
+{
+    if (PrimaryPool.isEmpty() || PrimaryPool.compare(currentPool, Qt::CaseInsensitive) == 0 ||
+        !m_state.manager)
+        return;
+    m_state.manager->startFailback(*this);
+}
+
+void Session::ClientLock(bool LockValue)
+{
+    do_gui_command(LockValue ? QStringLiteral("LOCK") : QStringLiteral("UNLOCK"), QString());
+}
+
+QString Session::Upload_File(const QString &filename, bool encoded)
+{
+    const QString text =
+        (encoded ? QStringLiteral("UPLOAD:ENCODED|Y|") : QStringLiteral("UPLOAD:ENCODED|N|")) + filename;
+    const bool sent = m_state.Comm && m_state.Comm->GEXT(mySessionID, text);
+    return QString::number(sent ? 1 : 0);
+}
+
+void Session::Activate()
+{
+    do_gui_command(QStringLiteral("CAPTION"), QString());
+    do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
+    if (!LastMenu.isEmpty())
+        do_gui_command(QStringLiteral("SETMENU"), LastMenu);
+    do_gui_command(QStringLiteral("SETGUI"), LastGui);
+    do_gui_command(QStringLiteral("STATE"),
+                   SignedOn ? QStringLiteral("SIGNED_ON") : QStringLiteral("SIGNED_OFF"));
+    if (!LastFixedCuecard.isEmpty())
+        do_gui_command(QStringLiteral("CUECARD"), LastFixedCuecard);
+    else
+        do_gui_command(QStringLiteral("CUECARDCLOSE"), QString());
+}
+
+QString Session::do_gui_command(const QString &command, const QString &data)
+{
+    if (command.compare(QLatin1String("STATE"), Qt::CaseInsensitive) == 0)
+        currentState = data;
+    Q_EMIT guiCommand(command, data);
+    if (m_state.display)
+        return m_state.display->do_gui_command(*this, command, data);
+    return QString();
+}
+
+bool Session::isSignOnScreen(const QString &html)
+{
+    const auto has = [&](const char *marker) {
+        return html.contains(QLatin1String(marker), Qt::CaseInsensitive);
+    };
+    return ((has("@OPER-ID") || has("@USER-ID")) && has("@PASSWORD")) || has("Signon Screen");
+}
+
+QString Session::signOnSubmit() const
+{
+    return QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|") + userid + QStringLiteral("|@PASSWORD|") + Password +
+           u'|';
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArrayView>
+
+namespace qcws {
+
+// A record line in the form the store writes, as UTF-8 bytes:
+//
+//   stored-line := sep value (sep value)* [sep]        sep: U+0081 (bytes C2 81)
+//
+// with at least one character after the leading separator and no CR. Such a
+// line can be written back as it was read; any other line is taken apart and
+// written anew.
+namespace StoredLine {
+
+inline constexpr char kSep0 = '\xC2';
+inline constexpr char kSep1 = '\x81';
+
+bool isStoredForm(QByteArrayView line);
+// The values between the leading separator and the trailing one (if any).
+QByteArrayView body(QByteArrayView line);
+// The first value, as written (not trimmed).
+QByteArrayView firstValue(QByteArrayView line);
+// The last value, as written (the first one again when there is only one).
+QByteArrayView lastValue(QByteArrayView line);
+
+} // namespace StoredLine
+} // namespace qcws

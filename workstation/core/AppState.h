@@ -7,7 +7,7 @@
 
 class objQCCOMM;
 class Preferences;
-class DisplayCommands;
+class DisplaySink;
 namespace qcws {
 class clsDataServer;
 class ConnectionFile;
@@ -42,7 +42,7 @@ struct AppState
     qcws::clsDataServer *DataServer = nullptr;
     QString GridTable;
     // Where sessions' display commands go; none until the screens exist.
-    DisplayCommands *display = nullptr;
+    DisplaySink *display = nullptr;
 
     // Sessions keyed by task id, in the order they were added.
     QList<Session *> Sessions;

@@ -1,7 +1,7 @@
 #include "Session.h"
 
 #include "AppState.h"
-#include "DisplayCommands.h"
+#include "DisplaySink.h"
 #include "HostSocket.h"
 #include "MgrMain.h"
 #include "Preferences.h"

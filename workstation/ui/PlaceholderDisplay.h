@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DisplayCommands.h"
+#include "DisplaySink.h"
 
 class PlaceholderMainWindow;
 
 // Shows a session's state, status texts and screen names on the placeholder
 // main window, until the screen layer takes over the display commands.
-class PlaceholderDisplay : public DisplayCommands
+class PlaceholderDisplay : public DisplaySink
 {
 public:
     explicit PlaceholderDisplay(PlaceholderMainWindow *window) : m_window(window) {}

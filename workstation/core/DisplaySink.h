@@ -6,9 +6,9 @@ class Session;
 
 // The screen layer: carries out a session's display commands ("STATE",
 // "UPDATESTATUS", "NAVIGATEFORM", "CAPTION", ...) and answers with a text.
-class DisplayCommands
+class DisplaySink
 {
 public:
-    virtual ~DisplayCommands() = default;
+    virtual ~DisplaySink() = default;
     virtual QString do_gui_command(Session &session, const QString &command, const QString &data) = 0;
 };

@@ -324,6 +324,7 @@ TEST_F(BrowserFormTest, ALoopingScriptLeavesTheWindowAnsweringAndTheNextScreenSh
     const QString looping =
         write(QStringLiteral("loop.htm"),
               "<html><body><form><input name=\"A\"></form><script>for(;;){}</script></body></html>");
+    ASSERT_TRUE(show(write(QStringLiteral("s0.htm"), kSignon)));
     session.commands.ShowServerPage(looping, QString());
     QTest::qWait(1000);
     QElapsedTimer t;
@@ -331,6 +332,7 @@ TEST_F(BrowserFormTest, ALoopingScriptLeavesTheWindowAnsweringAndTheNextScreenSh
     EXPECT_EQ(form->ObtainSubmitString(QString(), 500), QString());
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_TRUE(show(write(QStringLiteral("s1.htm"), kSignon)));
+    EXPECT_TRUE(form->page()->url().toLocalFile().endsWith(QStringLiteral("s1.htm")));
     EXPECT_TRUE(session.callsOf(QStringLiteral("SUBMITCOMMAND")).isEmpty());
 }
 

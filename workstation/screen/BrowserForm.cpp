@@ -121,7 +121,9 @@ void BrowserForm::loadUrl(const QUrl &url)
 {
     m_loading = true;
     m_page->load(url);
-    watchRenderer(url);
+    // Not before the page process has shown one page: its start alone may be slow.
+    if (m_shownOnce)
+        watchRenderer(url);
 }
 
 void BrowserForm::watchRenderer(const QUrl &url)
@@ -370,9 +372,10 @@ void BrowserForm::onFormPosted(const QString &actionUrl, const QString &targetFr
     applyDecision(m_rules.decide(request));
 }
 
-void BrowserForm::onTopLoadFinished(bool)
+void BrowserForm::onTopLoadFinished(bool ok)
 {
     m_loading = false;
+    m_shownOnce = m_shownOnce || ok;
     if (operatorMode())
         m_page->history()->clear();
     if (bWaitingForWeb) {

@@ -117,7 +117,8 @@ private:
     QString theNavigateTarget;
     QString lastDocPath;
     QString lastStatusText;
-    static constexpr int kRendererAnswerMs = 1500;
+    static constexpr int kRendererAnswerMs = 2000;
+    bool m_shownOnce = false;
     quint64 m_pingSerial = 0;
     quint64 m_pingAnswered = 0;
     QUrl m_reloadAfterEnd;

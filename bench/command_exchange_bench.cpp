@@ -120,7 +120,7 @@ int main(int argc, char **argv)
         }
     });
     const auto idle = [&] {
-        return waitUntil([&] { return session->currentState != QLatin1String("BUSY"); }, 10000);
+        return waitUntil([&] { return session->screen.currentState != QLatin1String("BUSY"); }, 10000);
     };
     const QChar x(kFieldSeparator);
     const QString fields = x + QStringLiteral("ITEMID") + x + QStringLiteral("4711") + x +

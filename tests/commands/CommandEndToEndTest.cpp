@@ -85,7 +85,7 @@ protected:
     // The host answered: the session left the busy state.
     bool waitReady()
     {
-        return QTest::qWaitFor([&] { return session->currentState != QLatin1String("BUSY"); }, 10000);
+        return QTest::qWaitFor([&] { return session->screen.currentState != QLatin1String("BUSY"); }, 10000);
     }
     QString lastReceived()
     {

@@ -18,7 +18,7 @@ protected:
                     const QString &history = QStringLiteral("NO_HISTORY"))
     {
         host.sent.clear();
-        session->currentState = QStringLiteral("READY");
+        session->screen.currentState = QStringLiteral("READY");
         process(text, submit, history);
         return host.sent.isEmpty() ? QString() : host.sent.last().text;
     }
@@ -137,7 +137,7 @@ TEST_F(CommandProcessorTest, StopKeepsThePoolOnlyForAPoolTest)
 
 TEST_F(CommandProcessorTest, BusyQueuesOneCommandAndRefusesTheNext)
 {
-    session->currentState = QStringLiteral("BUSY");
+    session->screen.currentState = QStringLiteral("BUSY");
     EXPECT_EQ(process(QStringLiteral("GQUA|1")), 1);
     EXPECT_EQ(process(QStringLiteral("GQUA|2")), 0);
     EXPECT_TRUE(host.sent.isEmpty());
@@ -147,12 +147,12 @@ TEST_F(CommandProcessorTest, BusyQueuesOneCommandAndRefusesTheNext)
 TEST_F(CommandProcessorTest, SendingSetsBusyOrBeeps)
 {
     EXPECT_EQ(process(QStringLiteral("GQUA")), 1);
-    EXPECT_EQ(session->currentState, QStringLiteral("BUSY"));
-    session->currentState = QStringLiteral("READY");
+    EXPECT_EQ(session->screen.currentState, QStringLiteral("BUSY"));
+    session->screen.currentState = QStringLiteral("READY");
     host.answer = false;
     EXPECT_EQ(process(QStringLiteral("GQUA")), 0);
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(session->currentState, QStringLiteral("READY"));
+    EXPECT_EQ(session->screen.currentState, QStringLiteral("READY"));
 
     session->mySessionID.clear();
     host.sent.clear();
@@ -168,20 +168,20 @@ TEST_F(CommandProcessorTest, HistoryRecordsOperatorCommandsButNoSecrets)
     const auto count = [&] { return dataServer->GetRecordCount(session->tableHistory); };
     process(QStringLiteral("GQUA|R1"), false, QString());
     EXPECT_EQ(count(), 1);
-    session->currentState.clear();
+    session->screen.currentState.clear();
     process(QStringLiteral("GQUA|R2"), false, QStringLiteral("NO_HISTORY"));
     // A button's f990 action is not history; a typed command is.
-    session->currentState.clear();
+    session->screen.currentState.clear();
     process(QString(X("~")), true, QStringLiteral("PENDING_ACTION:SAVE"));
     EXPECT_EQ(count(), 1);
-    session->currentState.clear();
+    session->screen.currentState.clear();
     process(X("~&COMMAND~GQUA~&PRM1~R3~"), true, QStringLiteral("PENDING_ACTION:"));
     EXPECT_EQ(count(), 2);
-    session->currentState.clear();
+    session->screen.currentState.clear();
     process(X("~&COMMAND~GQUA~@PASSWORD~pw~"), true, QStringLiteral("PENDING_ACTION:"));
     EXPECT_EQ(count(), 2);
     state.NoCommandAccess = true;
-    session->currentState.clear();
+    session->screen.currentState.clear();
     process(QStringLiteral("GQUA|R4"), false, QString());
     EXPECT_EQ(count(), 2);
     ASSERT_TRUE(dataServer->dbSaveTable(session->tableHistory));

@@ -32,7 +32,7 @@ TEST_F(MenuCommandsTest, ToolsMenu)
 
     EXPECT_TRUE(menu(QStringLiteral("TOOLS"), QStringLiteral("WFTRACE")));
     EXPECT_EQ(host.sent.last().text, X("~f990~GUTL~f991~SETSWITCHES~f992~YZG2~f993~~f994~~"));
-    session->currentState.clear();
+    session->screen.currentState.clear();
     EXPECT_FALSE(menu(QStringLiteral("TOOLS"), QStringLiteral("WFTRACE"), true));
     EXPECT_EQ(host.sent.last().text, X("~f990~GUTL~f991~SETSWITCHES~f992~-YZG2~f993~~f994~~"));
 
@@ -102,8 +102,8 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
     EXPECT_EQ(windows, QStringList({QStringLiteral("CONNECTSELECTION:ONLINE")}));
 
     session->connected = true;
-    session->lasturl = dir.path() + QStringLiteral("/screen.htm");
-    QFile screen(session->lasturl);
+    session->screen.lasturl = dir.path() + QStringLiteral("/screen.htm");
+    QFile screen(session->screen.lasturl);
     ASSERT_TRUE(screen.open(QIODevice::WriteOnly));
     screen.write("<!-- QUORUDIT GMENU -->");
     screen.close();

@@ -10,7 +10,7 @@ class SessionCommandsTest : public CommandFixture
 protected:
     QString execute(const QString &operation, const QString &appletId, const QString &data)
     {
-        session->currentState = QStringLiteral("READY");
+        session->screen.currentState = QStringLiteral("READY");
         return SessionCommands(*session, *services).Execute(operation, appletId, data);
     }
 };
@@ -24,7 +24,7 @@ TEST_F(SessionCommandsTest, SubmitGoesOnlyToTheSessionItNames)
               QStringLiteral("1"));
     ASSERT_EQ(host.sent.size(), 1);
     EXPECT_EQ(host.sent[0].service, QStringLiteral("qs0001"));
-    EXPECT_EQ(session->currentState, QStringLiteral("BUSY"));
+    EXPECT_EQ(session->screen.currentState, QStringLiteral("BUSY"));
     host.answer = false;
     EXPECT_EQ(execute(QStringLiteral("SUBMIT"), QStringLiteral("QS0001"), QStringLiteral("x")),
               QStringLiteral("0"));

@@ -1,6 +1,6 @@
 #include "Workstation.h"
 #include "MgrMain.h"
-#include "PlaceholderMainWindow.h"
+#include "frmMDIFrame.h"
 #include "RecordingPrompter.h"
 #include "Session.h"
 #include "WidgetStartupUi.h"

@@ -49,7 +49,7 @@ bool CommandServices::isBusy(Session &session)
 {
     if (mainWindowBusy)
         return mainWindowBusy(session);
-    return session.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) == 0;
+    return session.screen.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) == 0;
 }
 
 bool CommandServices::isMobileDisplay(Session &session)

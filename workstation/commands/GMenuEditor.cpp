@@ -28,7 +28,7 @@ void GMenuEditor::EditGMenu(Session &session)
     }
     QString key;
     bool review = false;
-    const QString screen = session.lasturl;
+    const QString screen = session.screen.lasturl;
     if (qc::FileContains(screen, QStringLiteral("QUORUDIT GMENU")) ||
         qc::FileContains(screen, QStringLiteral("FRAME"))) {
         // Without the page chooser there is nothing to choose from: as cancelled.

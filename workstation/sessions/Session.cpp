@@ -179,7 +179,7 @@ void Session::DoDisconnect()
     SignedOn = false;
     mySessionID.clear();
     curVersionNum = 0;
-    currentFrameset.clear();
+    screen.currentFrameset.clear();
     ProcessedAutoLogin = false;
     SessionDir = m_state.ProgramDir;
     if (m_state.manager)
@@ -266,24 +266,25 @@ void Session::Activate()
 {
     do_gui_command(QStringLiteral("CAPTION"), QString());
     do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
-    if (!LastMenu.isEmpty())
-        do_gui_command(QStringLiteral("SETMENU"), LastMenu);
-    do_gui_command(QStringLiteral("SETGUI"), LastGui);
+    if (!screen.LastMenu.isEmpty())
+        do_gui_command(QStringLiteral("SETMENU"), screen.LastMenu);
+    do_gui_command(QStringLiteral("SETGUI"), screen.LastGui);
     do_gui_command(QStringLiteral("STATE"),
                    SignedOn ? QStringLiteral("SIGNED_ON") : QStringLiteral("SIGNED_OFF"));
-    if (!LastFixedCuecard.isEmpty())
-        do_gui_command(QStringLiteral("CUECARD"), LastFixedCuecard);
+    if (!screen.LastFixedCuecard.isEmpty())
+        do_gui_command(QStringLiteral("CUECARD"), screen.LastFixedCuecard);
     else
         do_gui_command(QStringLiteral("CUECARDCLOSE"), QString());
 }
 
 QString Session::do_gui_command(const QString &command, const QString &data)
 {
-    if (command.compare(QLatin1String("STATE"), Qt::CaseInsensitive) == 0)
-        currentState = data;
     Q_EMIT guiCommand(command, data);
     if (m_state.display)
         return m_state.display->do_gui_command(*this, command, data);
+    // Without screens the state is taken as it comes.
+    if (command.compare(QLatin1String("STATE"), Qt::CaseInsensitive) == 0)
+        screen.currentState = data;
     return QString();
 }
 

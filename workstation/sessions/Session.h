@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScreenSessionState.h"
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <QObject>
@@ -33,16 +35,8 @@ public:
     bool OffLine = false;
     HostSocket *WinsockInstance = nullptr;
 
-    // --- screens and host state
-    QString lasturl;
-    QString lastFramesUrl;
-    QString LastFixedCuecard;
-    QString LastMenu;
-    QString LastGui;
-    QString currentFrameset;
-    QString currentState;
-    QString treefile;
-    bool OutofSynch = false;
+    // --- screens and host state, kept by the screen layer; replayed on Activate
+    ScreenSessionState screen;
 
     // --- output polling
     bool bSetReady = false;

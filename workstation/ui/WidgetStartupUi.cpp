@@ -1,12 +1,11 @@
 #include "WidgetStartupUi.h"
 
 #include "AppState.h"
-#include "PlaceholderDisplay.h"
-#include "PlaceholderMainWindow.h"
 #include "Preferences.h"
 #include "Rsplash.h"
+#include "ScreenLayer.h"
 #include "SignOnDialog.h"
-#include "WindowGeometry.h"
+#include "frmMDIFrame.h"
 
 #include <QApplication>
 
@@ -14,9 +13,15 @@ WidgetStartupUi::WidgetStartupUi(AppState &state) : m_state(state) {}
 
 WidgetStartupUi::~WidgetStartupUi()
 {
-    if (m_state.display == m_display.get())
+    if (m_state.display == m_screens.get())
         m_state.display = nullptr;
+    m_screens.reset();
     delete m_main;
+}
+
+frmMDIFrame *WidgetStartupUi::mainWindow() const
+{
+    return static_cast<frmMDIFrame *>(m_main.data());
 }
 
 bool WidgetStartupUi::askSignOn(bool encrypted, QString *user, QString *password)
@@ -46,16 +51,15 @@ void WidgetStartupUi::closeSplash()
 
 void WidgetStartupUi::loadMainWindow()
 {
-    m_main = new PlaceholderMainWindow();
-    m_main->setWindowTitle(m_state.notConnectedCaption());
-    m_main->onCloseRequested = [this] {
+    m_state.prefs->LoadWindowSettings();
+    auto *frame = new frmMDIFrame(m_state);
+    m_main = frame;
+    frame->hooks().closeRequested = [this] {
         if (m_onCloseRequested)
             m_onCloseRequested();
     };
-    m_display = std::make_unique<PlaceholderDisplay>(m_main);
-    m_state.display = m_display.get();
-    Preferences &prefs = *m_state.prefs;
-    WindowGeometry::apply(*m_main, prefs.LoadWindowSettings(), prefs.viewing().saveSettings);
+    m_screens = std::make_unique<ScreenLayer>(m_state, *frame);
+    m_state.display = m_screens.get();
 }
 
 void WidgetStartupUi::showMainWindow()
@@ -71,17 +75,18 @@ std::optional<WindowLayout> WidgetStartupUi::currentLayout() const
 {
     if (!m_main)
         return std::nullopt;
-    return WindowGeometry::capture(*m_main, m_state.prefs->windowLayout().panelWidth);
+    return mainWindow()->currentLayout();
 }
 
 void WidgetStartupUi::unloadAllButManager()
 {
     if (m_splash)
         m_splash->close();
-    if (m_state.display == m_display.get())
+    if (m_state.display == m_screens.get())
         m_state.display = nullptr;
+    m_screens.reset();
     if (m_main) {
-        m_main->allowClose();
+        mainWindow()->allowClose();
         m_main->close();
     }
     const auto windows = QApplication::topLevelWidgets();

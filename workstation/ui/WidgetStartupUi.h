@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 
-#include "PlaceholderMainWindow.h"
 #include "Rsplash.h"
+
 struct AppState;
+class frmMDIFrame;
+class ScreenLayer;
 
 // The real windows of start-up and exit.
 class WidgetStartupUi : public StartupUi
@@ -31,7 +33,7 @@ public:
         m_onCloseRequested = std::move(handler);
     }
 
-    PlaceholderMainWindow *mainWindow() const { return m_main; }
+    frmMDIFrame *mainWindow() const;
     // Nobody is there to answer dialogs: they count as cancelled.
     void setUnattended(bool on) { m_unattended = on; }
 
@@ -39,7 +41,7 @@ private:
     AppState &m_state;
     std::function<void()> m_onCloseRequested;
     bool m_unattended = false;
-    std::unique_ptr<class PlaceholderDisplay> m_display;
     QPointer<Rsplash> m_splash;
-    QPointer<PlaceholderMainWindow> m_main;
+    QPointer<QWidget> m_main;
+    std::unique_ptr<ScreenLayer> m_screens;
 };

@@ -1,0 +1,160 @@
+#include "ScreenLayer.h"
+
+#include "AppState.h"
+#include "BrowserForm.h"
+#include "CommandServices.h"
+#include "MgrMain.h"
+#include "Session.h"
+#include "SessionScreen.h"
+#include "frmMDIFrame.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+ScreenLayer::ScreenLayer(AppState &app, frmMDIFrame &frame, QObject *parent)
+    : QObject(parent), m_app(app), m_frame(frame)
+{
+    installHooks();
+}
+
+ScreenLayer::~ScreenLayer()
+{
+    frmMDIFrame::Hooks &hooks = m_frame.hooks();
+    hooks.currentSession = nullptr;
+    hooks.sessionCount = nullptr;
+    hooks.closeSession = nullptr;
+    if (m_app.manager) {
+        CommandServices &services = CommandServices::of(m_app);
+        services.obtainSubmitString = nullptr;
+        services.mainWindowBusy = nullptr;
+        services.mobileDisplay = nullptr;
+    }
+    // The windows refer to their session's screen: they go first.
+    for (auto &[session, screen] : m_screens) {
+        disconnect(session, nullptr, this, nullptr);
+        if (BrowserForm *form = screen->form()) {
+            QWidget *window = form->parentWidget() ? form->parentWidget() : form;
+            delete window;
+        }
+    }
+}
+
+void ScreenLayer::installHooks()
+{
+    frmMDIFrame::Hooks &hooks = m_frame.hooks();
+    hooks.currentSession = [this]() -> ScreenSession * { return currentScreen(); };
+    hooks.sessionCount = [this] { return int(m_app.Sessions.size()); };
+    hooks.closeSession = [this](ScreenSession *screen) {
+        Session *session = sessionOf(screen);
+        if (!session || !m_app.manager)
+            return 1;
+        return m_app.manager->CloseSession(session) ? 0 : 1;
+    };
+
+    CommandServices &services = CommandServices::of(m_app);
+    services.obtainSubmitString = [this](Session &session, const QString &frameName) {
+        BrowserForm *form = formOf(session);
+        return form ? form->ObtainSubmitString(frameName) : QString();
+    };
+    services.mainWindowBusy = [this](Session &) { return m_frame.isbusy(); };
+    services.mobileDisplay = [](Session &session) { return session.screen.mobile; };
+}
+
+QString ScreenLayer::do_gui_command(Session &session, const QString &command, const QString &data)
+{
+    // The session without a connection that stands in before the first one has no screens.
+    if (&session == m_app.PlaceholderSession)
+        return QString();
+    SessionScreen &screen = screenFor(session);
+    if (session.connected)
+        ensureForm(screen);
+
+    if (command.compare(QLatin1String("SHOWSERVERPAGE"), Qt::CaseInsensitive) == 0) {
+        ensureForm(screen);
+        const qsizetype sep = data.indexOf(QChar(kFieldSeparator));
+        const QString file = QDir::cleanPath(sep < 0 ? data : data.left(sep));
+        screen.commands().ShowServerPage(file, sep < 0 ? QString() : data.mid(sep));
+        return QString();
+    }
+    QString text = data;
+    screen.commands().do_gui_command(command, text);
+    return text;
+}
+
+SessionScreen &ScreenLayer::screenFor(Session &session)
+{
+    auto found = m_screens.find(&session);
+    if (found != m_screens.end())
+        return *found->second;
+    auto screen = std::make_unique<SessionScreen>(session, &m_frame, m_app,
+                                                  [this](const SessionScreen &s) { return isCurrent(s); });
+    SessionScreen &ref = *screen;
+    m_screens.emplace(&session, std::move(screen));
+    connect(&session, &QObject::destroyed, this, &ScreenLayer::sessionDestroyed);
+    return ref;
+}
+
+void ScreenLayer::ensureForm(SessionScreen &screen)
+{
+    if (screen.form() || m_app.Embedded)
+        return;
+    auto *form = new BrowserForm(screen, &m_frame, m_app);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    screen.setForm(form);
+    QMdiSubWindow *sub = m_frame.addChild(form);
+    sub->showMaximized();
+}
+
+void ScreenLayer::sessionDestroyed(QObject *session)
+{
+    auto found = m_screens.find(session);
+    if (found == m_screens.end())
+        return;
+    std::unique_ptr<SessionScreen> screen = std::move(found->second);
+    m_screens.erase(found);
+    screen->sessionGone();
+    BrowserForm *form = screen->form();
+    if (!form)
+        return;
+    // The window may be inside one of its own callbacks: it goes on the next turn,
+    // and its session's screen with it.
+    QWidget *window = form->parentWidget() ? form->parentWidget() : form;
+    SessionScreen *orphan = screen.release();
+    connect(form, &QObject::destroyed, [orphan] { delete orphan; });
+    window->deleteLater();
+}
+
+bool ScreenLayer::isCurrent(const SessionScreen &screen) const
+{
+    const SessionScreen *current = currentScreen();
+    return current == &screen;
+}
+
+SessionScreen *ScreenLayer::currentScreen() const
+{
+    if (QMdiSubWindow *sub = m_frame.mdiArea()->currentSubWindow()) {
+        for (const auto &[session, screen] : m_screens)
+            if (screen->form() && screen->form() == sub->widget())
+                return screen.get();
+    }
+    Session *active = m_app.manager ? m_app.manager->activeSession() : nullptr;
+    if (!active || active == m_app.PlaceholderSession)
+        return nullptr;
+    const auto found = m_screens.find(active);
+    return found == m_screens.end() ? nullptr : found->second.get();
+}
+
+BrowserForm *ScreenLayer::formOf(const Session &session) const
+{
+    const auto found = m_screens.find(&session);
+    return found == m_screens.end() ? nullptr : found->second->form();
+}
+
+Session *ScreenLayer::sessionOf(ScreenSession *screen) const
+{
+    for (const auto &[session, s] : m_screens)
+        if (s.get() == screen)
+            return s->session();
+    return nullptr;
+}

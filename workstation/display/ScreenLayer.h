@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DisplaySink.h"
+
+#include <QObject>
+#include <QString>
+#include <map>
+#include <memory>
+
+struct AppState;
+class BrowserForm;
+class frmMDIFrame;
+class ScreenSession;
+class Session;
+class SessionScreen;
+
+// The running program's screen layer: gives each connected session a screen
+// window in the main frame, carries out the sessions' display commands there,
+// and lends the main frame and command processing what they ask of screens.
+class ScreenLayer : public QObject, public DisplaySink
+{
+    Q_OBJECT
+public:
+    ScreenLayer(AppState &app, frmMDIFrame &frame, QObject *parent = nullptr);
+    ~ScreenLayer() override;
+
+    // DisplaySink. "SHOWSERVERPAGE" takes the screen file and its page directive.
+    QString do_gui_command(Session &session, const QString &command, const QString &data) override;
+
+    // The session's screen window; nullptr before it was needed.
+    BrowserForm *formOf(const Session &session) const;
+    // The session the operator works in: the active screen window's, else the manager's.
+    SessionScreen *currentScreen() const;
+
+private:
+    SessionScreen &screenFor(Session &session);
+    void ensureForm(SessionScreen &screen);
+    void sessionDestroyed(QObject *session);
+    bool isCurrent(const SessionScreen &screen) const;
+    Session *sessionOf(ScreenSession *screen) const;
+    void installHooks();
+
+    AppState &m_app;
+    frmMDIFrame &m_frame;
+    std::map<const QObject *, std::unique_ptr<SessionScreen>> m_screens;
+};

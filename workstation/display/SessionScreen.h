@@ -1,0 +1,51 @@
+#pragma once
+
+#include "DisplayCommands.h"
+#include "ScreenSession.h"
+
+#include <QPointer>
+#include <functional>
+
+struct AppState;
+class BrowserForm;
+class MainFrameLink;
+class Session;
+
+// A session as its screen window and display commands see it. The session
+// may end before its window has gone: from then on the window's requests are
+// dropped.
+class SessionScreen : public ScreenSession
+{
+public:
+    SessionScreen(Session &session, MainFrameLink *frame, AppState &app,
+                  std::function<bool(const SessionScreen &)> isCurrent);
+
+    Session *session() const { return m_session; }
+    void sessionGone() { m_session = nullptr; }
+    DisplayCommands &commands() { return m_commands; }
+    BrowserForm *form() const { return m_form; }
+    void setForm(BrowserForm *form);
+
+    // ScreenSession
+    QString mySessionID() const override;
+    QString SessionName() const override;
+    QString SessionDir() const override;
+    bool connected() const override;
+    bool isCurrentSession() const override;
+    ScreenSessionState &screenState() override;
+    ScreenWindow *screenWindow() override;
+    QString Execute(const QString &operation, const QString &appletId, const QString &theData) override;
+    QString GetServerValue(const QString &name) override;
+    void ProcessJavaAppletCommand(const QString &query) override;
+    void Activate() override;
+    void do_gui_command(const QString &theCommand, QString &theData) override;
+
+private:
+    Session *m_session;
+    AppState &m_app;
+    std::function<bool(const SessionScreen &)> m_isCurrent;
+    DisplayCommands m_commands;
+    QPointer<BrowserForm> m_form;
+    // Where the screen state lives once the session has gone.
+    ScreenSessionState m_leftOver;
+};

@@ -42,6 +42,12 @@ export QUORCORVA_HOME="$home"
 # The demo's documented operator (hostsim/demo/README.md); the sign-on library reads these.
 export QUORCORVA_SIGNON_USER="${QUORCORVA_SIGNON_USER:-demo}" QUORCORVA_SIGNON_PASSWORD="${QUORCORVA_SIGNON_PASSWORD:-demo}"
 
+# Chromium refuses to run its sandbox as root; ordinary users keep it on.
+if [ "$(id -u)" = 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX:-}" ]; then
+    echo "run-workstation: running as root, so the web engine's sandbox is off for this run"
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+
 "$bin/qchostsim" --port "$port" --demo "$here/hostsim/demo" &
 sim_pid=$!
 sleep 1

@@ -15,7 +15,7 @@ class DisplayCommandsTest : public ::testing::Test
 protected:
     DisplayCommandsTest() : prefs(dir.path() + QStringLiteral("/")), session(app, &frame)
     {
-        app.WorkDir = dir.path() + QStringLiteral("/");
+        app.WorkDir = dir.path(); // as the program names it: no closing "/"
         app.ProgramDir = dir.path() + QStringLiteral("/prog/");
         app.prefs = &prefs;
         session.window = &window;
@@ -78,7 +78,7 @@ TEST_F(DisplayCommandsTest, FramesetIsWrittenOnceThenFramesAreNavigated)
     session.commands.ShowServerPage(QStringLiteral("/w/s1.htm"), frameset);
     ASSERT_EQ(window.log.size(), 2);
     ASSERT_TRUE(
-        window.log[0].startsWith(QStringLiteral("ChangeLayout:") + app.WorkDir + QStringLiteral("fr")));
+        window.log[0].startsWith(QStringLiteral("ChangeLayout:") + app.WorkDir + QStringLiteral("/fr")));
     const QString file = window.log[0].mid(13);
     EXPECT_TRUE(file.endsWith(QStringLiteral("_MAIN.htm")));
     QFile f(file);

@@ -298,8 +298,10 @@ QString DisplayCommands::nextFramesetFile(const QString &framesetName) const
     QString safeName = framesetName;
     for (const QChar c : QStringLiteral("/\\"))
         safeName.replace(c, QLatin1Char('_'));
-    return m_app.WorkDir + QStringLiteral("fr") + QString::number(n) + QLatin1Char('_') + safeName +
-           QStringLiteral(".htm");
+    // The work directory is named with or without its closing "/".
+    return QDir(m_app.WorkDir)
+        .filePath(QStringLiteral("fr") + QString::number(n) + QLatin1Char('_') + safeName +
+                  QStringLiteral(".htm"));
 }
 
 void DisplayCommands::ShowServerPage(const QString &theFile, const QString &theDirective)

@@ -1,30 +1,39 @@
-// Times whole exchanges against the host simulator on loopback: from the
-// operator's submit (a posted form through the session's command entry) to
-// the next screen record handed to the display layer. The simulator runs in
-// this process, on the same event loop, as the tests use it. Each submit starts
-// at a random moment of the 50 ms output poll, as an operator's does. Prints median
-// and 95th percentile over 200 exchanges beside the poll interval, which
-// bounds how long a record waits in the host library before it is fetched.
+// Times whole exchanges against the host simulator on loopback, as the
+// operator meets them: from the click on a form's submit button in the screen
+// window to the next screen's document-complete there. The program runs with
+// its windows (offscreen), its sessions and the in-process simulator on one
+// event loop. Each click falls at a random moment of the 50 ms output poll,
+// as an operator's does. Prints median and 95th percentile over 200 exchanges
+// beside the floor: a bare web view loading the same screen file.
 #include "AppState.h"
+#include "BrowserForm.h"
 #include "DemoFlowReader.h"
 #include "HostServer.h"
 #include "MgrMain.h"
 #include "RecordingPrompter.h"
+#include "ScreenPage.h"
 #include "Session.h"
 #include "UserStore.h"
+#include "WidgetStartupUi.h"
 #include "Workstation.h"
+#include "frmMDIFrame.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -62,11 +71,36 @@ double percentile(std::vector<double> values, double p)
     return values[i];
 }
 
+BrowserForm *screenWindow(frmMDIFrame &frame)
+{
+    const auto subs = frame.mdiArea()->subWindowList();
+    for (QMdiSubWindow *sub : subs)
+        if (auto *form = qobject_cast<BrowserForm *>(sub->widget()))
+            return form;
+    return nullptr;
+}
+
+void printLine(const char *what, const std::vector<double> &t)
+{
+    std::printf("  %-48s median %6.2f ms   p95 %6.2f ms   min %6.2f ms   max %6.2f ms\n", what,
+                percentile(t, 0.5), percentile(t, 0.95), percentile(t, 0), percentile(t, 1));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Chromium refuses its sandbox as root (CI machines).
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QTemporaryDir home;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        qputenv(name, home.path().toUtf8());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+
     QString error;
     const auto flow = hostsim::DemoFlowReader::readFolder(QStringLiteral(QC_HOSTSIM_DEMO_DIR), &error);
     if (!flow) {
@@ -96,85 +130,121 @@ int main(int argc, char **argv)
 
     RecordingPrompter prompter;
     Workstation ws(Workstation::Options{programDir, executable, QString()}, prompter);
+    WidgetStartupUi ui(ws.state());
+    ui.setUnattended(true);
+    ws.setUi(&ui);
     if (!ws.start())
         return 1;
+    frmMDIFrame &frame = *ui.mainWindow();
+    frame.resize(1000, 700);
     ws.state().manager->connectPartner(QStringLiteral("LIVE"));
     Session *session = nullptr;
     if (!QTest::qWaitFor(
             [&] {
                 for (Session *s : ws.state().Sessions)
                     session = s->SignedOn ? s : session;
-                return session != nullptr;
+                return session != nullptr && screenWindow(frame) != nullptr;
             },
             15000)) {
         std::fprintf(stderr, "no sign-on\n");
         return 1;
     }
-    bool screenArrived = false;
+    BrowserForm &form = *screenWindow(frame);
+    const auto clickSave = [&](const QString &button) {
+        form.page()->runJavaScript(QStringLiteral("document.forms[0]['@ACTION=%1'].click();").arg(button));
+    };
+
     QElapsedTimer clock;
-    double lastMs = 0;
-    QObject::connect(session, &Session::guiCommand, [&](const QString &c, const QString &) {
-        if (c == QLatin1String("SHOWSERVERPAGE") && !screenArrived) {
-            lastMs = double(clock.nsecsElapsed()) / 1e6;
-            screenArrived = true;
+    double recordMs = 0, hostMs = 0, completeMs = 0;
+    bool recordArrived = false, completed = false;
+    QString shownFile;
+    QObject::connect(session, &Session::guiCommand, [&](const QString &c, const QString &data) {
+        if (c == QLatin1String("SHOWSERVERPAGE") && !recordArrived) {
+            recordMs = double(clock.nsecsElapsed()) / 1e6;
+            recordArrived = true;
+            shownFile = data.section(QChar(kFieldSeparator), 0, 0);
         }
     });
-    const auto idle = [&] {
-        return waitUntil([&] { return session->screen.currentState != QLatin1String("BUSY"); }, 10000);
-    };
-    const QChar x(kFieldSeparator);
-    const QString fields = x + QStringLiteral("ITEMID") + x + QStringLiteral("4711") + x +
-                           QStringLiteral("CUSTNAME") + x + QStringLiteral("Smith & Co") + x +
-                           QStringLiteral("AMOUNT") + x + QStringLiteral("125.50") + x;
-    if (session->Execute(QStringLiteral("SUBMITCOMMAND"), QStringLiteral("PENDING_ACTION:WORK"),
-                         QString(x)) != QLatin1String("1") ||
-        !idle())
-        return 1;
-
-    QRandomGenerator random(4711);
-    std::vector<double> times;
-    std::vector<double> toHost;
-    std::vector<double> inExecute;
-    double hostMs = 0;
     QObject::connect(&host, &hostsim::HostServer::messageReceived, [&](const hostsim::ReceivedMessage &m) {
         if (m.type == qcproto::MessageType::Command)
             hostMs = double(clock.nsecsElapsed()) / 1e6;
     });
-    for (int i = 0; i < kExchanges + 10; ++i) {
-        if (!idle())
-            return 1;
-        // Submits fall anywhere in the poll interval, as an operator's do.
-        QTest::qWait(int(random.bounded(MgrMain::kPollIntervalMs)) + 1);
-        screenArrived = false;
-        clock.start();
-        if (session->Execute(QStringLiteral("SUBMITCOMMAND"), QStringLiteral("PENDING_ACTION:SAVE"),
-                             fields) != QLatin1String("1")) {
-            std::fprintf(stderr, "exchange %d refused\n", i);
-            return 1;
+    QObject::connect(&form, &BrowserForm::documentCompleted, [&](const QString &url) {
+        if (recordArrived && !completed && url.endsWith(QLatin1String("_workitem-saved.htm"))) {
+            completeMs = double(clock.nsecsElapsed()) / 1e6;
+            completed = true;
         }
-        const double executeMs = double(clock.nsecsElapsed()) / 1e6;
-        if (!waitUntil([&] { return screenArrived; }, 10000)) {
+    });
+    const auto ready = [&] {
+        return waitUntil(
+            [&] { return session->screen.currentState != QLatin1String("BUSY") && form.isLoadComplete(); },
+            10000);
+    };
+    if (!ready())
+        return 1;
+    // Main menu -> work item, then Save over and over on the saved work item.
+    recordArrived = true; // not timed
+    clickSave(QStringLiteral("WORK"));
+    if (!waitUntil([&] { return form.page()->url().toLocalFile().endsWith(QLatin1String("_workitem.htm")); },
+                   10000) ||
+        !ready())
+        return 1;
+
+    QRandomGenerator random(4711);
+    std::vector<double> whole, toRecord, toHost;
+    QString lastScreen;
+    for (int i = 0; i < kExchanges + 10; ++i) {
+        if (!ready())
+            return 1;
+        // Clicks fall anywhere in the poll interval, as an operator's do.
+        QTest::qWait(int(random.bounded(MgrMain::kPollIntervalMs)) + 1);
+        recordArrived = completed = false;
+        clock.start();
+        clickSave(QStringLiteral("SAVE"));
+        if (!waitUntil([&] { return completed; }, 10000)) {
             std::fprintf(stderr, "exchange %d: no screen\n", i);
             return 1;
         }
         if (i >= 10) { // the first ones warm the caches
-            times.push_back(lastMs);
+            whole.push_back(completeMs);
+            toRecord.push_back(recordMs);
             toHost.push_back(hostMs);
-            inExecute.push_back(executeMs);
         }
     }
-    const double median = percentile(times, 0.5);
-    const double p95 = percentile(times, 0.95);
-    std::printf("exchange submit -> next screen record at the display layer, %d exchanges on loopback\n",
-                kExchanges);
-    std::printf("  median %.2f ms   p95 %.2f ms   min %.2f ms   max %.2f ms\n", median, p95,
-                percentile(times, 0), percentile(times, 1));
-    std::printf("  of which submit -> command at the host: median %.2f ms   p95 %.2f ms\n",
-                percentile(toHost, 0.5), percentile(toHost, 0.95));
-    std::printf("  of which inside Execute (command text built, handed to the library): median %.3f ms\n",
-                percentile(inExecute, 0.5));
-    std::printf("  poll interval %d ms: median / (poll interval) = %.2f\n", MgrMain::kPollIntervalMs,
-                median / MgrMain::kPollIntervalMs);
+    // Keep a copy of the last screen: the work directory goes with the program.
+    const QString floorFile = home.path() + QStringLiteral("/floor.htm");
+    QFile::copy(shownFile, floorFile);
     ws.queryUnload();
+
+    // The floor: a bare view with the engine's default profile loading the same file.
+    QWebEngineView bare;
+    bare.resize(1000, 700);
+    bare.show();
+    bool loaded = false;
+    QObject::connect(&bare, &QWebEngineView::loadFinished, [&] { loaded = true; });
+    std::vector<double> floor;
+    for (int i = 0; i < kExchanges + 10; ++i) {
+        loaded = false;
+        clock.start();
+        bare.load(QUrl::fromLocalFile(floorFile));
+        if (!waitUntil([&] { return loaded; }, 10000))
+            return 1;
+        if (i >= 10)
+            floor.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+
+    const double floorMedian = percentile(floor, 0.5);
+    const double median = percentile(whole, 0.5);
+    const double goal = floorMedian + MgrMain::kPollIntervalMs + 20;
+    std::printf(
+        "exchange: click on Save in the screen window -> next screen document-complete, %d exchanges on "
+        "loopback\n",
+        kExchanges);
+    printLine("whole exchange", whole);
+    printLine("of which click -> command at the host", toHost);
+    printLine("of which click -> screen record at the display", toRecord);
+    printLine("floor: bare web view loading the same file", floor);
+    std::printf("  median / floor median = %.2f; goal: median <= floor + poll %d ms + 20 ms = %.2f ms: %s\n",
+                median / floorMedian, MgrMain::kPollIntervalMs, goal, median <= goal ? "met" : "missed");
     return 0;
 }

@@ -71,6 +71,9 @@ protected:
         ASSERT_NE(form(), nullptr);
         QObject::connect(form(), &BrowserForm::documentCompleted,
                          [this](const QString &url) { completed << url; });
+        // The first screen after the sign-on may have completed already.
+        if (form()->isLoadComplete())
+            completed << form()->page()->url().toString();
     }
 
     void TearDown() override
@@ -108,13 +111,14 @@ protected:
         const bool ok = QTest::qWaitFor(
             [&] {
                 BrowserForm *f = form();
-                const bool shown = f && (f->page()->url().toLocalFile().endsWith(QLatin1String(fileEnd)) ||
-                                         !completed.filter(QLatin1String(fileEnd)).isEmpty());
+                const bool shown = f && !completed.filter(QLatin1String(fileEnd)).isEmpty();
                 return shown && f->isLoadComplete() &&
                        frame->statusPanel(QStringLiteral("ZFHSTATUS")) == QLatin1String(status);
             },
             15000);
-        if (!ok)
+        if (ok)
+            completed.clear(); // the next screen must complete anew
+        else
             ADD_FAILURE() << "shown: " << completed.join(u' ').toStdString() << " status "
                           << frame->statusPanel(QStringLiteral("ZFHSTATUS")).toStdString();
         return ok;
@@ -181,6 +185,11 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
     ASSERT_TRUE(waitReceived(X("~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~ITEMID~4711~CUSTNAME~"
                                "J\xc3\xb6nes & Co~AMOUNT~99~PRIORITY~NORMAL~CHANNEL~PHONE~NOTES~a|b [x]~")));
     ASSERT_TRUE(waitForScreen("_workitem-saved.htm", "Work item 4711 saved again."));
+
+    // A pseudo-link on the screen is a command of its own, without the form.
+    js(QStringLiteral("document.links[0].click();"));
+    ASSERT_TRUE(waitReceived(X("~f990~MAIN~f991~~f992~~f993~~f994~~")));
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Main menu."));
     EXPECT_TRUE(prompter.prompts.isEmpty());
 }
 

@@ -190,6 +190,10 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
     js(QStringLiteral("document.links[0].click();"));
     ASSERT_TRUE(waitReceived(X("~f990~MAIN~f991~~f992~~f993~~f994~~")));
     ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Main menu."));
+
+    // A menu item whose window this workstation does not have says so.
+    session->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("MENU:HELP|ABOUT"));
+    EXPECT_EQ(frame->statusPanel(QString()), QStringLiteral("ABOUT is not available in this workstation."));
     EXPECT_TRUE(prompter.prompts.isEmpty());
 }
 

@@ -59,6 +59,19 @@ void ScreenLayer::installHooks()
     };
     services.mainWindowBusy = [this](Session &) { return m_frame.isbusy(); };
     services.mobileDisplay = [](Session &session) { return session.screen.mobile; };
+
+    // Windows and applets of parts the program does not have yet: the operator is told, nothing pretends.
+    connect(&services, &CommandServices::windowRequested, this,
+            [this](Session *, const QString &window, const QString &) { notAvailable(window); });
+    connect(&services, &CommandServices::appletRequested, this,
+            [this](Session *, const QString &applet, const QString &command, const QString &) {
+                notAvailable(applet.isEmpty() ? command : applet);
+            });
+}
+
+void ScreenLayer::notAvailable(const QString &what)
+{
+    m_frame.setStatusPanel(QString(), what + QStringLiteral(" is not available in this workstation."));
 }
 
 QString ScreenLayer::do_gui_command(Session &session, const QString &command, const QString &data)

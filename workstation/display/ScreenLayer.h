@@ -39,6 +39,7 @@ private:
     bool isCurrent(const SessionScreen &screen) const;
     Session *sessionOf(ScreenSession *screen) const;
     void installHooks();
+    void notAvailable(const QString &what);
 
     AppState &m_app;
     frmMDIFrame &m_frame;

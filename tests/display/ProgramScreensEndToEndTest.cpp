@@ -3,21 +3,19 @@
 // frame, and what the operator does on them arriving at the host.
 #include "AppState.h"
 #include "BrowserForm.h"
-#include "DemoFlowReader.h"
-#include "HostServer.h"
 #include "MgrMain.h"
 #include "RecordingPrompter.h"
 #include "ScreenPage.h"
 #include "Session.h"
-#include "UserStore.h"
 #include "WidgetStartupUi.h"
 #include "Workstation.h"
 #include "frmMDIFrame.h"
 
-#include <QFile>
+#include "../support/DemoHost.h"
+#include "../support/DemoProgramDir.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,37 +25,16 @@
 
 namespace {
 
-QString X(const char *text)
-{
-    // "~" stands for the field separator in expected texts.
-    return QString::fromUtf8(text).replace(u'~', QChar(kFieldSeparator));
-}
-
 class ProgramScreensEndToEndTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         QString error;
-        auto flow = hostsim::DemoFlowReader::readFolder(QStringLiteral(QC_HOSTSIM_DEMO_DIR), &error);
-        ASSERT_TRUE(flow) << error.toStdString();
-        host.setDemo(*flow,
-                     hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
-        ASSERT_TRUE(host.listen(0, &error)) << error.toStdString();
-        programDir = dir.path() + u'/';
-        for (const char *lib : {"libqccomm.so", "libdemosignon.so"})
-            QFile::link(QStringLiteral(QC_PROGRAM_DIR "/") + QLatin1String(lib),
-                        programDir + QLatin1String(lib));
-        const QString executable = programDir + QStringLiteral("QCpro");
-        QFile(executable).open(QIODevice::WriteOnly);
-        qputenv("QUORCORVA_SIGNON_USER", "demo");
-        qputenv("QUORCORVA_SIGNON_PASSWORD", "Demo-Pass-1");
-        write(QStringLiteral("Connect.ini"),
-              "[Partners.CORVA]\nLIVE=Live\n[Partner.CORVA.LIVE]\nNode=127.0.0.1\nPort=" +
-                  QByteArray::number(host.port()) + "\n");
-        write(QStringLiteral("Corva.ini"), "[QuorCORVA]\nUseAutoLogin=1\nPasswordDll=libdemosignon.so\n"
-                                           "Timeout=5\nShowExitWarning=0\n");
-        ws = std::make_unique<Workstation>(Workstation::Options{programDir, executable, QString()}, prompter);
+        ASSERT_TRUE(host.start(&error)) << error.toStdString();
+        programDir.writeLiveConnection(host.server.port());
+        programDir.writeSettings("Timeout=5\nShowExitWarning=0\n");
+        ws = std::make_unique<Workstation>(programDir.options(), prompter);
         ui = std::make_unique<WidgetStartupUi>(ws->state());
         ui->setUnattended(true);
         ws->setUi(ui.get());
@@ -66,8 +43,8 @@ protected:
         ASSERT_NE(frame, nullptr);
         frame->resize(1000, 700);
         ws->state().manager->connectPartner(QStringLiteral("LIVE"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return signedOn() != nullptr; }, 15000));
-        session = signedOn();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return signedOnSession(ws->state()) != nullptr; }, 15000));
+        session = signedOnSession(ws->state());
         ASSERT_NE(form(), nullptr);
         QObject::connect(form(), &BrowserForm::documentCompleted,
                          [this](const QString &url) { completed << url; });
@@ -84,19 +61,6 @@ protected:
         ws.reset();
     }
 
-    void write(const QString &name, const QByteArray &text)
-    {
-        QFile f(programDir + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-    Session *signedOn() const
-    {
-        for (Session *s : ws->state().Sessions)
-            if (s->connected && s->SignedOn)
-                return s;
-        return nullptr;
-    }
     BrowserForm *form() const
     {
         const auto subs = frame->mdiArea()->subWindowList();
@@ -130,26 +94,17 @@ protected:
         (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
         return answer->value_or(QVariant());
     }
-    QString lastReceived()
-    {
-        const auto &received = host.script().received();
-        for (auto it = received.crbegin(); it != received.crend(); ++it)
-            if (it->type == qcproto::MessageType::Command && it->fields.size() > 1)
-                return QString::fromUtf8(it->fields.at(1));
-        return QString();
-    }
     bool waitReceived(const QString &text)
     {
-        const bool arrived = QTest::qWaitFor([&] { return lastReceived() == text; }, 10000);
+        const bool arrived = QTest::qWaitFor([&] { return host.lastReceived() == text; }, 10000);
         if (!arrived)
             ADD_FAILURE() << "the host received "
-                          << QString(lastReceived()).replace(QChar(kFieldSeparator), u'~').toStdString();
+                          << QString(host.lastReceived()).replace(QChar(kFieldSeparator), u'~').toStdString();
         return arrived;
     }
 
-    QTemporaryDir dir;
-    QString programDir;
-    hostsim::HostServer host;
+    DemoProgramDir programDir;
+    DemoHost host;
     RecordingPrompter prompter;
     std::unique_ptr<Workstation> ws;
     std::unique_ptr<WidgetStartupUi> ui;
@@ -211,7 +166,7 @@ TEST_F(ProgramScreensEndToEndTest, AFramesetIsLaidOutAndTheCloseBoxEndsTheSessio
     QPointer<BrowserForm> window = form();
     frame->mdiArea()->subWindowList().first()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ws->state().Sessions.isEmpty() && window.isNull(); }, 10000));
-    EXPECT_TRUE(lastReceived().contains(QStringLiteral("STOP")));
+    EXPECT_TRUE(host.lastReceived().contains(QStringLiteral("STOP")));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("QuorCORVA - (not connected)"));
 }
 

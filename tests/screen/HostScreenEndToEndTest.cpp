@@ -3,16 +3,14 @@
 // records is played here, and the submit the screen window raises is sent back
 // to the host as the command layer would.
 #include "BrowserForm.h"
-#include "DemoFlowReader.h"
-#include "HostServer.h"
 #include "OutputRecord.h"
 #include "Preferences.h"
 #include "ScreenFakes.h"
 #include "ScreenPage.h"
-#include "UserStore.h"
 #include "frmMDIFrame.h"
 
 #include "../hostcomm/WorkstationHarness.h"
+#include "../support/DemoHost.h"
 
 #include <QImage>
 #include <QMdiSubWindow>
@@ -33,11 +31,7 @@ protected:
     void SetUp() override
     {
         QString error;
-        auto flow = hostsim::DemoFlowReader::readFolder(QStringLiteral(QC_HOSTSIM_DEMO_DIR), &error);
-        ASSERT_TRUE(flow) << error.toStdString();
-        host.setDemo(*flow,
-                     hostsim::UserStore::fromText(hostsim::UserStore::makeLine("alice", kPassword, 1000)));
-        ASSERT_TRUE(host.listen(0, &error)) << error.toStdString();
+        ASSERT_TRUE(host.start(&error)) << error.toStdString();
         workDir = root.path() + QStringLiteral("/corvatmp/");
         QDir().mkpath(workDir);
         ASSERT_TRUE(harness.start(QStringLiteral(QC_PROGRAM_DIR), workDir, &error)) << error.toStdString();
@@ -60,7 +54,7 @@ protected:
                          [this](const QString &url) { completed << url; });
 
         task = harness.newTask(QStringLiteral("DEMO"));
-        harness.connectTask(task, host.port());
+        harness.connectTask(task, host.server.port());
     }
 
     // Hands the host's records to the display layer until a status text came.
@@ -118,7 +112,7 @@ protected:
 
     QTemporaryDir root;
     QString workDir;
-    hostsim::HostServer host;
+    DemoHost host{QStringLiteral("alice"), QString::fromLatin1(kPassword)};
     WorkstationHarness harness;
     AppState app;
     Preferences prefs{QDir::tempPath() + QStringLiteral("/")};

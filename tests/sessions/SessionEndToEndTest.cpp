@@ -1,20 +1,18 @@
 // The workstation's sessions against the host simulator over loopback: the
 // real library, real sockets, the session manager's own timers.
 #include "AppState.h"
-#include "DemoFlowReader.h"
-#include "HostServer.h"
 #include "MgrMain.h"
 #include "RecordingPrompter.h"
 #include "Session.h"
-#include "UserStore.h"
 #include "Workstation.h"
 
+#include "../support/DemoHost.h"
+#include "../support/DemoProgramDir.h"
 #include "../support/TlsFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,21 +33,7 @@ protected:
     void SetUp() override
     {
         QString error;
-        auto flow = hostsim::DemoFlowReader::readFolder(QStringLiteral(QC_HOSTSIM_DEMO_DIR), &error);
-        ASSERT_TRUE(flow) << error.toStdString();
-        demo = *flow;
-        host.setDemo(demo,
-                     hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
-        ASSERT_TRUE(host.listen(0, &error)) << error.toStdString();
-
-        programDir = dir.path() + u'/';
-        for (const char *lib : {"libqccomm.so", "libdemosignon.so"})
-            QFile::link(QStringLiteral(QC_PROGRAM_DIR "/") + QLatin1String(lib),
-                        programDir + QLatin1String(lib));
-        executable = programDir + QStringLiteral("QCpro");
-        QFile(executable).open(QIODevice::WriteOnly);
-        qputenv("QUORCORVA_SIGNON_USER", "demo");
-        qputenv("QUORCORVA_SIGNON_PASSWORD", "Demo-Pass-1");
+        ASSERT_TRUE(host.start(&error)) << error.toStdString();
     }
 
     void TearDown() override
@@ -58,31 +42,23 @@ protected:
             ws->queryUnload();
     }
 
-    void write(const QString &name, const QByteArray &text)
-    {
-        QFile f(programDir + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-
     // Connect.ini with the live simulator as LIVE and LIVE2, and two dead IDs.
     void writeConnections(const QByteArray &pools)
     {
-        const QByteArray live = QByteArray::number(host.port());
+        const QByteArray live = QByteArray::number(host.server.port());
         QByteArray text = "[Partners.CORVA]\nLIVE=Live\nLIVE2=Live again\nDEAD1=Dead\nDEAD2=Dead too\n"
                           "[Partner.CORVA.LIVE]\nNode=127.0.0.1\nPort=" +
                           live + "\n[Partner.CORVA.LIVE2]\nNode=127.0.0.1\nPort=" + live +
                           "\n[Partner.CORVA.DEAD1]\nNode=127.0.0.1\nPort=" + QByteArray::number(deadPort()) +
                           "\n[Partner.CORVA.DEAD2]\nNode=127.0.0.1\nPort=" + QByteArray::number(deadPort()) +
                           "\nMobileDll=mobile.dll\n[Pools.CORVA]\n" + pools;
-        write(QStringLiteral("Connect.ini"), text);
+        programDir.write(QStringLiteral("Connect.ini"), text);
     }
 
     void start(const QByteArray &prefs = {})
     {
-        write(QStringLiteral("Corva.ini"),
-              "[QuorCORVA]\nUseAutoLogin=1\nPasswordDll=libdemosignon.so\nTimeout=1\n" + prefs);
-        ws = std::make_unique<Workstation>(Workstation::Options{programDir, executable, QString()}, prompter);
+        programDir.writeSettings("Timeout=1\n" + prefs);
+        ws = std::make_unique<Workstation>(programDir.options(), prompter);
         ASSERT_TRUE(ws->start());
     }
 
@@ -90,23 +66,6 @@ protected:
     bool waitFor(const std::function<bool()> &condition, int ms = 15000)
     {
         return QTest::qWaitFor(condition, ms);
-    }
-    Session *signedOnSession() const
-    {
-        for (Session *s : ws->state().Sessions) {
-            if (s->connected && s->SignedOn)
-                return s;
-        }
-        return nullptr;
-    }
-    QStringList commandsReceived()
-    {
-        QStringList texts;
-        for (const hostsim::ReceivedMessage &m : host.script().received()) {
-            if (m.type == qcproto::MessageType::Command && m.fields.size() > 1)
-                texts << QString::fromUtf8(m.fields.at(1));
-        }
-        return texts;
     }
     bool prompted(const QString &text) const
     {
@@ -117,11 +76,8 @@ protected:
         return false;
     }
 
-    QTemporaryDir dir;
-    QString programDir;
-    QString executable;
-    hostsim::DemoFlow demo;
-    hostsim::HostServer host;
+    DemoProgramDir programDir;
+    DemoHost host;
     RecordingPrompter prompter;
     std::unique_ptr<Workstation> ws;
 };
@@ -137,15 +93,15 @@ TEST_F(SessionEndToEndTest, SignsOnThroughTheSignOnScreenAndConnectsOnce)
     QObject::connect(s, &Session::guiCommand, [&](const QString &c, const QString &d) {
         connectedStates += c == QLatin1String("STATE") && d == QLatin1String("CONNECTED");
     });
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     EXPECT_EQ(s->mySessionID.size() > 4, true);
     EXPECT_EQ(state().ConnectingSession, nullptr);
     EXPECT_EQ(s->userid, QStringLiteral("demo"));
-    EXPECT_TRUE(QFileInfo::exists(programDir + QStringLiteral("LIVE/qchistory.txt")));
-    EXPECT_TRUE(
-        commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|Demo-Pass-1|")));
+    EXPECT_TRUE(QFileInfo::exists(programDir.path + QStringLiteral("LIVE/qchistory.txt")));
+    EXPECT_TRUE(host.commandsReceived().contains(
+        QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|Demo-Pass-1|")));
     // More screens follow; the session connected only on the first.
-    host.sendNow(s->mySessionID, {HostAction::demoScreen(QStringLiteral("mainmenu"))});
+    host.server.sendNow(s->mySessionID, {HostAction::demoScreen(QStringLiteral("mainmenu"))});
     QTest::qWait(300);
     EXPECT_EQ(connectedStates, 1);
     EXPECT_TRUE(prompter.prompts.isEmpty());
@@ -153,15 +109,14 @@ TEST_F(SessionEndToEndTest, SignsOnThroughTheSignOnScreenAndConnectsOnce)
 
 TEST_F(SessionEndToEndTest, SignsOnThroughTheEncryptedLogin)
 {
-    demo.signOnByRequest = true;
-    host.setDemo(demo,
-                 hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+    host.flow.signOnByRequest = true;
+    host.serve(host.server);
     writeConnections("");
     start();
     state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     bool signOnMessage = false;
-    for (const auto &m : host.script().received())
+    for (const auto &m : host.server.script().received())
         signOnMessage |= m.type == qcproto::MessageType::SignOn;
     EXPECT_TRUE(signOnMessage);
 }
@@ -171,10 +126,11 @@ TEST_F(SessionEndToEndTest, PoolsChainToTheLiveIdOrTimeOut)
     writeConnections("DEADPOOL=|DEAD1|DEAD2\nLIVEPOOL=|LIVE\n");
     start("ChainPools=1\n");
     state().manager->connectPool(QStringLiteral("DEADPOOL"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }, 20000));
-    EXPECT_EQ(signedOnSession()->SessionName, QStringLiteral("LIVE"));
-    EXPECT_EQ(signedOnSession()->currentPool, QStringLiteral("LIVEPOOL"));
-    EXPECT_TRUE(QFileInfo::exists(programDir + QStringLiteral("LIVEPOOL"))); // the pool names the directory
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }, 20000));
+    EXPECT_EQ(signedOnSession(state())->SessionName, QStringLiteral("LIVE"));
+    EXPECT_EQ(signedOnSession(state())->currentPool, QStringLiteral("LIVEPOOL"));
+    EXPECT_TRUE(
+        QFileInfo::exists(programDir.path + QStringLiteral("LIVEPOOL"))); // the pool names the directory
     ws->queryUnload();
     ws.reset();
 
@@ -206,20 +162,21 @@ TEST_F(SessionEndToEndTest, HostStopEndsAPlainSessionAndFailsAPooledOneOver)
     writeConnections("BOTH=|LIVE|LIVE2\n");
     start();
     state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
-    host.sendNow(signedOnSession()->mySessionID, {HostAction::status(QStringLiteral("STOP"))});
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
+    host.server.sendNow(signedOnSession(state())->mySessionID, {HostAction::status(QStringLiteral("STOP"))});
     ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }));
     EXPECT_TRUE(state().Sessions.isEmpty());
 
     state().manager->connectPool(QStringLiteral("BOTH"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
-    Session *pooled = signedOnSession();
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
+    Session *pooled = signedOnSession(state());
     const QString first = pooled->SessionName;
     const QString firstId = pooled->mySessionID;
-    host.sendNow(firstId, {HostAction::status(QStringLiteral("STOP"))});
+    host.server.sendNow(firstId, {HostAction::status(QStringLiteral("STOP"))});
     // The same session object moves to the other ID and signs on by itself.
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() && signedOnSession()->mySessionID != firstId; }));
-    EXPECT_EQ(signedOnSession(), pooled);
+    ASSERT_TRUE(waitFor(
+        [&] { return signedOnSession(state()) && signedOnSession(state())->mySessionID != firstId; }));
+    EXPECT_EQ(signedOnSession(state()), pooled);
     EXPECT_NE(pooled->SessionName, first);
     ASSERT_EQ(prompter.prompts.size(), 1) << prompter.prompts.last().text.toStdString();
 }
@@ -229,22 +186,23 @@ TEST_F(SessionEndToEndTest, FailbackReplacesTheSessionOnItsPrimaryPool)
     writeConnections("PRIMARY=|LIVE2\nSECONDARY=|LIVE\n");
     start();
     state().manager->connectPool(QStringLiteral("SECONDARY"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
-    Session *old = signedOnSession();
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
+    Session *old = signedOnSession(state());
     const QString oldId = old->mySessionID;
     old->PrimaryPool = QStringLiteral("PRIMARY");
     old->TryPrimaryPool();
     EXPECT_TRUE(old->Waiting_on_failback);
     ASSERT_TRUE(waitFor([&] {
-        return state().Sessions.size() == 1 && signedOnSession() && signedOnSession()->SessionName == "LIVE2";
+        return state().Sessions.size() == 1 && signedOnSession(state()) &&
+               signedOnSession(state())->SessionName == "LIVE2";
     }));
-    Session *now = signedOnSession();
+    Session *now = signedOnSession(state());
     EXPECT_NE(now->mySessionID, oldId);
     EXPECT_EQ(now->currentPool, QStringLiteral("PRIMARY"));
     EXPECT_EQ(now->PrimaryPool, QStringLiteral("PRIMARY"));
     EXPECT_FALSE(now->Failback);
     // The old conversation was stopped at the host.
-    EXPECT_TRUE(commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
+    EXPECT_TRUE(host.commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
     EXPECT_TRUE(prompter.prompts.isEmpty());
 }
 
@@ -253,12 +211,12 @@ TEST_F(SessionEndToEndTest, CloseSessionSendsTheStopAndRemovesTheSession)
     writeConnections("");
     start();
     state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
-    Session *s = signedOnSession();
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
+    Session *s = signedOnSession(state());
     EXPECT_TRUE(state().manager->CloseSession(s));
     EXPECT_EQ(state().StoppingSession, s);
     ASSERT_TRUE(waitFor([&] { return state().Sessions.isEmpty() && !state().StoppingSession; }));
-    EXPECT_TRUE(commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
+    EXPECT_TRUE(host.commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
 }
 
 TEST_F(SessionEndToEndTest, OpenIdsAreRefusedAndMobileSessionsNeedNoHost)
@@ -266,7 +224,7 @@ TEST_F(SessionEndToEndTest, OpenIdsAreRefusedAndMobileSessionsNeedNoHost)
     writeConnections("");
     start();
     state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     state().manager->connectPartner(QStringLiteral("live"));
     EXPECT_TRUE(prompted(QStringLiteral("Sorry, that session is already open.")));
     EXPECT_EQ(state().Sessions.size(), 1);
@@ -287,8 +245,9 @@ TEST_F(SessionEndToEndTest, OpenIdsAreRefusedAndMobileSessionsNeedNoHost)
 
 TEST_F(SessionEndToEndTest, MissingNodeOrPortIsSaid)
 {
-    write(QStringLiteral("Connect.ini"), "[Partner.CORVA.NONODE]\nPort=1\n[Partner.CORVA.NOPORT]\nNode=x\n"
-                                         "[Partner.CORVA.BIG]\nNode=127.0.0.1\nPort=70000\n");
+    programDir.write(QStringLiteral("Connect.ini"),
+                     "[Partner.CORVA.NONODE]\nPort=1\n[Partner.CORVA.NOPORT]\nNode=x\n"
+                     "[Partner.CORVA.BIG]\nNode=127.0.0.1\nPort=70000\n");
     start();
     for (const char *id : {"NONODE", "NOPORT", "BIG"})
         state().manager->connectPartner(QString::fromLatin1(id));
@@ -304,8 +263,8 @@ TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
     writeConnections("");
     start();
     state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
-    Session *s = signedOnSession();
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
+    Session *s = signedOnSession(state());
     QTest::qWait(300); // let the sign-on's records drain
     state().manager->pollTimer().stop();
     QStringList statuses;
@@ -313,8 +272,8 @@ TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
         if (c == QLatin1String("UPDATESTATUS"))
             statuses << d;
     });
-    host.sendNow(s->mySessionID,
-                 {HostAction::status(QStringLiteral("one")), HostAction::status(QStringLiteral("two"))});
+    host.server.sendNow(s->mySessionID, {HostAction::status(QStringLiteral("one")),
+                                         HostAction::status(QStringLiteral("two"))});
     QTest::qWait(300); // both records are queued in the library
     state().manager->tick();
     EXPECT_EQ(statuses, QStringList({QStringLiteral("one")}));
@@ -325,18 +284,17 @@ TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
 TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
 {
     hostsim::HostServer faulty;
-    faulty.setDemo(demo,
-                   hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+    host.serve(faulty);
     ASSERT_TRUE(faulty.listen(0));
     writeConnections("");
-    QFile connect(programDir + QStringLiteral("Connect.ini"));
+    QFile connect(programDir.path + QStringLiteral("Connect.ini"));
     ASSERT_TRUE(connect.open(QIODevice::Append));
     connect.write("[Partner.CORVA.FAULTY]\nNode=127.0.0.1\nPort=" + QByteArray::number(faulty.port()) + "\n");
     connect.close();
     start();
     state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
-    Session *good = signedOnSession();
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
+    Session *good = signedOnSession(state());
     state().manager->connectPartner(QStringLiteral("FAULTY"));
     ASSERT_TRUE(waitFor([&] { return state().Sessions.size() == 2 && state().Sessions.last()->SignedOn; }));
 
@@ -352,7 +310,7 @@ TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
         if (c == QLatin1String("UPDATESTATUS"))
             statuses << d;
     });
-    host.sendNow(good->mySessionID, {HostAction::status(QStringLiteral("still here"))});
+    host.server.sendNow(good->mySessionID, {HostAction::status(QStringLiteral("still here"))});
     EXPECT_TRUE(waitFor([&] { return statuses.contains(QStringLiteral("still here")); }));
 
     // A host that accepts and never answers: the attempt times out.
@@ -372,20 +330,19 @@ TEST_F(SessionEndToEndTest, TlsConnectsOnlyToAVerifiedHost)
     TlsFiles files;
     ASSERT_TRUE(files.ok);
     hostsim::HostServer tlsHost;
-    tlsHost.setDemo(demo,
-                    hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
+    host.serve(tlsHost);
     tlsHost.setTls(serverTls(files));
     ASSERT_TRUE(tlsHost.listen(0));
     const QByteArray port = QByteArray::number(tlsHost.port());
-    write(QStringLiteral("Connect.ini"),
-          "[Partner.CORVA.GOOD]\nNode=127.0.0.1\nPort=" + port +
-              "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("ca.pem").toUtf8() +
-              "\n[Partner.CORVA.WRONG]\nNode=127.0.0.1\nPort=" + port +
-              "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("other.pem").toUtf8() +
-              "\n[Partner.CORVA.PLAIN]\nNode=127.0.0.1\nPort=" + port + "\n");
+    programDir.write(QStringLiteral("Connect.ini"),
+                     "[Partner.CORVA.GOOD]\nNode=127.0.0.1\nPort=" + port +
+                         "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("ca.pem").toUtf8() +
+                         "\n[Partner.CORVA.WRONG]\nNode=127.0.0.1\nPort=" + port +
+                         "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("other.pem").toUtf8() +
+                         "\n[Partner.CORVA.PLAIN]\nNode=127.0.0.1\nPort=" + port + "\n");
     start();
     state().manager->connectPartner(QStringLiteral("GOOD"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     ws->queryUnload();
     ws.reset();
 

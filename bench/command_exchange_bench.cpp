@@ -18,6 +18,8 @@
 #include "Workstation.h"
 #include "frmMDIFrame.h"
 
+#include "../tests/support/EventLoopWait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -43,25 +45,6 @@ bool writeFile(const QString &path, const QByteArray &text)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
-}
-
-// Runs the event loop until the condition holds. QTest::qWaitFor sleeps 10 ms
-// between its checks, which would be measured with the exchange; this loop
-// checks every millisecond and never sleeps past an event.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer check;
-    QElapsedTimer waited;
-    waited.start();
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (condition() || waited.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    check.start(1);
-    if (!condition())
-        loop.exec();
-    return condition();
 }
 
 double percentile(std::vector<double> values, double p)
@@ -176,7 +159,7 @@ int main(int argc, char **argv)
         }
     });
     const auto ready = [&] {
-        return waitUntil(
+        return qctest::waitUntil(
             [&] { return session->screen.currentState != QLatin1String("BUSY") && form.isLoadComplete(); },
             10000);
     };
@@ -185,8 +168,9 @@ int main(int argc, char **argv)
     // Main menu -> work item, then Save over and over on the saved work item.
     recordArrived = true; // not timed
     clickSave(QStringLiteral("WORK"));
-    if (!waitUntil([&] { return form.page()->url().toLocalFile().endsWith(QLatin1String("_workitem.htm")); },
-                   10000) ||
+    if (!qctest::waitUntil(
+            [&] { return form.page()->url().toLocalFile().endsWith(QLatin1String("_workitem.htm")); },
+            10000) ||
         !ready())
         return 1;
 
@@ -201,7 +185,7 @@ int main(int argc, char **argv)
         recordArrived = completed = false;
         clock.start();
         clickSave(QStringLiteral("SAVE"));
-        if (!waitUntil([&] { return completed; }, 10000)) {
+        if (!qctest::waitUntil([&] { return completed; }, 10000)) {
             std::fprintf(stderr, "exchange %d: no screen\n", i);
             return 1;
         }
@@ -227,7 +211,7 @@ int main(int argc, char **argv)
         loaded = false;
         clock.start();
         bare.load(QUrl::fromLocalFile(floorFile));
-        if (!waitUntil([&] { return loaded; }, 10000))
+        if (!qctest::waitUntil([&] { return loaded; }, 10000))
             return 1;
         if (i >= 10)
             floor.push_back(double(clock.nsecsElapsed()) / 1e6);

@@ -13,6 +13,7 @@
 
 #include "../support/DemoHost.h"
 #include "../support/DemoProgramDir.h"
+#include "../support/EventLoopWait.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -43,7 +44,7 @@ protected:
         ASSERT_NE(frame, nullptr);
         frame->resize(1000, 700);
         ws->state().manager->connectPartner(QStringLiteral("LIVE"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return signedOnSession(ws->state()) != nullptr; }, 15000));
+        ASSERT_TRUE(qctest::waitUntil([&] { return signedOnSession(ws->state()) != nullptr; }, 15000));
         session = signedOnSession(ws->state());
         ASSERT_NE(form(), nullptr);
         QObject::connect(form(), &BrowserForm::documentCompleted,
@@ -72,7 +73,7 @@ protected:
     // The host's screen (file name ending) is shown and finished loading.
     bool waitForScreen(const char *fileEnd, const char *status)
     {
-        const bool ok = QTest::qWaitFor(
+        const bool ok = qctest::waitUntil(
             [&] {
                 BrowserForm *f = form();
                 const bool shown = f && !completed.filter(QLatin1String(fileEnd)).isEmpty();
@@ -91,12 +92,12 @@ protected:
     {
         auto answer = std::make_shared<std::optional<QVariant>>();
         form()->page()->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
-        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
+        (void)qctest::waitUntil([&] { return answer->has_value(); }, 5000);
         return answer->value_or(QVariant());
     }
     bool waitReceived(const QString &text)
     {
-        const bool arrived = QTest::qWaitFor([&] { return host.lastReceived() == text; }, 10000);
+        const bool arrived = qctest::waitUntil([&] { return host.lastReceived() == text; }, 10000);
         if (!arrived)
             ADD_FAILURE() << "the host received "
                           << QString(host.lastReceived()).replace(QChar(kFieldSeparator), u'~').toStdString();
@@ -158,14 +159,14 @@ TEST_F(ProgramScreensEndToEndTest, AFramesetIsLaidOutAndTheCloseBoxEndsTheSessio
     js(QStringLiteral("document.forms[0]['@ACTION=DESK'].click();"));
     ASSERT_TRUE(waitForScreen("_desk.htm", "Work desk: menu, form and customer details."));
     // The main frame's timer loads the queued menu frame of the current session.
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(qctest::waitUntil(
         [&] { return js(QStringLiteral("frames['MENU'].document.forms.length")).toInt() == 1; }, 10000));
     EXPECT_EQ(session->screen.currentFrameset, QStringLiteral("DESK"));
 
     // The operator's close box on the screen window closes the session.
     QPointer<BrowserForm> window = form();
     frame->mdiArea()->subWindowList().first()->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ws->state().Sessions.isEmpty() && window.isNull(); }, 10000));
+    ASSERT_TRUE(qctest::waitUntil([&] { return ws->state().Sessions.isEmpty() && window.isNull(); }, 10000));
     EXPECT_TRUE(host.lastReceived().contains(QStringLiteral("STOP")));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("QuorCORVA - (not connected)"));
 }

@@ -6,6 +6,8 @@
 #include "ScreenPage.h"
 #include "postdata/PostDataDecoder.h"
 
+#include "../support/EventLoopWait.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -52,7 +54,7 @@ protected:
     {
         const qsizetype before = completed.size();
         session.commands.ShowServerPage(path, directive);
-        return QTest::qWaitFor([&] { return completed.size() > before; }, 10000);
+        return qctest::waitUntil([&] { return completed.size() > before; }, 10000);
     }
 
     QVariant js(const QString &script)
@@ -60,13 +62,13 @@ protected:
         // The answer may come after a time-out: it must not land on this stack frame.
         auto answer = std::make_shared<std::optional<QVariant>>();
         form->page()->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
-        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
+        (void)qctest::waitUntil([&] { return answer->has_value(); }, 5000);
         return answer->value_or(QVariant());
     }
 
     bool waitForCall(const QString &operation)
     {
-        return QTest::qWaitFor([&] { return !session.callsOf(operation).isEmpty(); }, 5000);
+        return qctest::waitUntil([&] { return !session.callsOf(operation).isEmpty(); }, 5000);
     }
 
     // The main frame's timer: one queued frame per tick.
@@ -76,7 +78,7 @@ protected:
             const qsizetype before = completed.size();
             QString name = form->frames().todoFrames.takeFirst();
             session.do_gui_command(QStringLiteral("NAVIGATEFRAME"), name);
-            (void)QTest::qWaitFor([&] { return completed.size() > before; }, 5000);
+            (void)qctest::waitUntil([&] { return completed.size() > before; }, 5000);
         }
     }
 
@@ -172,7 +174,7 @@ line two €</textarea>
         form->findChild<PageBridge *>(), &PageBridge::posted,
         [&](const QString &, const QString &, const QString &, const QString &body) { hookBody = body; });
     js(QStringLiteral("document.forms[0]['@ACTION=ENTR'].click();"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !hookBody.isEmpty(); }, 5000));
+    ASSERT_TRUE(qctest::waitUntil([&] { return !hookBody.isEmpty(); }, 5000));
 
     PostCatcher catcher;
     ASSERT_TRUE(catcher.server.isListening());
@@ -181,7 +183,7 @@ line two €</textarea>
     js(QStringLiteral("document.forms[0].action='http://127.0.0.1:%1/post';"
                       "document.forms[0]['@ACTION=ENTR'].click();")
            .arg(catcher.server.serverPort()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.body.isEmpty(); }, 10000));
+    ASSERT_TRUE(qctest::waitUntil([&] { return !catcher.body.isEmpty(); }, 10000));
     EXPECT_EQ(hookBody.toLatin1(), catcher.body);
 
     QString body = hookBody;
@@ -208,11 +210,11 @@ TEST_F(BrowserFormTest, LinksToActionQuor)
     ASSERT_TRUE(show(write(QStringLiteral("links.htm"), page)));
     js(QStringLiteral("document.getElementById('frame').click()"));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return form->frames().todoFrames.contains(QStringLiteral("MENU")); }, 5000));
+        qctest::waitUntil([&] { return form->frames().todoFrames.contains(QStringLiteral("MENU")); }, 5000));
     EXPECT_TRUE(session.calls.isEmpty());
 
     js(QStringLiteral("document.getElementById('empty').click()"));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(qctest::waitUntil(
         [&] {
             return frame.panels.value(QStringLiteral("ZFHSTATUS"))
                 .contains(QStringLiteral(" - Bad or empty 'action.quor' or no fields in the form!"));
@@ -246,7 +248,7 @@ TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFrom
     drainFrames();
     session.commands.ShowServerPage(menu, sep + QStringLiteral("MENU") + sep + sep + sep + sep);
     drainFrames();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completed.size() >= 3; }, 5000));
+    ASSERT_TRUE(qctest::waitUntil([&] { return completed.size() >= 3; }, 5000));
 
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Demo - Work item"));
     ASSERT_EQ(form->todoIncludes().size(), 1);
@@ -255,7 +257,7 @@ TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFrom
     EXPECT_EQ(js(QStringLiteral("frames['MENU'].document.body.innerText")).toString(),
               QStringLiteral("menu"));
 
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(qctest::waitUntil(
         [&] {
             return js(QStringLiteral(
                           "frames['SESSION'].document.querySelector('[quorkey=DETAIL]').innerHTML"))
@@ -264,7 +266,7 @@ TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFrom
         5000));
     form->PopulateHTMLElement(QStringLiteral("banner"), QStringLiteral("div"), QStringLiteral("<p>new</p>"),
                               QStringLiteral("SESSION"), QString());
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(qctest::waitUntil(
         [&] {
             return js(QStringLiteral(
                           "frames['SESSION'].document.querySelector('[quorkey=BANNER]').innerHTML"))
@@ -308,7 +310,7 @@ TEST_F(BrowserFormTest, PagesFromTheWebCannotSpeakToTheHost)
     QString url = QStringLiteral("http://127.0.0.1:%1/page").arg(web.server.serverPort());
     session.do_gui_command(QStringLiteral("NAVIGATE"), url);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return completed.filter(QStringLiteral("/page")).size() == 1; }, 10000));
+        qctest::waitUntil([&] { return completed.filter(QStringLiteral("/page")).size() == 1; }, 10000));
     EXPECT_FALSE(session.state.OutofSynch); // the page NAVIGATE asked for
     js(QStringLiteral("document.getElementById('cmd').click(); document.getElementById('act').click();"
                       "window.__quor.send('formPosted', ['action.quor', '', '', '%40ACTION%3DENTR=x&A=1']);"

@@ -11,6 +11,7 @@
 
 #include "../hostcomm/WorkstationHarness.h"
 #include "../support/DemoHost.h"
+#include "../support/EventLoopWait.h"
 
 #include <QImage>
 #include <QMdiSubWindow>
@@ -80,7 +81,7 @@ protected:
 
     bool waitForScreen(const QString &fileEnd)
     {
-        return QTest::qWaitFor(
+        return qctest::waitUntil(
             [&] {
                 return std::any_of(completed.begin(), completed.end(),
                                    [&](const QString &u) { return u.endsWith(fileEnd); }) &&
@@ -93,7 +94,7 @@ protected:
     {
         auto answer = std::make_shared<std::optional<QVariant>>();
         form->page()->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
-        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
+        (void)qctest::waitUntil([&] { return answer->has_value(); }, 5000);
         return answer->value_or(QVariant());
     }
 
@@ -101,7 +102,7 @@ protected:
     FakeSession::Call submitToHost()
     {
         const qsizetype before = sentSubmits++;
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(qctest::waitUntil(
             [&] { return session->callsOf(QStringLiteral("SUBMITCOMMAND")).size() > before; }, 5000));
         const FakeSession::Call call = session->callsOf(QStringLiteral("SUBMITCOMMAND")).value(before);
         const QString action = call.appletId.mid(QStringLiteral("PENDING_ACTION:").size());
@@ -150,11 +151,11 @@ TEST_F(HostScreenEndToEndTest, SignOnThenAFramesetWithMenuIncludeAndSection)
     // The frameset, then the menu frame and the section; the main frame's timer loads the frames.
     dispatchScreen();
     ASSERT_TRUE(waitForScreen(QStringLiteral("_desk.htm")));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(qctest::waitUntil(
         [&] { return completed.filter(QStringLiteral("_desk_MENU.htm")).size() == 1; }, 10000));
     EXPECT_EQ(session->state.currentFrameset, QStringLiteral("DESK"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Demo - Work desk"));
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(qctest::waitUntil(
         [&] {
             return js(QStringLiteral(
                           "frames['SESSION'].document.querySelector('[quorkey=DETAIL]').innerText"))
@@ -162,7 +163,7 @@ TEST_F(HostScreenEndToEndTest, SignOnThenAFramesetWithMenuIncludeAndSection)
                 .contains(QStringLiteral("Last contact:"));
         },
         5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fetched.contains(QStringLiteral("DESKHELP")); }, 5000));
+    EXPECT_TRUE(qctest::waitUntil([&] { return fetched.contains(QStringLiteral("DESKHELP")); }, 5000));
     EXPECT_EQ(js(QStringLiteral("frames['MENU'].document.forms[0].elements.length")).toInt(), 3);
 
     // Something is drawn once the next paint came.
@@ -184,7 +185,7 @@ TEST_F(HostScreenEndToEndTest, SignOnThenAFramesetWithMenuIncludeAndSection)
                              "BILLING" + sep + "CHANNEL" + sep + "PHONE" + sep + "FOLLOWUP" + sep + "CALL" +
                              sep + "NOTES" + sep + QStringLiteral("Called, über \"ok\"") + sep);
     dispatchScreen();
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(qctest::waitUntil(
         [&] { return frame->statusPanel(QStringLiteral("ZFHSTATUS")) == QLatin1String("Work desk saved."); },
         5000));
 }

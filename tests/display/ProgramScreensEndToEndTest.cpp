@@ -156,12 +156,16 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
 TEST_F(ProgramScreensEndToEndTest, AFramesetIsLaidOutAndTheCloseBoxEndsTheSession)
 {
     ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    // Queued frames follow each finished document at once, without the main frame's timer.
+    auto *timer = frame->findChild<QTimer *>(QStringLiteral("tmrGUI"));
+    ASSERT_NE(timer, nullptr);
+    timer->stop();
     js(QStringLiteral("document.forms[0]['@ACTION=DESK'].click();"));
     ASSERT_TRUE(waitForScreen("_desk.htm", "Work desk: menu, form and customer details."));
-    // The main frame's timer loads the queued menu frame of the current session.
     EXPECT_TRUE(qctest::waitUntil(
         [&] { return js(QStringLiteral("frames['MENU'].document.forms.length")).toInt() == 1; }, 10000));
     EXPECT_EQ(session->screen.currentFrameset, QStringLiteral("DESK"));
+    timer->start();
 
     // The operator's close box on the screen window closes the session.
     QPointer<BrowserForm> window = form();

@@ -1,6 +1,7 @@
 #include "frmMDIFrame.h"
 
 #include "AppState.h"
+#include "BrowserForm.h"
 #include "Preferences.h"
 #include "Prompter.h"
 #include "ScreenProfile.h"
@@ -200,6 +201,16 @@ QMdiSubWindow *frmMDIFrame::addChild(QWidget *window)
     sub->installEventFilter(this);
     sub->setWindowTitle(window->windowTitle());
     connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    // Each finished document hands over the next queued frame or include at
+    // once, in the timer's order, instead of waiting for the next tick.
+    if (auto *form = qobject_cast<BrowserForm *>(window)) {
+        connect(form, &BrowserForm::documentCompleted, this, [this, form] {
+            QTimer::singleShot(0, this, [this, form = QPointer<BrowserForm>(form)] {
+                if (form && activeScreen() == static_cast<ScreenWindow *>(form.data()))
+                    takeQueuedWork(form);
+            });
+        });
+    }
     return sub;
 }
 
@@ -575,18 +586,27 @@ void frmMDIFrame::onGuiTimer()
             m_hooks.clearCurrentSession();
         return;
     }
+    if (!takeQueuedWork(screen) && statusBarVisible()) {
+        updateClock();
+        advanceBusyAnimation();
+    }
+}
+
+bool frmMDIFrame::takeQueuedWork(ScreenWindow *screen)
+{
     if (screen && !screen->frames().todoFrames.isEmpty()) {
         QString name = screen->frames().todoFrames.takeFirst();
         ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : &screen->screenSession();
         if (session)
             session->do_gui_command(QStringLiteral("NAVIGATEFRAME"), name);
-    } else if (screen && !screen->todoIncludes().isEmpty()) {
+        return true;
+    }
+    if (screen && !screen->todoIncludes().isEmpty()) {
         const HTMLType include = screen->todoIncludes().takeFirst();
         ResolveInclude(*screen, include);
-    } else if (statusBarVisible()) {
-        updateClock();
-        advanceBusyAnimation();
+        return true;
     }
+    return false;
 }
 
 void frmMDIFrame::ResolveInclude(ScreenWindow &window, const HTMLType &include)

@@ -117,6 +117,8 @@ private:
     void updateClock();
     void advanceBusyAnimation();
     ScreenWindow *activeScreen() const;
+    // Loads the active screen's next queued frame or include; false when none waits.
+    bool takeQueuedWork(ScreenWindow *screen);
     void tileHorizontally();
 
     AppState &m_app;

@@ -188,7 +188,7 @@ int main(int argc, char **argv)
     const QChar sep(0x81);
     for (int round = 0; round < kRounds; ++round) {
         // A new layout each round (the name changes), its three frames loaded as
-        // soon as each previous one completed (no 300 ms timer in between).
+        // soon as each previous one completed, as the main frame hands them over.
         const QString directive = sep + QStringLiteral("SESSION") + sep +
                                   QStringLiteral("FRAMESET:B%1").arg(round) + sep +
                                   QString::fromUtf8(frameset) + sep + sep;
@@ -227,7 +227,8 @@ int main(int argc, char **argv)
     };
     line("typical screen (44 fields)", ours, bare);
     line("three-frame frameset", oursFrames, bareFrames);
-    std::printf("(medians of %d rounds; frames loaded one after another without the 300 ms timer)\n",
-                kRounds);
+    std::printf(
+        "(medians of %d rounds; frames loaded one after another, each as the previous one completes)\n",
+        kRounds);
     return 0;
 }

@@ -199,13 +199,14 @@ line two €</textarea>
     EXPECT_EQ(submit, expected);
 }
 
-TEST_F(BrowserFormTest, LinksToActionQuor)
+TEST_F(BrowserFormTest, ActionQuorAndCommandPrefixLinks)
 {
     const QByteArray page = R"HTML(<html><body>
 <a id="empty" href="action.quor">empty</a>
 <a id="frame" href="action.quor?FRAME=MENU">menu</a>
 <a id="cmd" href="action.quor?|NEXT|7">next</a>
 <a id="help" href="HELP:topic">help</a>
+<a id="menu" href="MENU:Help|About"><b>about</b></a>
 </body></html>)HTML";
     ASSERT_TRUE(show(write(QStringLiteral("links.htm"), page)));
     js(QStringLiteral("document.getElementById('frame').click()"));
@@ -226,6 +227,13 @@ TEST_F(BrowserFormTest, LinksToActionQuor)
     EXPECT_EQ(session.callsOf(QStringLiteral("NEWCOMMAND")).first().appletId, QStringLiteral("NO_HISTORY"));
     EXPECT_EQ(session.callsOf(QStringLiteral("NEWCOMMAND")).first().data, QStringLiteral("|NEXT|7"));
     EXPECT_TRUE(session.callsOf(QStringLiteral("SUBMITCOMMAND")).isEmpty());
+
+    // Links with the command prefixes are commands, their text as the page wrote it.
+    js(QStringLiteral("document.getElementById('help').click(); document.querySelector('#menu b').click();"));
+    ASSERT_TRUE(
+        qctest::waitUntil([&] { return session.callsOf(QStringLiteral("NEWCOMMAND")).size() == 3; }, 5000));
+    EXPECT_EQ(session.callsOf(QStringLiteral("NEWCOMMAND")).at(1).data, QStringLiteral("HELP:topic"));
+    EXPECT_EQ(session.callsOf(QStringLiteral("NEWCOMMAND")).at(2).data, QStringLiteral("MENU:Help|About"));
 }
 
 TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFromAFile)

@@ -71,6 +71,7 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
         return guardNavigation(url, type, main);
     };
     connect(m_bridge, &PageBridge::posted, this, &BrowserForm::onFormPosted);
+    connect(m_bridge, &PageBridge::pseudoLink, this, &BrowserForm::onPseudoLink);
     connect(m_bridge, &PageBridge::frameLoaded, this, &BrowserForm::onFrameLoaded);
     connect(m_bridge, &PageBridge::statusTextChanged, this, &BrowserForm::onStatusText);
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
@@ -367,6 +368,19 @@ void BrowserForm::onFormPosted(const QString &actionUrl, const QString &targetFr
     request.url = decoded(QUrl(actionUrl));
     request.targetFrame = targetFrame;
     request.postBody = body;
+    request.buildingScreen = m_frames.bBuildingScreen;
+    request.navigateTarget = theNavigateTarget;
+    applyDecision(m_rules.decide(request));
+}
+
+void BrowserForm::onPseudoLink(const QString &href, const QString &targetFrame, const QString &windowName)
+{
+    if (!localPageShown())
+        return;
+    theActiveFrame = windowName;
+    NavigationRequest request;
+    request.url = href;
+    request.targetFrame = targetFrame;
     request.buildingScreen = m_frames.bBuildingScreen;
     request.navigateTarget = theNavigateTarget;
     applyDecision(m_rules.decide(request));

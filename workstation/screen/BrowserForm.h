@@ -76,6 +76,7 @@ private:
     void applyDecision(const NavigationDecision &decision);
     void onFormPosted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
                       const QString &body);
+    void onPseudoLink(const QString &href, const QString &targetFrame, const QString &windowName);
     void onTopLoadFinished(bool ok);
     void onFrameLoaded(const QString &json);
     void documentComplete(const QJsonObject &info, bool topWindow);

@@ -18,6 +18,12 @@ public slots:
     {
         emit posted(actionUrl, targetFrame, windowName, body);
     }
+    // A link whose address starts with a command prefix ("QUOR:", "MENU:", ...),
+    // as the page writes it, with its target attribute and the window it is in.
+    void linkFollowed(const QString &href, const QString &targetFrame, const QString &windowName)
+    {
+        emit pseudoLink(href, targetFrame, windowName);
+    }
     // A frame's document finished loading: JSON of name, url, title, mime, includes.
     void frameComplete(const QString &json) { emit frameLoaded(json); }
     void statusText(const QString &text) { emit statusTextChanged(text); }
@@ -25,6 +31,7 @@ public slots:
 signals:
     void posted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
                 const QString &body);
+    void pseudoLink(const QString &href, const QString &targetFrame, const QString &windowName);
     void frameLoaded(const QString &json);
     void statusTextChanged(const QString &text);
 };

@@ -73,6 +73,17 @@ const char kHook[] = R"JS(
     ev.preventDefault();
     post(form, ev.submitter);
   }, false);
+  // Links with a command prefix are no addresses the engine could follow:
+  // their text goes to the workstation as written in the page.
+  window.addEventListener('click', function (ev) {
+    if (ev.defaultPrevented || !ev.target || !ev.target.closest) return;
+    var link = ev.target.closest('a[href]');
+    if (!link) return;
+    var raw = link.getAttribute('href');
+    if (!/^(QUOR|MENU|XACE|HELP|NETSCAPE):/i.test(raw)) return;
+    ev.preventDefault();
+    send('linkFollowed', [raw, link.target || '', window.name || '']);
+  }, false);
   var nativeSubmit = HTMLFormElement.prototype.submit;
   HTMLFormElement.prototype.submit = function () {
     if (isPseudoAction(this.action, this)) { post(this, null); return; }

@@ -1,6 +1,7 @@
 // The program as the operator meets it: start-up with its windows, a session
-// signed on automatically to the demo host, the host's screens in the main
-// frame, and what the operator does on them arriving at the host.
+// signed on to the demo host (by the sign-on library or on the host's screen),
+// the host's screens in the main frame, and what the operator does on them
+// arriving at the host.
 #include "AppState.h"
 #include "BrowserForm.h"
 #include "MgrMain.h"
@@ -34,7 +35,10 @@ protected:
         QString error;
         ASSERT_TRUE(host.start(&error)) << error.toStdString();
         programDir.writeLiveConnection(host.server.port());
-        programDir.writeSettings("Timeout=5\nShowExitWarning=0\n");
+        if (signOnByItself())
+            programDir.writeSettings("Timeout=5\nShowExitWarning=0\n");
+        else
+            programDir.write(QStringLiteral("Corva.ini"), "[QuorCORVA]\nTimeout=5\nShowExitWarning=0\n");
         ws = std::make_unique<Workstation>(programDir.options(), prompter);
         ui = std::make_unique<WidgetStartupUi>(ws->state());
         ui->setUnattended(true);
@@ -44,15 +48,25 @@ protected:
         ASSERT_NE(frame, nullptr);
         frame->resize(1000, 700);
         ws->state().manager->connectPartner(QStringLiteral("LIVE"));
-        ASSERT_TRUE(qctest::waitUntil([&] { return signedOnSession(ws->state()) != nullptr; }, 15000));
-        session = signedOnSession(ws->state());
-        ASSERT_NE(form(), nullptr);
+        const auto connected = [&]() -> Session * {
+            if (signOnByItself())
+                return signedOnSession(ws->state());
+            for (Session *s : ws->state().Sessions)
+                if (s->connected)
+                    return s;
+            return nullptr;
+        };
+        ASSERT_TRUE(qctest::waitUntil([&] { return connected() && form(); }, 15000));
+        session = connected();
         QObject::connect(form(), &BrowserForm::documentCompleted,
                          [this](const QString &url) { completed << url; });
         // The first screen after the sign-on may have completed already.
         if (form()->isLoadComplete())
             completed << form()->page()->url().toString();
     }
+
+    // With the sign-on library, as the demo runs; else the operator signs on on the host's screen.
+    virtual bool signOnByItself() const { return true; }
 
     void TearDown() override
     {
@@ -173,6 +187,29 @@ TEST_F(ProgramScreensEndToEndTest, AFramesetIsLaidOutAndTheCloseBoxEndsTheSessio
     ASSERT_TRUE(qctest::waitUntil([&] { return ws->state().Sessions.isEmpty() && window.isNull(); }, 10000));
     EXPECT_TRUE(host.lastReceived().contains(QStringLiteral("STOP")));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("QuorCORVA - (not connected)"));
+}
+
+class ProgramSignOnScreenTest : public ProgramScreensEndToEndTest
+{
+protected:
+    bool signOnByItself() const override { return false; }
+};
+
+TEST_F(ProgramSignOnScreenTest, TheOperatorSignsOnOnTheHostsScreen)
+{
+    ASSERT_TRUE(waitForScreen("_signon.htm", "Please sign on."));
+    EXPECT_FALSE(session->SignedOn);
+    js(QStringLiteral("var f=document.forms[0]; f['@OPER-ID'].value='%1'; f['@PASSWORD'].value='%2';"
+                      "f['@ACTION=ENTR'].click();")
+           .arg(QLatin1String(kDemoUser), QLatin1String(kDemoPassword)));
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    // Signed on once the host's output for the screen has ended.
+    EXPECT_TRUE(qctest::waitUntil([&] { return session->SignedOn; }, 5000));
+    EXPECT_EQ(session->userid, QLatin1String(kDemoUser));
+    // The sign-on as the host received it, in submit mode with the typed values.
+    EXPECT_EQ(host.lastReceived(),
+              X("~ZFHFORM~ZFHHTML~f990~ENTR~f991~~f992~~f993~~f994~~@OPER-ID~demo~@PASSWORD~Demo-Pass-1~"));
+    EXPECT_TRUE(prompter.prompts.isEmpty());
 }
 
 } // namespace

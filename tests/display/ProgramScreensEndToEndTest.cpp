@@ -189,6 +189,54 @@ TEST_F(ProgramScreensEndToEndTest, AFramesetIsLaidOutAndTheCloseBoxEndsTheSessio
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("QuorCORVA - (not connected)"));
 }
 
+TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    BrowserForm *first = form();
+    programDir.write(
+        QStringLiteral("Connect.ini"),
+        "[Partners.CORVA]\nLIVE=Live\nSECOND=Second\n[Partner.CORVA.LIVE]\nNode=127.0.0.1\nPort=" +
+            QByteArray::number(host.server.port()) + "\n[Partner.CORVA.SECOND]\nNode=127.0.0.1\nPort=" +
+            QByteArray::number(host.server.port()) + "\n");
+    ws->state().manager->reloadPools();
+    ws->state().manager->connectPartner(QStringLiteral("SECOND"));
+    Session *second = nullptr;
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] {
+            for (Session *s : ws->state().Sessions)
+                if (s != session && s->SignedOn && s->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")))
+                    second = s;
+            return second != nullptr && frame->mdiArea()->subWindowList().size() == 2;
+        },
+        15000));
+
+    // The second session's screens go to its own window, whichever window is active.
+    BrowserForm *secondForm = nullptr;
+    for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
+        if (auto *f = qobject_cast<BrowserForm *>(sub->widget()); f && f != first)
+            secondForm = f;
+    ASSERT_NE(secondForm, nullptr);
+    frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    EXPECT_EQ(second->Execute(QStringLiteral("SUBMITCOMMAND"), QStringLiteral("PENDING_ACTION:WORK"),
+                              QString(QChar(kFieldSeparator))),
+              QStringLiteral("1"));
+    EXPECT_TRUE(qctest::waitUntil(
+        [&] {
+            return secondForm->page()->url().toLocalFile().endsWith(QLatin1String("_workitem.htm")) &&
+                   secondForm->isLoadComplete();
+        },
+        10000));
+    EXPECT_TRUE(first->page()->url().toLocalFile().endsWith(QLatin1String("_mainmenu.htm")));
+    EXPECT_TRUE(second->screen.lasturl.endsWith(QLatin1String("_workitem.htm")));
+    EXPECT_TRUE(session->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")));
+
+    // Ending one session leaves the other and its window.
+    ASSERT_TRUE(ws->state().manager->CloseSession(second));
+    ASSERT_TRUE(qctest::waitUntil([&] { return frame->mdiArea()->subWindowList().size() == 1; }, 10000));
+    EXPECT_EQ(form(), first);
+    EXPECT_EQ(ws->state().Sessions.size(), 1);
+}
+
 class ProgramSignOnScreenTest : public ProgramScreensEndToEndTest
 {
 protected:

@@ -210,7 +210,7 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
         },
         15000));
 
-    // The second session's screens go to its own window, whichever window is active.
+    // The second session's screens go to its own window, also while the first one is active.
     BrowserForm *secondForm = nullptr;
     for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
         if (auto *f = qobject_cast<BrowserForm *>(sub->widget()); f && f != first)
@@ -227,6 +227,8 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
         },
         10000));
     EXPECT_TRUE(first->page()->url().toLocalFile().endsWith(QLatin1String("_mainmenu.htm")));
+    // A screen for a session that is not the current one shows its window.
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), secondForm->parentWidget());
     EXPECT_TRUE(second->screen.lasturl.endsWith(QLatin1String("_workitem.htm")));
     EXPECT_TRUE(session->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")));
 

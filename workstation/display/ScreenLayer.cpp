@@ -113,7 +113,6 @@ void ScreenLayer::ensureForm(SessionScreen &screen)
     if (screen.form() || m_app.Embedded)
         return;
     auto *form = new BrowserForm(screen, &m_frame, m_app);
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
     screen.setForm(form);
     QMdiSubWindow *sub = m_frame.addChild(form);
     sub->showMaximized();

@@ -19,6 +19,7 @@
 #include "frmMDIFrame.h"
 
 #include "../tests/support/EventLoopWait.h"
+#include "../tests/support/WebEngineEnvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,7 +36,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -73,15 +73,8 @@ void printLine(const char *what, const std::vector<double> &t)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Chromium refuses its sandbox as root (CI machines).
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QTemporaryDir home;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qctest::prepareWebEngineProcess(home.path());
     QApplication app(argc, argv);
 
     QString error;

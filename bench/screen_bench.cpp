@@ -9,6 +9,8 @@
 #include "Preferences.h"
 #include "ScreenSession.h"
 
+#include "../tests/support/WebEngineEnvironment.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,12 +125,8 @@ double fastest(const std::vector<double> &v)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Chromium refuses its sandbox as root (CI machines).
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QTemporaryDir home;
+    qctest::prepareWebEngineProcess(home.path());
     QApplication qapp(argc, argv);
     QTemporaryDir dir;
     const QString work = dir.path() + QStringLiteral("/corvatmp/");

@@ -7,17 +7,16 @@
 // beside the floor: a bare web view loading the same screen file.
 #include "AppState.h"
 #include "BrowserForm.h"
-#include "DemoFlowReader.h"
 #include "HostServer.h"
 #include "MgrMain.h"
 #include "RecordingPrompter.h"
 #include "ScreenPage.h"
 #include "Session.h"
-#include "UserStore.h"
 #include "WidgetStartupUi.h"
 #include "Workstation.h"
 #include "frmMDIFrame.h"
 
+#include "../tests/support/DemoHost.h"
 #include "../tests/support/EventLoopWait.h"
 #include "../tests/support/WebEngineEnvironment.h"
 
@@ -78,18 +77,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     QString error;
-    const auto flow = hostsim::DemoFlowReader::readFolder(QStringLiteral(QC_HOSTSIM_DEMO_DIR), &error);
-    if (!flow) {
-        std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+    DemoHost demo;
+    if (!demo.start(&error)) {
+        std::fprintf(stderr, "demo host: %s\n", qPrintable(error));
         return 1;
     }
-    hostsim::HostServer host;
-    host.setDemo(*flow,
-                 hostsim::UserStore::fromText(hostsim::UserStore::makeLine("demo", "Demo-Pass-1", 1000)));
-    if (!host.listen(0, &error)) {
-        std::fprintf(stderr, "listen: %s\n", qPrintable(error));
-        return 1;
-    }
+    hostsim::HostServer &host = demo.server;
     QTemporaryDir dir;
     const QString programDir = dir.path() + u'/';
     for (const char *lib : {"libqccomm.so", "libdemosignon.so"})
@@ -101,8 +94,8 @@ int main(int argc, char **argv)
               "[Partner.CORVA.LIVE]\nNode=127.0.0.1\nPort=" + QByteArray::number(host.port()) + "\n");
     writeFile(programDir + QStringLiteral("Corva.ini"),
               "[QuorCORVA]\nUseAutoLogin=1\nPasswordDll=libdemosignon.so\nTimeout=5\n");
-    qputenv("QUORCORVA_SIGNON_USER", "demo");
-    qputenv("QUORCORVA_SIGNON_PASSWORD", "Demo-Pass-1");
+    qputenv("QUORCORVA_SIGNON_USER", kDemoUser);
+    qputenv("QUORCORVA_SIGNON_PASSWORD", kDemoPassword);
 
     RecordingPrompter prompter;
     Workstation ws(Workstation::Options{programDir, executable, QString()}, prompter);

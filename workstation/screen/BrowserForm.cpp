@@ -361,26 +361,25 @@ void BrowserForm::applyDecision(const NavigationDecision &d)
 void BrowserForm::onFormPosted(const QString &actionUrl, const QString &targetFrame,
                                const QString &windowName, const QString &body)
 {
-    if (!localPageShown())
-        return;
-    theActiveFrame = windowName;
-    NavigationRequest request;
-    request.url = decoded(QUrl(actionUrl));
-    request.targetFrame = targetFrame;
-    request.postBody = body;
-    request.buildingScreen = m_frames.bBuildingScreen;
-    request.navigateTarget = theNavigateTarget;
-    applyDecision(m_rules.decide(request));
+    decidePageRequest(decoded(QUrl(actionUrl)), targetFrame, windowName, body);
 }
 
 void BrowserForm::onPseudoLink(const QString &href, const QString &targetFrame, const QString &windowName)
 {
+    decidePageRequest(href, targetFrame, windowName, std::nullopt);
+}
+
+void BrowserForm::decidePageRequest(const QString &url, const QString &targetFrame, const QString &windowName,
+                                    const std::optional<QString> &postBody)
+{
+    // Only the program's own pages speak to the session.
     if (!localPageShown())
         return;
     theActiveFrame = windowName;
     NavigationRequest request;
-    request.url = href;
+    request.url = url;
     request.targetFrame = targetFrame;
+    request.postBody = postBody;
     request.buildingScreen = m_frames.bBuildingScreen;
     request.navigateTarget = theNavigateTarget;
     applyDecision(m_rules.decide(request));

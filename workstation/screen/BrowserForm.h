@@ -77,6 +77,9 @@ private:
     void onFormPosted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
                       const QString &body);
     void onPseudoLink(const QString &href, const QString &targetFrame, const QString &windowName);
+    // A post or link the page script reported, through the navigation rules.
+    void decidePageRequest(const QString &url, const QString &targetFrame, const QString &windowName,
+                           const std::optional<QString> &postBody);
     void onTopLoadFinished(bool ok);
     void onFrameLoaded(const QString &json);
     void documentComplete(const QJsonObject &info, bool topWindow);

@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git ccache
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
     qt6-webchannel-dev qt6-charts-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -42,6 +42,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
 fi
+
+# ccache keys on paths relative to the tree, so a fresh clone elsewhere hits the
+# cache an earlier build filled.
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
 
 build_type=()
 case " ${cmake_args[*]-} " in *CMAKE_BUILD_TYPE*) ;; *) build_type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;; esac

@@ -55,8 +55,11 @@ int GetIniInfo(char **value, const char *file, const char *section, const char *
     return GetItem(value, file, section, key, 0);
 }
 
+// As the platform's profile write: no key deletes the section, no value the key.
 int SetItem(const char *file, const char *section, const char *key, const char *value, int)
 {
+    if (!key)
+        return zek::Profile::deleteSection(text(file), text(section)) ? 1 : 0;
     if (!value)
         return zek::Profile::deleteEntry(text(file), text(section), text(key)) ? 1 : 0;
     return zek::Profile::setItem(text(file), text(section), text(key), text(value)) ? 1 : 0;
@@ -64,7 +67,7 @@ int SetItem(const char *file, const char *section, const char *key, const char *
 
 int DeleteEntry(const char *file, const char *section, const char *key)
 {
-    return zek::Profile::deleteEntry(text(file), text(section), text(key)) ? 1 : 0;
+    return SetItem(file, section, key, nullptr, 0);
 }
 
 int DeleteIniKey(const char *file, const char *section, const char *key)

@@ -24,7 +24,15 @@ typedef intptr_t ZekKey; /* registry key handle; 0 is none */
 
 ZEK32_API void ZekFreeText(char *text);
 
-/* Initialisation files. */
+/* Initialisation files, read as the platform's profile routines read them: a
+ * value is cut to 199 characters and a section read to 2048 (characters, not
+ * bytes); lines starting with ";" are comments; section and key names compare
+ * without regard to case, and so does a file name when no file has the exact
+ * name (a second file is never made). SetItem with a NULL value deletes the
+ * key, with a NULL key the whole section (so does DeleteEntry with a NULL key).
+ * Writes answer 0, changing nothing, for a section or key the file cannot hold
+ * as given (empty, a line break, "]" in a section, "=" in a key, a key starting
+ * with ";" or "[") and for a read-only file. */
 ZEK32_API int GetItem(char **value, const char *file, const char *section, const char *key, int reserved);
 ZEK32_API int GetIniInfo(char **value, const char *file, const char *section, const char *key);
 ZEK32_API int SetItem(const char *file, const char *section, const char *key, const char *value,

@@ -10,9 +10,10 @@ namespace zek {
 class ProfileDocument;
 
 // Item and section reads with the limits the program was built around: an item
-// is read into 200 bytes (so at most 199 are kept), a section into 2048.
-inline constexpr qsizetype kItemBufferBytes = 200;
-inline constexpr qsizetype kSectionBufferBytes = 2048;
+// is read into 200 characters (so at most 199 are kept), a section into 2048.
+// Characters, not UTF-8 bytes: the buffers held one byte per character.
+inline constexpr qsizetype kItemBufferChars = 200;
+inline constexpr qsizetype kSectionBufferChars = 2048;
 
 struct SectionRead
 {
@@ -25,16 +26,34 @@ struct SectionRead
 // private-profile routines: every call reads the file again. Writes go to a
 // temporary file that replaces the old one, under a lock file, so a crash or a
 // full disk never leaves half a file and two processes never interleave.
+//
+// File names ignore letter case where the platform's did: when the exact name
+// does not exist, a file of the same directory whose name differs only in case
+// is the one read and written, so that no second file comes into being.
 namespace Profile {
 
-// The value, cut to 199 bytes; an empty value counts as absent.
+// The value, cut to 199 characters; an empty value counts as absent.
 std::optional<QString> getItem(const QString &file, const QString &section, const QString &key);
+// Section and key must be names the file can hold, so that the value reads back
+// under them: not empty, no line break, no "]" in the section, no "=" in the
+// key, nor a key that would read as a comment (";") or a header ("["). False
+// for any other name, without touching the file.
 bool setItem(const QString &file, const QString &section, const QString &key, const QString &value);
 bool deleteEntry(const QString &file, const QString &section, const QString &key);
 bool deleteSection(const QString &file, const QString &section);
 SectionRead readSection(const QString &file, const QString &section,
-                        qsizetype bufferBytes = kSectionBufferBytes);
+                        qsizetype bufferChars = kSectionBufferChars);
 QStringList sectionNames(const QString &file);
+
+// The file as it is on disk: the exact name when it exists, else the entry of
+// its directory that differs only in letter case (the first in name order; a
+// link only under its exact name, so a caseless match never leads elsewhere),
+// else the name as given.
+QString resolve(const QString &file);
+// The file exists and is not to be written: its owner's write bit is off (as
+// the platform's read-only attribute, which binds root too) or this process
+// may not write it. Takes the path as given.
+bool isReadOnly(const QString &file);
 
 // The whole file; a missing or unreadable file is an empty document.
 ProfileDocument load(const QString &file);

@@ -7,12 +7,17 @@ bool isSectionHeader(const QString &line, QString *name)
     const QString t = line.trimmed();
     if (!t.startsWith(u'['))
         return false;
+    // A header missing its "]" still opens its section, or its keys would
+    // count as the section above.
     const qsizetype close = t.indexOf(u']');
-    if (close < 0)
-        return false;
     if (name)
-        *name = t.mid(1, close - 1).trimmed();
+        *name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
     return true;
+}
+
+bool isComment(const QString &line)
+{
+    return line.trimmed().startsWith(u';');
 }
 
 bool splitEntry(const QString &line, QString *key, QString *value)
@@ -37,23 +42,33 @@ ProfileDocument ProfileDocument::fromBytes(const QByteArray &bytes)
     QString text = decodeFileText(bytes, &doc.m_layout);
     if (text.isEmpty())
         return doc;
-    doc.m_trailingNewline = text.endsWith(u'\n');
-    doc.m_lines = text.split(u'\n');
-    if (doc.m_trailingNewline)
-        doc.m_lines.removeLast();
-    for (QString &line : doc.m_lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    // CR alone ends a line as LF and CR LF do.
+    bool eolSeen = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const qsizetype breakLength = c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
+        if (!eolSeen) {
+            doc.m_eol = text.mid(i, breakLength);
+            eolSeen = true;
+        }
+        doc.m_lines.append(text.mid(start, i - start));
+        i += breakLength - 1;
+        start = i + 1;
     }
+    doc.m_trailingNewline = start == text.size();
+    if (!doc.m_trailingNewline)
+        doc.m_lines.append(text.mid(start));
     return doc;
 }
 
 QByteArray ProfileDocument::toBytes() const
 {
-    const QString eol = m_layout.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text = m_lines.join(eol);
+    QString text = m_lines.join(m_eol);
     if (!m_lines.isEmpty() && m_trailingNewline)
-        text += eol;
+        text += m_eol;
     QByteArray out;
     if (m_layout.utf8Bom)
         out = "\xEF\xBB\xBF";
@@ -85,7 +100,8 @@ qsizetype ProfileDocument::findKey(const Range &range, const QString &key) const
     const QString wanted = key.trimmed();
     for (qsizetype i = range.header + 1; i < range.end; ++i) {
         QString k;
-        if (splitEntry(m_lines.at(i), &k, nullptr) && k.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (!isComment(m_lines.at(i)) && splitEntry(m_lines.at(i), &k, nullptr) &&
+            k.compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -111,9 +127,14 @@ std::optional<QStringList> ProfileDocument::sectionLines(const QString &section)
         return std::nullopt;
     QStringList out;
     for (qsizetype i = range->header + 1; i < range->end; ++i) {
-        const QString t = m_lines.at(i).trimmed();
-        if (!t.isEmpty())
-            out.append(t);
+        const QString &line = m_lines.at(i);
+        const qsizetype eq = line.indexOf(u'=');
+        if (isComment(line))
+            continue;
+        if (eq >= 0)
+            out.append(line.left(eq).trimmed() + u'=' + line.mid(eq + 1).trimmed());
+        else if (!line.trimmed().isEmpty())
+            out.append(line.trimmed());
     }
     return out;
 }

@@ -12,15 +12,18 @@ namespace zek {
 // line it touches and keeps comments, order and layout.
 //
 // Grammar (as the platform's profile routines read it):
-//   file    := line*            lines end in LF or CRLF
-//   line    := section | entry | other
-//   section := ws "[" name "]" anything     name trimmed; compared without case
+//   file    := line*            a line ends in LF, CRLF or CR alone
+//   line    := section | comment | entry | other
+//   section := ws "[" name ("]" anything)?  name: up to the first "]" or the end of
+//                                           the line, trimmed; compared without case
+//   comment := ws ";" anything              never an entry
 //   entry   := ws key "=" value             key: text before the first "=", trimmed;
 //                                           value: all after it, trimmed, one pair of
 //                                           enclosing quotes removed
-//   other   := any line without "=" outside a header (blank, comment, junk)
+//   other   := any other line without "=" (blank, junk)
 // Lines before the first section belong to no section. When a section or a key
-// appears twice, the first one counts.
+// appears twice, the first one counts. A rewrite ends every line as the file's
+// first line end did.
 class ProfileDocument
 {
 public:
@@ -28,7 +31,9 @@ public:
     QByteArray toBytes() const;
 
     std::optional<QString> value(const QString &section, const QString &key) const;
-    // The section's non-blank lines, trimmed, in file order (entries and other lines).
+    // The section's lines in file order as the platform's section read gives
+    // them: entries as key "=" value, each trimmed (quotes kept), other lines
+    // trimmed; blank lines and comments left out.
     std::optional<QStringList> sectionLines(const QString &section) const;
     QStringList sectionNames() const;
 
@@ -51,11 +56,13 @@ private:
 
     QStringList m_lines;
     TextLayout m_layout;
+    QString m_eol = QStringLiteral("\n");
     bool m_trailingNewline = true;
 };
 
 // Helpers shared with the section reader.
 bool isSectionHeader(const QString &line, QString *name = nullptr);
+bool isComment(const QString &line);
 bool splitEntry(const QString &line, QString *key, QString *value);
 
 } // namespace zek

@@ -20,7 +20,8 @@ bool SectionCursor::current(QString *key, QString *value)
         ++m_pos;
     if (m_pos >= m_lines.size())
         return false;
-    // The raw text on each side of the first "=", as the section buffer held it.
+    // The text on each side of the first "=", as the section read holds it
+    // (trimmed, enclosing quotes kept).
     const QString &line = m_lines.at(m_pos);
     const qsizetype eq = line.indexOf(u'=');
     if (key)

@@ -11,10 +11,11 @@ namespace zek {
 class SectionCursor
 {
 public:
-    // Loads the section and returns the number of its lines that contain "=".
+    // Loads the section and returns the number of its lines that contain "="
+    // (comments are not lines of the section).
     int read(const QString &file, const QString &section);
-    // Key and value of the entry at the cursor (lines without "=" are passed);
-    // false at the end.
+    // Key and value of the entry at the cursor, trimmed as an item read trims
+    // them (lines without "=" are passed); false at the end.
     bool current(QString *key, QString *value);
     // Moves past the current entry; true when another line follows.
     bool next();

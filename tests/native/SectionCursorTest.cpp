@@ -7,17 +7,19 @@
 
 namespace {
 
-TEST(SectionCursorTest, WalksOnlyEntriesWithEquals)
+// Reads section "Keys" of a keyboard map holding `text` and walks it as the
+// keyboard map does; each entry as "key|value".
+QStringList walkKeys(const QByteArray &text, int *count)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Kbrdcva.ini"));
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Keys]\nF1=HELP\nno equals here\nF2=a=b\n");
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
     f.close();
 
     zek::SectionCursor cursor;
-    EXPECT_EQ(cursor.read(path, QStringLiteral("Keys")), 2);
+    *count = cursor.read(path, QStringLiteral("Keys"));
     QStringList seen;
     QString key, value;
     while (cursor.current(&key, &value)) {
@@ -25,8 +27,63 @@ TEST(SectionCursorTest, WalksOnlyEntriesWithEquals)
         if (!cursor.next())
             break;
     }
-    EXPECT_EQ(seen, QStringList({QStringLiteral("F1|HELP"), QStringLiteral("F2|a=b")}));
     EXPECT_FALSE(cursor.current(&key, &value));
+    return seen;
+}
+
+TEST(SectionCursorTest, WalksOnlyEntriesWithEquals)
+{
+    int count = 0;
+    const QStringList seen = walkKeys("[Keys]\nF1=HELP\nno equals here\nF2=a=b\n", &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(seen, QStringList({QStringLiteral("F1|HELP"), QStringLiteral("F2|a=b")}));
+}
+
+TEST(SectionCursorTest, WalkTrimsKeysAndValuesAndSkipsComments)
+{
+    int count = 0;
+    const QStringList seen = walkKeys("[Keys]\n"
+                                      "  F1 =  HELP  \n"
+                                      ";F2=OLD\n"
+                                      "\tF3\t=\t\"quoted\"\t\n"
+                                      "F4=\n",
+                                      &count);
+    EXPECT_EQ(count, 3);
+    // As the platform's section read: trimmed, quotes kept.
+    EXPECT_EQ(seen, QStringList(
+                        {QStringLiteral("F1|HELP"), QStringLiteral("F3|\"quoted\""), QStringLiteral("F4|")}));
+}
+
+TEST(SectionCursorTest, SetItemWithoutKeyDeletesTheSectionAndBadNamesAnswerZero)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("t.ini")).toUtf8();
+    ASSERT_NE(SetItem(path, "Keep", "A", "1", 0), 0);
+    ASSERT_NE(SetItem(path, "Gone", "B", "2", 0), 0);
+
+    EXPECT_NE(SetItem(path, "gone", nullptr, "ignored", 0), 0);
+    EXPECT_EQ(ReadSection(path, "Gone"), 0);
+    EXPECT_EQ(ReadSection(path, "Keep"), 1);
+    ASSERT_NE(SetItem(path, "Gone", "B", "2", 0), 0);
+    EXPECT_NE(DeleteEntry(path, "Gone", nullptr), 0);
+    EXPECT_EQ(ReadSection(path, "Gone"), 0);
+
+    QFile f(QString::fromUtf8(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    struct Case
+    {
+        const char *section, *key;
+    } cases[] = {{"Keep", ""}, {"Keep", " "}, {"Keep]X", "A"}, {"", "A"}, {nullptr, "A"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section ? c.section : "(null)") + "/" + c.key);
+        EXPECT_EQ(SetItem(path, c.section, c.key, "v", 0), 0);
+        EXPECT_EQ(SetItem(path, c.section, c.key, nullptr, 0), 0);
+        EXPECT_EQ(DeleteEntry(path, c.section, c.key), 0);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST(SectionCursorTest, ExportedRoutinesShareOneCursorAndKeepOutTextsOnFailure)

@@ -28,6 +28,26 @@ TEST(ConnectionBackupTest, CancelPutsTheFileBackExactly)
     EXPECT_FALSE(backup.exists());
 }
 
+TEST(ConnectionBackupTest, AFileNamedInOtherLetterCaseIsTheOneBackedUpAndRestored)
+{
+    ConnectionTestDir dir;
+    dir.useFixture(QStringLiteral("connect_basic.ini"));
+    const QString lower = dir.path(QStringLiteral("connect.ini"));
+    ASSERT_TRUE(QFile::rename(dir.connectFile(), lower));
+    ConnectionBackup backup(dir.connectFile(), dir.path(QStringLiteral("Conbckup.ini")));
+    ASSERT_TRUE(backup.make());
+
+    ConnectionFile file(dir.connectFile());
+    ASSERT_TRUE(ConnectionEditor(file).createId(QStringLiteral("NEWID")).done());
+    ASSERT_TRUE(backup.restore());
+    EXPECT_FALSE(QFileInfo::exists(dir.connectFile()));
+    file.LoadPools();
+    QStringList ids;
+    for (const ConnectionEntry &e : file.connectionList())
+        ids << e.id;
+    EXPECT_EQ(ids, QStringList({"PROD", "TEST", "MOBILE1"}));
+}
+
 TEST(ConnectionBackupTest, OkDiscardsAndAReadOnlyFileGetsNone)
 {
     ConnectionTestDir dir;
@@ -37,9 +57,8 @@ TEST(ConnectionBackupTest, OkDiscardsAndAReadOnlyFileGetsNone)
     backup.discard();
     EXPECT_FALSE(backup.exists());
 
+    // Read-only for everyone, root included, who may write it all the same.
     QFile::setPermissions(dir.connectFile(), QFile::ReadOwner);
-    if (QFileInfo(dir.connectFile()).isWritable())
-        GTEST_SKIP() << "running as a user who may write any file";
     EXPECT_FALSE(backup.make());
     EXPECT_FALSE(backup.exists());
     EXPECT_FALSE(

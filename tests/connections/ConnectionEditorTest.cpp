@@ -3,6 +3,7 @@
 #include "ini/Profile.h"
 #include "ini/ProfileDocument.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qcws;
@@ -43,6 +44,7 @@ TEST_F(ConnectionEditorTest, CreateIdChecksThenAppendsWithItsIdentity)
         {QStringLiteral("prod"), M::kIdNotUnique},      {QStringLiteral("NEW ID"), M::kIdHasBlanks},
         {QStringLiteral("NEW/ID"), M::kIdHasSlashes},   {QStringLiteral("NEW\\ID"), M::kIdHasSlashes},
         {QStringLiteral("A=B"), M::kNameHasFileSyntax}, {QStringLiteral("A]B"), M::kNameHasFileSyntax},
+        {QStringLiteral(";A"), M::kNameHasFileSyntax},
     };
     for (const auto &[name, message] : refusals) {
         const Outcome o = editor.createId(name);
@@ -132,6 +134,7 @@ TEST_F(ConnectionEditorTest, PoolsAddRemoveRenameAndList)
     ASSERT_TRUE(editor.setPoolIds("Backup", {"TEST", "PROD"}).done());
     EXPECT_EQ(item("Pools.CORVA", "Backup"), QStringLiteral("|TEST|PROD"));
 
+    EXPECT_EQ(editor.addPool(";Commented").text, M::kNameHasFileSyntax);
     EXPECT_EQ(editor.renamePool("Backup", "").text, M::kNoName);
     EXPECT_EQ(editor.renamePool("Backup", "MAIN").text, QStringLiteral("Pool names must be unique"));
     ASSERT_TRUE(editor.renamePool("Main", "Primary").done());
@@ -165,13 +168,32 @@ TEST_F(ConnectionEditorTest, MissingDefaultsAreAddedOnce)
 
 TEST_F(ConnectionEditorTest, ReadOnlyFileIsLeftAloneButChecksStillSpeak)
 {
+    // Read-only for everyone, root included, who may write it all the same.
+    EXPECT_FALSE(file.isReadOnly());
     QFile::setPermissions(dir.connectFile(), QFile::ReadOwner);
-    if (QFileInfo(dir.connectFile()).isWritable())
-        GTEST_SKIP() << "running as a user who may write any file";
+    EXPECT_TRUE(file.isReadOnly());
     const QByteArray before = dir.read();
-    EXPECT_EQ(editor.createId("NEWID").status, Outcome::Status::Failed);
     EXPECT_EQ(editor.createId("PROD").text, M::kIdNotUnique);
-    EXPECT_EQ(editor.renameId("PROD", "LIVE").status, Outcome::Status::Failed);
+    const std::pair<const char *, std::function<Outcome()>> edits[] = {
+        {"create", [&] { return editor.createId("NEWID"); }},
+        {"rename", [&] { return editor.renameId("PROD", "LIVE"); }},
+        {"delete", [&] { return editor.deleteId("TEST"); }},
+        {"order",
+         [&] {
+             return editor.writeOrder({"TEST", "PROD"});
+         }},
+        {"description", [&] { return editor.setDescription("PROD", "Other"); }},
+        {"partner value", [&] { return editor.setPartnerValue("PROD", "Node", "elsewhere"); }},
+        {"partner value removed", [&] { return editor.removePartnerValue("PROD", "Node"); }},
+        {"pool added", [&] { return editor.addPool("Backup"); }},
+        {"pool removed", [&] { return editor.removePool("Main"); }},
+        {"pool ids", [&] { return editor.setPoolIds("Main", {"TEST"}); }},
+        {"defaults", [&] { return editor.writeMissingDefaults("/opt/qc/corva.log"); }},
+    };
+    for (const auto &[what, edit] : edits) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(edit().status, Outcome::Status::Failed);
+    }
     EXPECT_EQ(dir.read(), before);
 }
 

@@ -80,6 +80,21 @@ TEST(ConnectionFileTest, ASectionOver2048BytesLosesItsLastEntriesWhole)
     }
 }
 
+TEST(ConnectionFileTest, AFileNamedInOtherLetterCaseIsFound)
+{
+    ConnectionTestDir dir;
+    dir.useFixture(QStringLiteral("connect_basic.ini"));
+    ASSERT_TRUE(QFile::rename(dir.connectFile(), dir.path(QStringLiteral("CONNECT.INI"))));
+    ConnectionFile file(dir.connectFile());
+    EXPECT_TRUE(file.exists());
+    file.LoadPools();
+    EXPECT_EQ(poolNames(file).size(), 5);
+    EXPECT_EQ(file.PartnerValue("PROD", "Node"), QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(file.isReadOnly());
+    QFile::setPermissions(dir.path(QStringLiteral("CONNECT.INI")), QFile::ReadOwner);
+    EXPECT_TRUE(file.isReadOnly());
+}
+
 TEST(ConnectionFileTest, AValueIsReadInto200Bytes)
 {
     ConnectionTestDir dir;

@@ -1,5 +1,7 @@
 #include "ConnectionBackup.h"
 
+#include "ini/Profile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -28,10 +30,10 @@ ConnectionBackup::ConnectionBackup(QString connectionFile, QString backupFile)
 
 bool ConnectionBackup::make()
 {
-    const QFileInfo info(m_file);
-    if (!info.isFile() || !info.isWritable())
+    const QString file = zek::Profile::resolve(m_file);
+    if (!QFileInfo(file).isFile() || zek::Profile::isReadOnly(file))
         return false;
-    return copyWhole(m_file, m_backup);
+    return copyWhole(file, m_backup);
 }
 
 bool ConnectionBackup::restore()
@@ -39,9 +41,10 @@ bool ConnectionBackup::restore()
     if (!exists())
         return false;
     {
-        QLockFile lock(m_file + QStringLiteral(".lock"));
+        const QString file = zek::Profile::resolve(m_file);
+        QLockFile lock(file + QStringLiteral(".lock"));
         lock.setStaleLockTime(10000);
-        if (!lock.tryLock(5000) || !copyWhole(m_backup, m_file))
+        if (!lock.tryLock(5000) || !copyWhole(m_backup, file))
             return false; // the backup stays for another try
     }
     discard();

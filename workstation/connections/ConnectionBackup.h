@@ -12,7 +12,8 @@ class ConnectionBackup
 public:
     ConnectionBackup(QString connectionFile, QString backupFile);
 
-    // Copies a writable connection file; false (and no backup) otherwise.
+    // Copies a connection file that is not read-only (its name compared without
+    // regard to case); false (and no backup) otherwise.
     bool make();
     // Puts the backup back over the connection file and deletes it.
     bool restore();

@@ -58,9 +58,10 @@ void rewriteEntries(zek::ProfileDocument &doc, const QString &section, const QLi
         doc.setValue(section, e.first, e.second);
 }
 
+// A name the file would read back as something else (a comment when it starts with ";").
 bool hasFileSyntax(const QString &name)
 {
-    return name.contains(u'=') || name.contains(u'[') || name.contains(u']') ||
+    return name.contains(u'=') || name.contains(u'[') || name.contains(u']') || name.startsWith(u';') ||
            std::any_of(name.cbegin(), name.cend(),
                        [](QChar c) { return c.unicode() < 0x20 || c == u'\x7f'; });
 }

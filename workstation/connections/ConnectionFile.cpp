@@ -13,13 +13,12 @@ ConnectionFile::ConnectionFile(QString path) : m_path(std::move(path)) {}
 
 bool ConnectionFile::exists() const
 {
-    return QFileInfo(m_path).isFile();
+    return QFileInfo(zek::Profile::resolve(m_path)).isFile();
 }
 
 bool ConnectionFile::isReadOnly() const
 {
-    const QFileInfo info(m_path);
-    return info.exists() && !info.isWritable();
+    return zek::Profile::isReadOnly(zek::Profile::resolve(m_path));
 }
 
 QList<ConnectionEntry> ConnectionFile::sectionEntries(const QString &section) const

@@ -40,7 +40,9 @@ public:
     explicit ConnectionFile(QString path);
 
     const QString &path() const { return m_path; }
+    // The file or one whose name differs only in letter case.
     bool exists() const;
+    // Writes would fail: no write bit for its owner (root included) or no access.
     bool isReadOnly() const;
 
     // Rebuilds the pool collection from the file; with no file the old one stays.

@@ -13,8 +13,10 @@ inline const QString kNewPoolPrompt = QStringLiteral("Enter new Halvorn name bel
 inline const QString kIdNotUnique = QStringLiteral("Connection ID must be unique");
 inline const QString kIdHasBlanks = QStringLiteral("Connection IDs cannot contain blanks.");
 inline const QString kIdHasSlashes = QStringLiteral("Connection IDs cannot contain slashes.");
-// Not one of the old texts: "=", "[" and "]" would break the file's own lines.
-inline const QString kNameHasFileSyntax = QStringLiteral("Names cannot contain \"=\", \"[\" or \"]\".");
+// Not one of the old texts: "=", "[" and "]" would break the file's own lines,
+// and a line starting with ";" is a comment.
+inline const QString kNameHasFileSyntax =
+    QStringLiteral("Names cannot contain \"=\", \"[\" or \"]\", nor start with \";\".");
 inline const QString kNoName = QStringLiteral("No name entered");
 inline const QString kPoolNotUniqueOnAdd = QStringLiteral("Halvorn names must be unique");
 inline const QString kPoolNotUniqueOnRename = QStringLiteral("Pool names must be unique");

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,36 @@ TEST_F(PreferencesTest, AbsentFileTakesTheLastColumn)
     EXPECT_TRUE(p.viewing().explorerPanelVisible);
     EXPECT_FALSE(p.viewing().corvaToForefront);
     EXPECT_FALSE(p.viewing().showTiming);
+}
+
+TEST_F(PreferencesTest, ViewingOptionsReadWithoutAFileTakeTheAbsentFileValues)
+{
+    // Embedded, no main window loads: only the viewing options are read.
+    Preferences p(programDir);
+    p.LoadPreferences();
+    p.ReadViewingOptions();
+    EXPECT_TRUE(p.viewing().explorerPanelVisible);
+    EXPECT_FALSE(p.viewing().corvaToForefront);
+    EXPECT_FALSE(p.viewing().showTiming);
+    EXPECT_TRUE(p.viewing().saveSettings);
+    EXPECT_FALSE(p.viewing().showExitWarning);
+}
+
+TEST_F(PreferencesTest, AFileNamedInOtherLetterCaseIsThePreferencesFile)
+{
+    writeFile(QStringLiteral("CORVA.INI"), "[QuorCORVA]\nTimeout=7\n[CORVASizing]\nFormHeight=5000\n");
+    writeFile(QStringLiteral("connect.ini"),
+              "[Local]\nLogging=1\nLogFile=" + (programDir + QStringLiteral("trace.log")).toUtf8() + "\n");
+    Preferences p(programDir);
+    EXPECT_TRUE(p.fileExists());
+    p.LoadPreferences();
+    EXPECT_EQ(p.timeout(), 7);
+    EXPECT_EQ(p.autoConnect(), QStringLiteral("NONE"));
+    EXPECT_TRUE(p.logging());
+    EXPECT_EQ(p.LoadWindowSettings().height, 5000);
+    p.SaveViewingOptions();
+    EXPECT_FALSE(QFileInfo::exists(programDir + QStringLiteral("Corva.ini")));
+    EXPECT_TRUE(readFile(QStringLiteral("CORVA.INI")).contains("ShowTiming="));
 }
 
 TEST_F(PreferencesTest, PresentFileTakesKeyDefaultsForAbsentKeys)

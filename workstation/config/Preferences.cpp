@@ -48,7 +48,7 @@ QString Preferences::withSlash(const QString &dir)
 
 bool Preferences::fileExists() const
 {
-    return QFileInfo::exists(preferencesFile());
+    return QFileInfo::exists(zek::Profile::resolve(preferencesFile()));
 }
 
 std::optional<QString> Preferences::item(const QString &section, const QString &key) const
@@ -178,7 +178,7 @@ bool Preferences::isUsableFilePath(const QString &path)
         return false;
     if (!info.exists())
         return true;
-    return !info.isDir() && info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
+    return !info.isDir() && !zek::Profile::isReadOnly(path);
 }
 
 int Preferences::ApplyConfiguration(const ConfigurationInput &in)
@@ -320,10 +320,7 @@ WindowLayout Preferences::LoadWindowSettings()
 {
     if (!fileExists()) {
         m_layout = WindowLayout();
-        m_viewing = ViewingOptions();
-        m_viewing.corvaToForefront = false;
-        m_viewing.explorerPanelVisible = true;
-        m_viewing.showTiming = false;
+        ReadViewingOptions();
     } else {
         WindowLayout l;
         l.height = sizing(QStringLiteral("FormHeight"), 9000);
@@ -345,6 +342,14 @@ WindowLayout Preferences::LoadWindowSettings()
 void Preferences::ReadViewingOptions()
 {
     ViewingOptions v;
+    if (!fileExists()) {
+        // Not the defaults of absent keys: without a file these three differ.
+        v.corvaToForefront = false;
+        v.explorerPanelVisible = true;
+        v.showTiming = false;
+        m_viewing = v;
+        return;
+    }
     v.actionWizard = sizingFlag(QStringLiteral("ActionWizard"), false);
     v.saveSettings = sizingFlag(QStringLiteral("SaveSettings"), true);
     v.toolBarVisible = sizingFlag(QStringLiteral("ToolBarVisible"), true);

@@ -95,6 +95,7 @@ public:
     static QString configurationMessage(int code);
 
     WindowLayout LoadWindowSettings();
+    // The viewing options of the file, or their absent-file values when there is none.
     void ReadViewingOptions();
     void SaveViewingOptions() const;
     // At exit: when SaveSettings, takes `current` first; always writes the layout.

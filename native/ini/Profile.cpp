@@ -16,14 +16,13 @@ QString resolve(const QString &file)
     const QFileInfo info(file);
     if (file.isEmpty() || info.exists() || info.isSymLink())
         return file;
+    // Links only under their exact name: the caller may have checked where
+    // that name leads, not where another one does.
     const QDir dir = info.dir();
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QString &entry : entries) {
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString found = dir.filePath(entry);
-        if (!QFileInfo(found).isSymLink())
-            return found;
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
     }
     return file;
 }

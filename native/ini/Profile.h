@@ -45,10 +45,10 @@ SectionRead readSection(const QString &file, const QString &section,
                         qsizetype bufferChars = kSectionBufferChars);
 QStringList sectionNames(const QString &file);
 
-// The file as it is on disk: the exact name when it exists, else the entry of
-// its directory that differs only in letter case (the first in name order; a
-// link only under its exact name, so a caseless match never leads elsewhere),
-// else the name as given.
+// The file as it is on disk: the exact name when it exists, else the file of
+// its directory whose name differs only in letter case (the first in name
+// order; never a link, so a caseless match never leads elsewhere), else the
+// name as given.
 QString resolve(const QString &file);
 // The file exists and is not to be written: its owner's write bit is off (as
 // the platform's read-only attribute, which binds root too) or this process

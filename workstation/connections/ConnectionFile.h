@@ -29,8 +29,8 @@ struct ConnectionEntry
 };
 
 // Reads the connection file as the program always has: through the
-// initialisation-file routines, a value read into 200 bytes and a section into
-// 2048, so entries past that are not seen. An entry cut by that limit is left
+// initialisation-file routines, a value read into 200 characters and a section
+// into 2048, so entries past that are not seen. An entry cut by that limit is left
 // out whole rather than read as a shorter, wrong name or list.
 class ConnectionFile
 {

@@ -229,6 +229,8 @@ void DisplayCommands::SetSessionState(const QString &theState)
         s.currentState = QStringLiteral("READY");
         if (m_frame) {
             m_frame->setStatusPanel(QString(), QStringLiteral("Ready"));
+            // Also refreshes the operator, point, mobile and workflow panels.
+            m_frame->ShowStatus(QStringLiteral("Ready"));
             m_frame->set_ready(window);
         }
     } else if (state == QLatin1String("BUSY")) {

@@ -158,8 +158,12 @@ TEST_F(frmMDIFrameTest, ReadyStateFillsTheOperatorPointMobileAndWorkflowPanels)
     ASSERT_TRUE(waiting.open(QIODevice::WriteOnly));
     waiting.close();
 
+    const QString hostStatus = QStringLiteral("Work item 4711 opened.");
+    frame->setStatusPanel(QStringLiteral("ZFHSTATUS"), hostStatus);
+
     DisplayCommands commands(session, frame.get(), app);
     commands.SetSessionState(QStringLiteral("READY"));
+    EXPECT_EQ(frame->statusPanel(QStringLiteral("ZFHSTATUS")), hostStatus);
     EXPECT_EQ(frame->statusPanel(QStringLiteral("ZCXOPER")), QStringLiteral("OPER7"));
     EXPECT_EQ(frame->statusPanel(QStringLiteral("ZCXPOINT")), QStringLiteral("POINT3"));
     EXPECT_FALSE(frame->statusPanel(QStringLiteral("MOBILE")).isEmpty());
@@ -172,6 +176,7 @@ TEST_F(frmMDIFrameTest, ReadyStateFillsTheOperatorPointMobileAndWorkflowPanels)
     commands.SetSessionState(QStringLiteral("READY"));
     EXPECT_TRUE(frame->statusPanel(QStringLiteral("MOBILE")).isEmpty());
     EXPECT_TRUE(frame->statusPanel(QStringLiteral("ZFHGDOO")).isEmpty());
+    EXPECT_EQ(frame->statusPanel(QStringLiteral("ZFHSTATUS")), hostStatus);
 }
 
 TEST_F(frmMDIFrameTest, ClosingAScreenWindowAsksThenClosesTheSession)

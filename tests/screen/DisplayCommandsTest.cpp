@@ -169,8 +169,10 @@ TEST_F(DisplayCommandsTest, States)
 
 TEST_F(DisplayCommandsTest, ReadyRefreshesTheStatusPanelsThroughTheMainFrame)
 {
+    frame.panels[QStringLiteral("ZFHSTATUS")] = QStringLiteral("Work item saved.");
     gui(QStringLiteral("STATE"), QStringLiteral(" ready "));
-    EXPECT_EQ(frame.statusShown, QStringList{QStringLiteral("Ready")});
+    EXPECT_EQ(frame.statusShown, QStringList{QStringLiteral("Work item saved.")});
+    EXPECT_EQ(frame.panels.value(QStringLiteral("ZFHSTATUS")), QStringLiteral("Work item saved."));
     EXPECT_EQ(frame.panels.value(QString()), QStringLiteral("Ready"));
     EXPECT_EQ(frame.log, QStringList{QStringLiteral("ready")});
 

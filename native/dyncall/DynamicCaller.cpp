@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QLoggingCategory>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +13,8 @@
 namespace zek {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDynCall, "zek.dyncall")
 
 template <std::size_t>
 using Arg = char *;
@@ -42,13 +45,15 @@ void dispatch(void *symbol, int count, char *const *args, int mode, char *buffer
     ((count == int(N) ? callWith(symbol, args, mode, buffer, std::make_index_sequence<N>()) : void()), ...);
 }
 
-QString loadFailure(const QString &dllName, int code, const QString &reason)
-{
-    return QLatin1String("DLL load failure on ") + dllName + QLatin1String(" Error Code = ") +
-           QString::number(code) + QLatin1String(" (") + reason + QLatin1Char(')');
-}
-
 } // namespace
+
+QString DynamicCaller::loadFailure(const QString &dllName, int code, const QString &reason)
+{
+    m_errorString = reason;
+    qCWarning(lcDynCall).noquote() << "cannot load" << dllName << "error" << code << ":" << reason;
+    return QLatin1String("DLL load failure on ") + dllName + QLatin1String(" Error Code = ") +
+           QString::number(code);
+}
 
 QStringList DynamicCaller::splitArguments(const QString &list, int count)
 {
@@ -72,6 +77,7 @@ QString DynamicCaller::call(const QString &dllName, const QString &functionName,
                             int count, int mode)
 {
     std::memset(m_result, 0, sizeof m_result);
+    m_errorString.clear();
 
     const LibraryLocator::Result found = m_locator.locate(dllName);
     if (found.path.isEmpty())
@@ -84,6 +90,8 @@ QString DynamicCaller::call(const QString &dllName, const QString &functionName,
     }
     void *symbol = dlsym(library, functionName.toUtf8().constData());
     if (!symbol || functionName.isEmpty()) {
+        m_errorString = QLatin1String("no function named ") + functionName;
+        qCWarning(lcDynCall).noquote() << m_errorString << "in" << found.path;
         dlclose(library);
         return QLatin1String("Function ") + functionName + QLatin1String(" not found in DLL ") + dllName;
     }

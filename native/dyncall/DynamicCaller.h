@@ -18,9 +18,12 @@ namespace zek {
 //   1  f(a1, ..., aN, char *buffer)            buffer of kResultSize bytes
 //   2  f(a1, ..., aN, char *buffer, int size)  size = kResultSize
 // The result is the buffer's text up to its first zero byte, or an error text
-// when the library cannot be loaded or lacks the function. A count above 10 or
-// an unknown mode calls nothing and gives "". A library stays loaded after a
-// call; one without the function is unloaded again.
+// when the library cannot be loaded ("DLL load failure on " name
+// " Error Code = " errno) or lacks the function. Callers and the host read
+// these texts, so they carry nothing more: why a load failed goes to the
+// "zek.dyncall" log and to errorString(). A count above 10 or an unknown mode
+// calls nothing and gives "". A library stays loaded after a call; one without
+// the function is unloaded again.
 class DynamicCaller
 {
 public:
@@ -32,11 +35,18 @@ public:
     QString call(const QString &dllName, const QString &functionName, const QString &arguments, int count,
                  int mode);
 
+    // Why the last call failed to load or find its function; "" after a call
+    // that got that far.
+    QString errorString() const { return m_errorString; }
+
     // The first count arguments of an argument list.
     static QStringList splitArguments(const QString &list, int count);
 
 private:
+    QString loadFailure(const QString &dllName, int code, const QString &reason);
+
     LibraryLocator m_locator;
+    QString m_errorString;
     char m_result[kResultSize] = {};
 };
 

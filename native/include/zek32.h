@@ -98,7 +98,9 @@ typedef struct ZekVariant
  * size 1000 (2). Only a plain file name found in the program directory (the
  * directory of this library) or the directory set with SetDllCallDirectory is
  * loaded. The result text (the buffer up to its first zero, or a load or lookup
- * failure text) is stored in *result and returned. */
+ * failure text) is stored in *result and returned. A load failure reads
+ * "DLL load failure on <dllName> Error Code = <errno>" and nothing more; why
+ * goes to the "zek.dyncall" log. */
 ZEK32_API char *calldll32(char **result, const char *dllName, const char *functionName, const char *arguments,
                           int16_t count, int16_t mode);
 /* The one further directory libraries may be loaded from (NULL or "" for none). */

@@ -71,7 +71,7 @@ TEST_F(DllCallDescriptionTest, DescribeWithoutConcatStart)
 
 TEST_F(DllCallDescriptionTest, MissingOrUnsafeDescriptionIsALoadFailureForNoName)
 {
-    const QString noName = QStringLiteral("DLL load failure on  Error Code = 2 (no library named)");
+    const QString noName = QStringLiteral("DLL load failure on  Error Code = 2");
     EXPECT_EQ(RunServerDllCall(m_work.path(), QStringLiteral("absent"), m_caller), noName);
     EXPECT_EQ(RunServerDllCall(m_work.path(), QStringLiteral("../call"), m_caller), noName);
 }
@@ -79,6 +79,6 @@ TEST_F(DllCallDescriptionTest, MissingOrUnsafeDescriptionIsALoadFailureForNoName
 TEST_F(DllCallDescriptionTest, LibraryOutsideTheProgramDirectoryIsRefused)
 {
     writeDescription(QStringLiteral("evil"), {{"@DLLNAME", "/tmp/libevil.so"}, {"@FUNCTIONNAME", "f"}});
-    EXPECT_TRUE(RunServerDllCall(m_work.path(), QStringLiteral("evil"), m_caller)
-                    .startsWith(QStringLiteral("DLL load failure on /tmp/libevil.so Error Code = 13")));
+    EXPECT_EQ(RunServerDllCall(m_work.path(), QStringLiteral("evil"), m_caller),
+              QStringLiteral("DLL load failure on /tmp/libevil.so Error Code = 13"));
 }

@@ -1,6 +1,7 @@
 #include "frmMDIFrame.h"
 
 #include "../screen/ScreenFakes.h"
+#include "DisplayCommands.h"
 #include "FormFields.h"
 #include "Preferences.h"
 #include "RecordingPrompter.h"
@@ -145,6 +146,37 @@ TEST_F(frmMDIFrameTest, BusyShowsTheIndicatorAndReadyHidesIt)
     EXPECT_TRUE(frame->busyIndicatorShown());
     frame->set_ready(screen);
     EXPECT_FALSE(frame->busyIndicatorShown());
+}
+
+TEST_F(frmMDIFrameTest, ReadyStateFillsTheOperatorPointMobileAndWorkflowPanels)
+{
+    session.serverValues = {{QStringLiteral("ZCXOPER"), QStringLiteral("OPER7")},
+                            {QStringLiteral("ZCXPOINT"), QStringLiteral("POINT3")},
+                            {QStringLiteral("ZFHGDOO"), QStringLiteral("WF1")}};
+    ASSERT_TRUE(QDir().mkpath(session.sessionDir + QStringLiteral("Mobile")));
+    QFile waiting(session.sessionDir + QStringLiteral("Mobile/m1.txt"));
+    ASSERT_TRUE(waiting.open(QIODevice::WriteOnly));
+    waiting.close();
+
+    const QString hostStatus = QStringLiteral("Work item 4711 opened.");
+    frame->setStatusPanel(QStringLiteral("ZFHSTATUS"), hostStatus);
+
+    DisplayCommands commands(session, frame.get(), app);
+    commands.SetSessionState(QStringLiteral("READY"));
+    EXPECT_EQ(frame->statusPanel(QStringLiteral("ZFHSTATUS")), hostStatus);
+    EXPECT_EQ(frame->statusPanel(QStringLiteral("ZCXOPER")), QStringLiteral("OPER7"));
+    EXPECT_EQ(frame->statusPanel(QStringLiteral("ZCXPOINT")), QStringLiteral("POINT3"));
+    EXPECT_FALSE(frame->statusPanel(QStringLiteral("MOBILE")).isEmpty());
+    EXPECT_FALSE(frame->statusPanel(QStringLiteral("ZFHGDOO")).isEmpty());
+    EXPECT_EQ(frame->statusPanel(QString()), QStringLiteral("Ready"));
+
+    // Once the mobile files are sent and the workflow ends, the next READY clears their pictures.
+    ASSERT_TRUE(QFile::remove(waiting.fileName()));
+    session.serverValues.remove(QStringLiteral("ZFHGDOO"));
+    commands.SetSessionState(QStringLiteral("READY"));
+    EXPECT_TRUE(frame->statusPanel(QStringLiteral("MOBILE")).isEmpty());
+    EXPECT_TRUE(frame->statusPanel(QStringLiteral("ZFHGDOO")).isEmpty());
+    EXPECT_EQ(frame->statusPanel(QStringLiteral("ZFHSTATUS")), hostStatus);
 }
 
 TEST_F(frmMDIFrameTest, ClosingAScreenWindowAsksThenClosesTheSession)

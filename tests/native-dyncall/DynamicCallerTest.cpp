@@ -1,4 +1,5 @@
 #include "dyncall/DynamicCaller.h"
+#include "../support/TextPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,15 +87,78 @@ TEST(DynamicCallerTest, ResultBufferIsEmptiedAndBounded)
     EXPECT_EQ(caller.call(kLibrary, QStringLiteral("call_record0"), QString(), 0, 0), QString());
 }
 
-TEST(DynamicCallerTest, MissingFunctionOrLibraryIsReported)
+// What the library writes to its log while a test runs.
+class LogCapture
 {
-    DynamicCaller caller = programCaller();
-    EXPECT_EQ(caller.call(kLibrary, QStringLiteral("no_such_function"), QString(), 0, 0),
-              QStringLiteral("Function no_such_function not found in DLL libqccalltarget.so"));
-    EXPECT_TRUE(caller.call(QStringLiteral("libnothere.so"), QStringLiteral("f"), QString(), 0, 0)
-                    .startsWith(QStringLiteral("DLL load failure on libnothere.so Error Code = 2 (")));
-    EXPECT_TRUE(caller.call(QString(), QString(), QString(), 0, 0)
-                    .startsWith(QStringLiteral("DLL load failure on  Error Code = 2 (")));
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QString text() const { return s_lines.join(QLatin1Char('\n')); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        s_lines << QString::fromLatin1(context.category) + QLatin1String(": ") + message;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST(DynamicCallerTest, FailureTextsAreExactAndTheReasonGoesToTheLog)
+{
+    QTemporaryDir dir;
+    QFile broken(dir.filePath(QStringLiteral("libbroken.so")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a shared object");
+    broken.close();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QC_PROGRAM_DIR "/") + kLibrary, dir.filePath(kLibrary)));
+    const QString absolute = QStringLiteral(QC_PROGRAM_DIR "/") + kLibrary;
+
+    struct Case
+    {
+        QString dll, function, result, reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("libnothere.so"), QStringLiteral("f"),
+         QStringLiteral("DLL load failure on libnothere.so Error Code = 2"), QStringLiteral("not found in")},
+        {QString(), QString(), QStringLiteral("DLL load failure on  Error Code = 2"),
+         QStringLiteral("no library named")},
+        {QStringLiteral("libbroken.so"), QStringLiteral("f"),
+         QStringLiteral("DLL load failure on libbroken.so Error Code = 8"), QStringLiteral("libbroken.so")},
+        {absolute, QStringLiteral("call_fill0"),
+         QStringLiteral("DLL load failure on ") + absolute + QStringLiteral(" Error Code = 13"),
+         QStringLiteral("only a plain library file name")},
+        {QStringLiteral("../bin/") + kLibrary, QStringLiteral("call_fill0"),
+         QStringLiteral("DLL load failure on ../bin/libqccalltarget.so Error Code = 13"),
+         QStringLiteral("only a plain library file name")},
+        {QStringLiteral("..") + kLibrary, QStringLiteral("call_fill0"),
+         QStringLiteral("DLL load failure on ..libqccalltarget.so Error Code = 13"),
+         QStringLiteral("only a plain library file name")},
+        {QStringLiteral("sub\\") + kLibrary, QStringLiteral("call_fill0"),
+         QStringLiteral("DLL load failure on sub\\libqccalltarget.so Error Code = 13"),
+         QStringLiteral("only a plain library file name")},
+        {kLibrary, QStringLiteral("no_such_function"),
+         QStringLiteral("Function no_such_function not found in DLL libqccalltarget.so"),
+         QStringLiteral("no function named no_such_function")},
+    };
+    DynamicCaller caller(LibraryLocator({dir.path()}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dll.toStdString());
+        LogCapture log;
+        EXPECT_EQ(caller.call(c.dll, c.function, QString(), 0, 1), c.result);
+        EXPECT_TRUE(caller.errorString().contains(c.reason)) << caller.errorString().toStdString();
+        EXPECT_TRUE(log.text().startsWith(QLatin1String("zek.dyncall: "))) << log.text().toStdString();
+        EXPECT_TRUE(log.text().contains(c.reason)) << log.text().toStdString();
+    }
+
+    // A call that gets as far as the function forgets the last failure.
+    EXPECT_EQ(caller.call(kLibrary, QStringLiteral("call_fill1"), QStringLiteral("|z|"), 1, 1),
+              QStringLiteral("[1]z"));
+    EXPECT_EQ(caller.errorString(), QString());
 }
 
 TEST(DynamicCallerTest, WindowsNameFindsTheSharedObject)
@@ -103,20 +167,6 @@ TEST(DynamicCallerTest, WindowsNameFindsTheSharedObject)
     EXPECT_EQ(caller.call(QStringLiteral("QCCALLTARGET.DLL"), QStringLiteral("call_fill1"),
                           QStringLiteral("|z|"), 1, 1),
               QStringLiteral("[1]z"));
-}
-
-TEST(DynamicCallerTest, NamesWithPathsAreRefused)
-{
-    DynamicCaller caller = programCaller();
-    const QString absolute = QStringLiteral(QC_PROGRAM_DIR "/") + kLibrary;
-    for (const QString &name :
-         QStringList{absolute, QStringLiteral("../bin/") + kLibrary, QStringLiteral("..") + kLibrary,
-                     QStringLiteral("sub\\") + kLibrary}) {
-        SCOPED_TRACE(name.toStdString());
-        EXPECT_TRUE(caller.call(name, QStringLiteral("call_fill0"), QString(), 0, 1)
-                        .startsWith(QLatin1String("DLL load failure on ") + name +
-                                    QLatin1String(" Error Code = 13 (")));
-    }
 }
 
 TEST(DynamicCallerTest, OnlyTheGivenDirectoriesAreSearched)
@@ -131,9 +181,8 @@ TEST(DynamicCallerTest, OnlyTheGivenDirectoriesAreSearched)
               QStringLiteral("[1]e"));
 
     DynamicCaller withoutExtra(LibraryLocator({empty.path()}));
-    EXPECT_TRUE(
-        withoutExtra.call(QStringLiteral("libextra.so"), QStringLiteral("call_fill1"), QString(), 1, 1)
-            .startsWith(QStringLiteral("DLL load failure on libextra.so Error Code = 2")));
+    EXPECT_EQ(withoutExtra.call(QStringLiteral("libextra.so"), QStringLiteral("call_fill1"), QString(), 1, 1),
+              QStringLiteral("DLL load failure on libextra.so Error Code = 2"));
 }
 
 TEST(DynamicCallerTest, SplitArguments)

@@ -26,7 +26,7 @@ TEST(Zek32DynCallTest, Calldll32UsesTheProgramDirectory)
     EXPECT_STREQ(calldll32(&result, "libqccalltarget.so", "call_join2", "|a|b|", 2, 2), "[2]a,b#1000");
     EXPECT_EQ(take(result), "[2]a,b#1000");
     calldll32(&result, "../libqccalltarget.so", "call_join0", "", 0, 2);
-    EXPECT_EQ(take(result).rfind("DLL load failure on ../libqccalltarget.so Error Code = 13", 0), 0u);
+    EXPECT_EQ(take(result), "DLL load failure on ../libqccalltarget.so Error Code = 13");
 }
 
 TEST(Zek32DynCallTest, SetDllCallDirectoryAddsOneDirectory)
@@ -36,7 +36,7 @@ TEST(Zek32DynCallTest, SetDllCallDirectoryAddsOneDirectory)
                             extra.filePath(QStringLiteral("libprovider.so"))));
     char *result = nullptr;
     calldll32(&result, "libprovider.so", "call_fill1", "|u|", 1, 1);
-    EXPECT_EQ(take(result).rfind("DLL load failure on libprovider.so Error Code = 2", 0), 0u);
+    EXPECT_EQ(take(result), "DLL load failure on libprovider.so Error Code = 2");
 
     SetDllCallDirectory(extra.path().toUtf8().constData());
     calldll32(&result, "libprovider.so", "call_fill1", "|u|", 1, 1);
@@ -44,7 +44,7 @@ TEST(Zek32DynCallTest, SetDllCallDirectoryAddsOneDirectory)
 
     SetDllCallDirectory(nullptr);
     calldll32(&result, "libprovider.so", "call_fill1", "|u|", 1, 1);
-    EXPECT_EQ(take(result).rfind("DLL load failure on libprovider.so Error Code = 2", 0), 0u);
+    EXPECT_EQ(take(result), "DLL load failure on libprovider.so Error Code = 2");
 }
 
 TEST(Zek32DynCallTest, ParsePostData)

@@ -167,6 +167,24 @@ TEST_F(DisplayCommandsTest, States)
     EXPECT_EQ(frame.log.last(), QStringLiteral("windowstate:TILE"));
 }
 
+TEST_F(DisplayCommandsTest, ReadyRefreshesTheStatusPanelsThroughTheMainFrame)
+{
+    frame.panels[QStringLiteral("ZFHSTATUS")] = QStringLiteral("Work item saved.");
+    gui(QStringLiteral("STATE"), QStringLiteral(" ready "));
+    EXPECT_EQ(frame.statusShown, QStringList{QStringLiteral("Work item saved.")});
+    EXPECT_EQ(frame.panels.value(QStringLiteral("ZFHSTATUS")), QStringLiteral("Work item saved."));
+    EXPECT_EQ(frame.panels.value(QString()), QStringLiteral("Ready"));
+    EXPECT_EQ(frame.log, QStringList{QStringLiteral("ready")});
+
+    // Only READY asks for it.
+    frame.statusShown.clear();
+    for (const char *state : {"BUSY", "SIGNED_ON", "SIGNED_OFF", "MOBILE"}) {
+        SCOPED_TRACE(state);
+        gui(QStringLiteral("STATE"), QString::fromLatin1(state));
+        EXPECT_TRUE(frame.statusShown.isEmpty());
+    }
+}
+
 TEST_F(DisplayCommandsTest, NavigateDocSplitsPathAndData)
 {
     gui(QStringLiteral("NAVIGATEDOC"), QStringLiteral("/d/x.vbd") + QChar(0x81) + QStringLiteral("DATA"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/TextPrinter.h"
 #include "AppState.h"
 #include "DisplayCommands.h"
 #include "MainFrameLink.h"
@@ -75,7 +76,11 @@ public:
     bool statusBarVisible() const override { return statusBar; }
     void setStatusPanel(const QString &key, const QString &text) override { panels[key] = text; }
     QString statusPanel(const QString &key) const override { return panels.value(key); }
-    void ShowStatus(const QString &s) override { panels[QStringLiteral("ZFHSTATUS")] = s; }
+    void ShowStatus(const QString &s) override
+    {
+        statusShown << s;
+        panels[QStringLiteral("ZFHSTATUS")] = s;
+    }
     QString takePendingStatusText() override { return std::exchange(pendingStatus, QString()); }
     void set_busy(ScreenWindow *) override { log << QStringLiteral("busy"); }
     void set_ready(ScreenWindow *) override { log << QStringLiteral("ready"); }
@@ -108,6 +113,7 @@ public:
     QString caption;
     bool statusBar = true;
     QMap<QString, QString> panels;
+    QStringList statusShown; // ShowStatus calls
     QString pendingStatus;
     bool locked = false;
     bool foreground = false;
@@ -161,9 +167,3 @@ public:
     bool loadComplete = true;
     bool closeClicked = false;
 };
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

@@ -113,6 +113,25 @@ TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
     EXPECT_TRUE(calls.readAll().contains("GEXT|$SYSTEM|CLOSEUSERTASK:QT9"));
 }
 
+TEST_F(SessionTest, UploadFileAnswersTheLibrarysNumber)
+{
+    Session s(state);
+    s.mySessionID = QStringLiteral("QS55555");
+    for (const char *answer : {"1", "0", "7", "-1"}) {
+        SCOPED_TRACE(answer);
+        qputenv("FAKE_QCCOMM_GEXT_RESULT", answer);
+        EXPECT_EQ(s.Upload_File(QStringLiteral("/m/a.txt"), true), QString::fromLatin1(answer));
+    }
+    qunsetenv("FAKE_QCCOMM_GEXT_RESULT");
+    EXPECT_EQ(s.Upload_File(QStringLiteral("/m/b.txt"), false), QStringLiteral("1"));
+
+    QFile calls(dir.filePath(QStringLiteral("calls.log")));
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    const QByteArray log = calls.readAll();
+    EXPECT_TRUE(log.contains("GEXT|QS55555|UPLOAD:ENCODED|Y|/m/a.txt\n"));
+    EXPECT_TRUE(log.contains("GEXT|QS55555|UPLOAD:ENCODED|N|/m/b.txt\n"));
+}
+
 TEST_F(SessionTest, HistoryKeepsCommandsButNotTheIgnoredOnes)
 {
     Session s(state);

@@ -1,11 +1,13 @@
 // A stand-in host communication library for start-up and exit tests: INIT
-// fails when FAKE_QCCOMM_FAIL_INIT is set, and every call is appended to the
-// file named by FAKE_QCCOMM_LOG.
+// fails when FAKE_QCCOMM_FAIL_INIT is set, GEXT answers FAKE_QCCOMM_GEXT_RESULT
+// (1 when unset), and every call is appended to the file named by
+// FAKE_QCCOMM_LOG.
 #include "qccomm.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -34,7 +36,8 @@ int QCCOMM_INIT(const char *programDir, const char *workDir, void *, QccommSendC
 int16_t QCCOMM_GEXT(const char *service, const char *params)
 {
     record("GEXT", service, params);
-    return 1;
+    const char *result = std::getenv("FAKE_QCCOMM_GEXT_RESULT");
+    return result ? static_cast<int16_t>(std::atoi(result)) : 1;
 }
 
 int16_t QCCOMM_FORCEGEXT(const char *service, const char *params)
@@ -73,7 +76,10 @@ void QCCOMM_LOGCHANGE(int flag, const char *logfile)
     record("LOGCHANGE", flag ? "1" : "0", logfile);
 }
 
-void QCCOMM_LOG_EVENT(const char *, const char *, const char *, const char *) {}
+void QCCOMM_LOG_EVENT(const char *, const char *appletId, const char *event, const char *info)
+{
+    record("LOG_EVENT", appletId, (std::string(event ? event : "") + "|" + (info ? info : "")).c_str());
+}
 void QCCOMM_OA_TO_FILE(const char *) {}
 void QCCOMM_OA_FROM_FILE(const char *, const char *, const char *, const char *) {}
 void ENCRYPTED_LOGIN(const char *, const char *, const char *) {}

@@ -4,6 +4,8 @@
 #include "MgrMain.h"
 #include "Prompter.h"
 #include "Session.h"
+#include "dll32/DllCallDescription.h"
+#include "dyncall/DynamicCaller.h"
 #include "objQCCOMM.h"
 
 #include <QFile>
@@ -66,10 +68,9 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
         Q_EMIT unhandled(&session, r);
         session.bSetReady = true;
     } else if (r.kind == QLatin1String("SYEV")) {
-        const QStringList lines = r.data.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-        for (const QString &line : lines) {
-            if (!line.trimmed().isEmpty())
-                Q_EMIT systemEvent(line);
+        for (const QString &line : systemEventLines(r.data)) {
+            session.systemEvents.add(line);
+            Q_EMIT systemEvent(line);
         }
     } else if (r.kind == QLatin1String("GQUAPOP")) {
         Q_EMIT unhandled(&session, r);
@@ -130,7 +131,7 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
         session.do_gui_command(QStringLiteral("UPDATESTATUS"),
                                QStringLiteral("Old style HTML GMENUs (ZFHFORM=ZPDMDSPH) are not supported."));
     } else if (object == QLatin1String("DLL32")) {
-        Q_EMIT unhandled(&session, r);
+        dllCall(session, r.data);
         return;
     } else {
         Q_EMIT appletData(&session, object, r.data);
@@ -138,6 +139,17 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
     }
     if (session.curVersionNum < 1.4)
         session.bSetReady = true;
+}
+
+void OutputDispatch::dllCall(Session &session, const QString &stem)
+{
+    // Libraries only from the program directory and by plain file name: the host names them.
+    zek::DynamicCaller caller(zek::LibraryLocator({m_state.ProgramDir}));
+    const QString result = qc::RunServerDllCall(m_state.WorkDir, stem, caller);
+    // The status text stays as callers know it; why the call failed goes to the trace.
+    if (!caller.errorString().isEmpty() && m_state.Comm)
+        m_state.Comm->LogEvent(session.task_id, QStringLiteral("DLL32"), result, caller.errorString());
+    session.do_gui_command(QStringLiteral("UPDATESTATUS"), result);
 }
 
 void OutputDispatch::embeddedSignOn(Session &session, const QString &file)
@@ -160,6 +172,15 @@ void OutputDispatch::embeddedSignOn(Session &session, const QString &file)
     } else {
         m_state.Comm->GEXT(session.mySessionID, QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|"));
     }
+}
+
+QStringList OutputDispatch::systemEventLines(const QString &data)
+{
+    QStringList lines = data.split(QStringLiteral("\r\n"));
+    // Every piece before a line end counts, even an empty one; the rest only when it holds text.
+    if (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 void OutputDispatch::statusRecord(Session &session, const OutputRecord &r)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 struct AppState;
 class Session;
@@ -20,6 +21,9 @@ public:
     // One pass over the sessions, as the 50 ms tick does.
     void poll();
     void dispatch(Session &session, const OutputRecord &record);
+
+    // The lines of a system events record: split at each CR LF; a blank rest is no line.
+    static QStringList systemEventLines(const QString &data);
 
 Q_SIGNALS:
     // A record whose handler is not part of the program yet.
@@ -38,6 +42,8 @@ private:
     // Embedded, there is no screen to type into: a sign-on screen asks by dialog.
     void embeddedSignOn(Session &session, const QString &file);
     void hostEndedSession(Session &session);
+    // "DLL32": the call its description file in the work directory asks for; the result is the status.
+    void dllCall(Session &session, const QString &stem);
 
     AppState &m_state;
 };

@@ -113,14 +113,14 @@ bool objQCCOMM::initialize(const QString &programDir, const QString &workDir, vo
     return true;
 }
 
-bool objQCCOMM::GEXT(const QString &serviceName, const QString &appletParams)
+qint16 objQCCOMM::GEXT(const QString &serviceName, const QString &appletParams)
 {
-    return m_api && m_api->gext(utf8(serviceName).constData(), utf8(appletParams).constData()) != 0;
+    return m_api ? m_api->gext(utf8(serviceName).constData(), utf8(appletParams).constData()) : 0;
 }
 
-bool objQCCOMM::FORCEGEXT(const QString &serviceName, const QString &appletParams)
+qint16 objQCCOMM::FORCEGEXT(const QString &serviceName, const QString &appletParams)
 {
-    return m_api && m_api->forceGext(utf8(serviceName).constData(), utf8(appletParams).constData()) != 0;
+    return m_api ? m_api->forceGext(utf8(serviceName).constData(), utf8(appletParams).constData()) : 0;
 }
 
 QString objQCCOMM::GetData(const QString &serviceName, const QString &appletParams)

@@ -33,8 +33,9 @@ public:
     QString errorString() const { return m_error; }
     bool isLoaded() const { return m_initialized; }
 
-    bool GEXT(const QString &serviceName, const QString &appletParams);
-    bool FORCEGEXT(const QString &serviceName, const QString &appletParams);
+    // The library's answer: non-zero when the text was sent.
+    qint16 GEXT(const QString &serviceName, const QString &appletParams);
+    qint16 FORCEGEXT(const QString &serviceName, const QString &appletParams);
     QString GetData(const QString &serviceName, const QString &appletParams);
     void EndCommunications();
     void LogChange(bool on, const QString &logFile);

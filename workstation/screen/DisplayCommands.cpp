@@ -229,6 +229,9 @@ void DisplayCommands::SetSessionState(const QString &theState)
         s.currentState = QStringLiteral("READY");
         if (m_frame) {
             m_frame->setStatusPanel(QString(), QStringLiteral("Ready"));
+            // Refreshes the operator, point, mobile and workflow panels; the host's last
+            // status text stays where it is.
+            m_frame->ShowStatus(m_frame->statusPanel(QStringLiteral("ZFHSTATUS")));
             m_frame->set_ready(window);
         }
     } else if (state == QLatin1String("BUSY")) {

@@ -258,8 +258,7 @@ QString Session::Upload_File(const QString &filename, bool encoded)
 {
     const QString text =
         (encoded ? QStringLiteral("UPLOAD:ENCODED|Y|") : QStringLiteral("UPLOAD:ENCODED|N|")) + filename;
-    const bool sent = m_state.Comm && m_state.Comm->GEXT(mySessionID, text);
-    return QString::number(sent ? 1 : 0);
+    return QString::number(m_state.Comm ? m_state.Comm->GEXT(mySessionID, text) : 0);
 }
 
 void Session::Activate()

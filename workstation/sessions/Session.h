@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenSessionState.h"
+#include "SystemEventLines.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -43,6 +44,7 @@ public:
     QString PendingCommand;
     bool WaitingForStop = false;
     QElapsedTimer stopWait; // runs from the stop command; a monotonic clock
+    SystemEventLines systemEvents;
 
     // --- history
     QString tableHistory;

@@ -71,6 +71,8 @@ QString decodeFields(QStringView text)
 }
 
 // Where the action pair starts, in either spelling of its "@"; -1 when absent.
+// Only a field name can name the action: a value that holds the marker (an
+// operator typed it) never does.
 struct ActionMarker
 {
     qsizetype at = -1;
@@ -81,12 +83,17 @@ ActionMarker findActionMarker(const QString &text)
 {
     static const QString plain = QStringLiteral("@ACTION%3D");
     static const QString escaped = QStringLiteral("%40ACTION%3D");
-    const qsizetype a = text.indexOf(plain, 0, Qt::CaseInsensitive);
-    const qsizetype b = text.indexOf(escaped, 0, Qt::CaseInsensitive);
-    if (a >= 0 && (b < 0 || a < b))
-        return {a, plain.size()};
-    if (b >= 0)
-        return {b, escaped.size()};
+    for (qsizetype name = 0; name < text.size();) {
+        const QStringView rest = QStringView(text).mid(name);
+        if (rest.startsWith(plain, Qt::CaseInsensitive))
+            return {name, plain.size()};
+        if (rest.startsWith(escaped, Qt::CaseInsensitive))
+            return {name, escaped.size()};
+        const qsizetype pairEnd = text.indexOf(QLatin1Char('&'), name);
+        if (pairEnd < 0)
+            break;
+        name = pairEnd + 1;
+    }
     return {};
 }
 

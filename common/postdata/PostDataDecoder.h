@@ -15,7 +15,8 @@ inline constexpr QChar kFieldSeparator = QChar(0x81);
 //   pair   = name "=" value
 //   name, value: characters, "+" for a space, "%" HEX HEX for one byte
 // The submit button's pair names the action: "@ACTION%3D" action "=" caption
-// (the browser may also post the "@" as "%40").
+// (the browser may also post the "@" as "%40"). It counts only where a name
+// begins (at the start or after "&"), never inside a value.
 //
 // Submit string: separator, then each name and value followed by a separator.
 // Escaped bytes are read as UTF-8 (Windows-1252 when they are not valid UTF-8).

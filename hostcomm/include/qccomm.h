@@ -34,11 +34,12 @@ typedef void (*QccommSignOnCallback)(void);
 typedef void (*QccommWindowEndCallback)(const char *taskId, int code);
 
 /* Events of QCCOMM_HOOKNOTIFY. */
-enum {
+enum
+{
     QCCOMM_EVENT_CONNECTED = 4,
-    QCCOMM_EVENT_ERROR = 6,           /* 10043 10052 10053 10061 11001 11002 */
-    QCCOMM_EVENT_OTHER_ERROR = 9,     /* every other socket error */
-    QCCOMM_EVENT_NOT_CONNECTED = 11,  /* 10057 10058 10060 */
+    QCCOMM_EVENT_ERROR = 6,          /* 10043 10052 10053 10061 11001 11002 */
+    QCCOMM_EVENT_OTHER_ERROR = 9,    /* every other socket error */
+    QCCOMM_EVENT_NOT_CONNECTED = 11, /* 10057 10058 10060 */
     QCCOMM_EVENT_SEND_COMPLETE = 12,
     QCCOMM_EVENT_FRAME = 13
 };
@@ -60,7 +61,11 @@ QCCOMM_API int QCCOMM_getData(const char *serviceName, const char *appletParams,
 QCCOMM_API void QCCOMM_FreeText(char *text);
 QCCOMM_API void QCCOMM_END(void);
 QCCOMM_API void QCCOMM_LOGCHANGE(int flag, const char *logfile);
-QCCOMM_API void QCCOMM_LOG_EVENT(const char *taskId, const char *appletId, const char *event, const char *info);
+QCCOMM_API void QCCOMM_LOG_EVENT(const char *taskId, const char *appletId, const char *event,
+                                 const char *info);
+/* A value the trace writes as "*****" wherever it stands from now on: a secret
+ * field's value the workstation put into a command outside that field. */
+QCCOMM_API void QCCOMM_TRACE_SECRET(const char *value);
 QCCOMM_API void QCCOMM_OA_TO_FILE(const char *oaDestFile);
 QCCOMM_API void QCCOMM_OA_FROM_FILE(const char *sessionId, const char *oaSrcFile, const char *ruleFile,
                                     const char *ruleKey);

@@ -57,6 +57,7 @@ void CommLibrary::end()
     m_tasks.clear();
     m_callbacks = {};
     m_ruleDestination.clear();
+    m_traceSecrets.clear();
     m_initialised = false;
 }
 
@@ -115,14 +116,15 @@ bool CommLibrary::systemCommand(const QString &text)
     }
     const qsizetype colon = text.indexOf(u':');
     if (colon < 0) {
-        trace(QStringLiteral("GEXT $SYSTEM %1 refused: no task named").arg(maskSecrets(text)));
+        trace(
+            QStringLiteral("GEXT $SYSTEM %1 refused: no task named").arg(maskSecrets(text, m_traceSecrets)));
         return false;
     }
     const QString word = text.left(colon);
     const QString taskId = text.mid(colon + 1).trimmed();
     auto it = m_tasks.find(taskId);
     if (it == m_tasks.end()) {
-        trace(QStringLiteral("GEXT $SYSTEM %1 refused: unknown task").arg(maskSecrets(text)));
+        trace(QStringLiteral("GEXT $SYSTEM %1 refused: unknown task").arg(maskSecrets(text, m_traceSecrets)));
         return false;
     }
     TaskChannel &ch = *it->second;
@@ -385,8 +387,17 @@ void CommLibrary::logChange(bool on, const QString &logFile)
 void CommLibrary::logEvent(const QString &taskId, const QString &appletId, const QString &event,
                            const QString &info)
 {
-    trace(
-        QStringLiteral("LOGEVENT %1 %2 %3 %4").arg(taskId, appletId, maskSecrets(event), maskSecrets(info)));
+    trace(QStringLiteral("LOGEVENT %1 %2 %3 %4")
+              .arg(taskId, appletId, maskSecrets(event, m_traceSecrets), maskSecrets(info, m_traceSecrets)));
+}
+
+void CommLibrary::addTraceSecret(const QString &value)
+{
+    if (value.isEmpty() || m_traceSecrets.contains(value))
+        return;
+    m_traceSecrets.append(value);
+    if (m_traceSecrets.size() > kMaxTraceSecrets)
+        m_traceSecrets.removeFirst();
 }
 
 QString CommLibrary::absolutePath(const QString &file) const
@@ -471,7 +482,7 @@ void CommLibrary::traceMessage(const TaskChannel &ch, bool outgoing, const Messa
         else if (qcproto::isBinaryField(message.type, i))
             line += QStringLiteral("(%1 bytes)").arg(message.fields[i].size());
         else
-            line += u'[' + maskSecrets(message.text(i)) + u']';
+            line += u'[' + maskSecrets(message.text(i), m_traceSecrets) + u']';
     }
     trace(line);
 }

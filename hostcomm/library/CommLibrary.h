@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +51,11 @@ public:
 
     void logChange(bool on, const QString &logFile);
     void logEvent(const QString &taskId, const QString &appletId, const QString &event, const QString &info);
+    // A value the trace never shows, wherever it stands: a secret field's value
+    // that the workstation put into a command outside that field. The most
+    // recent kMaxTraceSecrets are kept until end().
+    void addTraceSecret(const QString &value);
+    static constexpr qsizetype kMaxTraceSecrets = 32;
     // The next rule record the host sends is written to this file.
     void setRuleDestination(const QString &file);
     void sendRuleFile(const QString &sessionId, const QString &sourceFile, const QString &ruleFile,
@@ -82,6 +88,7 @@ private:
     WorkDirWriter m_files;
     TraceLog m_trace;
     QString m_ruleDestination;
+    QStringList m_traceSecrets;
     std::map<QString, std::unique_ptr<TaskChannel>> m_tasks;
     quint64 m_nextTask = 1;
 };

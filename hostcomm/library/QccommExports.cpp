@@ -88,6 +88,11 @@ QCCOMM_API void QCCOMM_LOG_EVENT(const char *taskId, const char *appletId, const
     library().logEvent(text(taskId), text(appletId), text(event), text(info));
 }
 
+QCCOMM_API void QCCOMM_TRACE_SECRET(const char *value)
+{
+    library().addTraceSecret(text(value));
+}
+
 QCCOMM_API void QCCOMM_OA_TO_FILE(const char *oaDestFile)
 {
     library().setRuleDestination(text(oaDestFile));

@@ -1,17 +1,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qccomm {
 
 inline constexpr QLatin1StringView kMaskedValue{"*****"};
 
-// Replaces the value of every secret field ("@PASSWORD", and "f6p1", the older
-// sign-on password field) in a command or submit text by kMaskedValue. A field
-// name counts when it stands alone between separators (or after "&" or at the
-// start); its value runs from the character after the name to the next
-// occurrence of that character ("=" values end at the next "&" or the text's
-// own first character).
-QString maskSecrets(const QString &text);
+// Replaces secret values in a text for the trace by kMaskedValue. Fields are
+// read by the text's own grammar, never by a name found inside other text:
+//   list     the first character separates the items (a letter, "?" or "$"
+//            first: "|" separates); the item after an item that is a secret
+//            field name ("@PASSWORD", "f6p1", the older sign-on password
+//            field) is masked. Character 129 and 127 separate wherever they
+//            occur, as in host command and submit texts.
+//   pairs    name "=" value, joined by "&" (a post body): the value of a
+//            secret name, also written "%40PASSWORD", is masked up to the
+//            next "&".
+// knownSecrets: values that are secret wherever they stand (a password put
+// into a command parameter): every field holding one is masked whole.
+QString maskSecrets(const QString &text, const QStringList &knownSecrets = {});
 
 } // namespace qccomm

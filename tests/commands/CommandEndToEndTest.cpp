@@ -7,6 +7,7 @@
 #include "RecordingPrompter.h"
 #include "Session.h"
 #include "Workstation.h"
+#include "objQCCOMM.h"
 
 #include "../support/DemoHost.h"
 #include "../support/DemoProgramDir.h"
@@ -133,6 +134,25 @@ TEST_F(CommandEndToEndTest, HostCommandsRunAndSignOffEndsTheSession)
     EXPECT_EQ(host.lastReceived(), X("~f990~SOFF~f991~~f992~~f993~~f994~~"));
     ASSERT_EQ(prompter.prompts.size(), 1);
     EXPECT_EQ(prompter.prompts[0].text, QStringLiteral("Your QuorSYSTEM session is ended."));
+}
+
+TEST_F(CommandEndToEndTest, ThePasswordPutIntoACommandStaysOutOfTheTrace)
+{
+    const QString traceFile = programDir.path + QStringLiteral("trace.log");
+    ws->state().Comm->LogChange(true, traceFile);
+    CommandServices::of(ws->state()).obtainSubmitString = [](Session &, const QString &) {
+        return X("~f5p1~demo~f6p1~Hunter2-typed~CUST~77");
+    };
+    ASSERT_TRUE(exchange(QStringLiteral("NEWCOMMAND"), QStringLiteral("NO_HISTORY"),
+                         QStringLiteral("MAIN|[f6p1]|[CUST]"), "_mainmenu.htm"));
+    EXPECT_EQ(host.lastReceived(), X("~f990~MAIN~f991~Hunter2-typed~f992~77~f993~~f994~~"));
+    ws->state().Comm->LogChange(false, QString());
+
+    QFile f(traceFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString trace = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(trace.contains(X("~f990~MAIN~f991~*****~f992~77~"))) << trace.toStdString();
+    EXPECT_FALSE(trace.contains(QLatin1String("Hunter2"))) << trace.toStdString();
 }
 
 } // namespace

@@ -40,7 +40,9 @@ struct RecordingHost : HostExchange
         return answer;
     }
     QString GetData(const QString &, const QString &name) override { return values.value(name); }
+    void maskInTrace(const QString &value) override { masked << value; }
     QList<Sent> sent;
+    QStringList masked;
     QHash<QString, QString> values;
     bool answer = true;
 };
@@ -84,6 +86,14 @@ protected:
         };
         QObject::connect(services.get(), &CommandServices::windowRequested,
                          [this](Session *, const QString &w, const QString &a) { windows << w + u':' + a; });
+        QObject::connect(services.get(), &CommandServices::historySessionChanged,
+                         [this](Session *) { notices << QStringLiteral("HISTORY"); });
+        QObject::connect(services.get(), &CommandServices::sessionChooserCloseRequested,
+                         [this](Session *) { notices << QStringLiteral("SESSIONCHOOSER"); });
+        QObject::connect(services.get(), &CommandServices::appletRequested,
+                         [this](Session *, const QString &a, const QString &c, const QString &) {
+                             notices << a + u':' + c;
+                         });
         session = std::make_unique<Session>(state);
         session->mySessionID = QStringLiteral("QS0001");
         session->task_id = QStringLiteral("7");
@@ -140,6 +150,8 @@ protected:
     QString form;
     QStringList frames;
     QStringList windows;
+    // Signals that ask for no window: the history's session, closings, applet commands.
+    QStringList notices;
     QStringList gui;
     int beeps = 0;
 };

@@ -180,6 +180,9 @@ TEST_F(CommandProcessorTest, HistoryRecordsOperatorCommandsButNoSecrets)
     session->screen.currentState.clear();
     process(X("~&COMMAND~GQUA~@PASSWORD~pw~"), true, QStringLiteral("PENDING_ACTION:"));
     EXPECT_EQ(count(), 2);
+    // Recording tells the history window its session; it asks for no window.
+    EXPECT_TRUE(windows.isEmpty());
+    EXPECT_EQ(notices, QStringList({QStringLiteral("HISTORY"), QStringLiteral("HISTORY")}));
     state.NoCommandAccess = true;
     session->screen.currentState.clear();
     process(QStringLiteral("GQUA|R4"), false, QString());
@@ -319,6 +322,64 @@ TEST_F(CommandProcessorTest, LocalActions)
     EXPECT_EQ(ruleParameters, QStringList({"A", "B", "", ""}));
     EXPECT_EQ(sentFor(QStringLiteral("TRY|OTHER")), X("~f990~TRY~f991~OTHER~f992~~f993~~f994~~"));
     EXPECT_EQ(sentFor(QStringLiteral("TRY|FAILBACK")), QString());
+}
+
+TEST_F(CommandProcessorTest, GotoWorkbenchStartsItsProgramOrSaysThereIsNone)
+{
+    const QString program = state.ProgramDir + QStringLiteral("qcwbench");
+    EXPECT_EQ(process(QStringLiteral("GOTOWB")), 1);
+    ASSERT_EQ(prompter.prompts.size(), 1);
+    EXPECT_EQ(prompter.prompts[0].text,
+              QStringLiteral("The workbench cannot be started: this workstation has no workbench program (") +
+                  program + u')' + u'.');
+    EXPECT_TRUE(windows.isEmpty());
+    EXPECT_TRUE(launcher.programs.isEmpty());
+
+    // A file that is not a program is not started either.
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    process(QStringLiteral("gotowb"));
+    EXPECT_EQ(prompter.prompts.size(), 2);
+    EXPECT_TRUE(launcher.programs.isEmpty());
+
+    ASSERT_TRUE(file.setPermissions(file.permissions() | QFile::ExeOwner));
+    process(QStringLiteral("GOTOWB"));
+    EXPECT_EQ(launcher.programs, QList<QStringList>({QStringList{program}}));
+    EXPECT_EQ(prompter.prompts.size(), 2);
+
+    // A registered workbench is brought forward instead.
+    services->WorkbenchRegistered = true;
+    process(QStringLiteral("GOTOWB"));
+    EXPECT_EQ(windows, QStringList({QStringLiteral("WORKBENCH:SHOWAPP")}));
+    EXPECT_EQ(launcher.programs.size(), 1);
+    EXPECT_TRUE(host.sent.isEmpty());
+}
+
+TEST_F(CommandProcessorTest, ASubstitutedPasswordIsNamedForTheTraceAndKeptOutOfTheHistory)
+{
+    useHistory();
+    session->check_history_table();
+    form = X("~f5p1~demo~f6p1~Hunter2~CUST~77~@password~pw2");
+    process(QStringLiteral("GQUA|[f6p1]|[CUST]"), false, QString());
+    // The host gets the value; the trace is told it is a secret.
+    EXPECT_EQ(host.sent.last().text, X("~f990~GQUA~f991~Hunter2~f992~77~f993~~f994~~"));
+    EXPECT_EQ(host.masked, QStringList({QStringLiteral("Hunter2")}));
+    session->screen.currentState.clear();
+    process(QStringLiteral("GQUA|x[@PASSWORD]|[CUST]|[F6P1]"), false, QString());
+    EXPECT_EQ(host.masked, QStringList({"Hunter2", "pw2", "Hunter2"}));
+    // Fields that are no secret are nothing to mask.
+    session->screen.currentState.clear();
+    process(QStringLiteral("GQUA|[CUST]|[f5p1]"), false, QString());
+    EXPECT_EQ(host.masked.size(), 3);
+
+    ASSERT_TRUE(dataServer->dbSaveTable(session->tableHistory));
+    QFile f(session->Historyfname);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_FALSE(text.contains(QLatin1String("Hunter2"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("pw2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("demo")));
 }
 
 } // namespace

@@ -101,27 +101,97 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
     menu(QStringLiteral("EDITHTML"), QString());
     EXPECT_EQ(windows, QStringList({QStringLiteral("CONNECTSELECTION:ONLINE")}));
 
+    // A frameset screen: the menu frame's page names its rule, the session frame's does not.
     session->connected = true;
-    session->screen.lasturl = dir.path() + QStringLiteral("/screen.htm");
-    QFile screen(session->screen.lasturl);
-    ASSERT_TRUE(screen.open(QIODevice::WriteOnly));
-    screen.write("<!-- QUORUDIT GMENU -->");
-    screen.close();
-    QString pick = QStringLiteral("MENUKEY");
-    services->chooseMenuPage = [&](Session &, const QString &) { return pick; };
+    const auto write = [&](const char *name, const QByteArray &text) {
+        const QString path = dir.path() + u'/' + QLatin1String(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    const QString sessionPage = write("s1.htm", "<form>FRAME</form>\n");
+    const QString menuPage = write("m1.htm", "<!-- QUORUDIT GMENU: MAIN.MENU modified 2026 -->\n<a>x</a>\n");
+    session->screen.lasturl = sessionPage;
+    session->screen.thePages.set(QStringLiteral("SESSION"), {QStringLiteral("SESSION"), {}, sessionPage, {}});
+    session->screen.thePages.set(QStringLiteral("MENU"), {QStringLiteral("MENU"), {}, menuPage, {}});
+    session->screen.thePages.set(QStringLiteral("GONE"), {QStringLiteral("GONE"), {}, menuPage + "x", {}});
+
+    // Without a selection window the choice counts as cancelled: nothing happens.
     menu(QStringLiteral("TOOLS"), QStringLiteral("EDITHTML"));
-    EXPECT_EQ(services->scratchValues.value(QStringLiteral("filekey")), QStringLiteral("MENUKEY"));
+    EXPECT_TRUE(applets.isEmpty());
+    EXPECT_TRUE(prompter.prompts.isEmpty());
+
+    QList<MenuPage> offered;
+    MenuPageChoice pick{MenuPageChoice::Kind::Edit, 1};
+    services->chooseMenuPage = [&](Session &, const QList<MenuPage> &pages) {
+        offered = pages;
+        return pick;
+    };
+    menu(QStringLiteral("TOOLS"), QStringLiteral("EDITHTML"));
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0].name, QStringLiteral("SESSION"));
+    EXPECT_EQ(offered[1].file, menuPage);
+    EXPECT_EQ(services->scratchValues.value(QStringLiteral("filetype")), QStringLiteral("GMENU"));
+    EXPECT_EQ(services->scratchValues.value(QStringLiteral("filekey")), QStringLiteral("MAIN.MENU"));
     EXPECT_EQ(applets, QStringList({QStringLiteral("UPDGMENU.CORVAAPPLET:FILE")}));
 
-    pick = QStringLiteral("REVIEW:K2");
+    const struct
+    {
+        const char *name;
+        MenuPageChoice choice;
+        const char *sent;   // "" for nothing sent
+        const char *prompt; // "" for no prompt
+    } cases[] = {
+        {"review of the menu page",
+         {MenuPageChoice::Kind::Review, 1},
+         "~f990~RULE~f991~REVIEW~f992~GMENU~f993~MAIN.MENU~f994~~",
+         ""},
+        {"a page without a rule",
+         {MenuPageChoice::Kind::Edit, 0},
+         "",
+         "You can only update HTML generated from a GMENU file."},
+        {"cancelled", {MenuPageChoice::Kind::Cancelled, 1}, "", ""},
+        {"a page that was not offered", {MenuPageChoice::Kind::Edit, 2}, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pick = c.choice;
+        host.sent.clear();
+        prompter.prompts.clear();
+        applets.clear();
+        session->screen.currentState = QStringLiteral("READY");
+        menu(QStringLiteral("EDITHTML"), QString());
+        EXPECT_EQ(host.sent.isEmpty() ? QString() : host.sent.last().text, X(c.sent));
+        EXPECT_EQ(lastPrompt(), QString::fromLatin1(c.prompt));
+        EXPECT_TRUE(applets.isEmpty());
+    }
+
+    // A screen that is neither a menu nor a frameset has no key.
+    session->screen.lasturl = write("plain.htm", "<p>plain</p>\n");
+    offered.clear();
     menu(QStringLiteral("EDITHTML"), QString());
-    EXPECT_EQ(host.sent.last().text, X("~f990~RULE~f991~REVIEW~f992~GMENU~f993~K2~f994~~"));
-    pick = QString();
-    menu(QStringLiteral("EDITHTML"), QString());
+    EXPECT_TRUE(offered.isEmpty());
     EXPECT_EQ(lastPrompt(), QStringLiteral("You can only update HTML generated from a GMENU file."));
+
     services->appletActive = [](Session &, const QString &) { return true; };
     menu(QStringLiteral("EDITHTML"), QString());
     EXPECT_EQ(lastPrompt(), QStringLiteral("Editor is already open.\r\nPlease close to edit another menu."));
+}
+
+TEST_F(MenuCommandsTest, PrinterSetupShowsTheDialog)
+{
+    menu(QStringLiteral("FILE"), QStringLiteral("PRINTSETUP"));
+    EXPECT_EQ(windows, QStringList({QStringLiteral("PRINTSETUP:")}));
+    int shown = 0;
+    services->printerSetup = [&](Session &s) {
+        EXPECT_EQ(&s, session.get());
+        ++shown;
+    };
+    windows.clear();
+    menu(QStringLiteral("file"), QStringLiteral("printsetup"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(windows.isEmpty());
 }
 
 TEST_F(MenuCommandsTest, RefreshCopiesTheSourceTreeWithoutAShell)

@@ -184,4 +184,25 @@ TEST_F(SessionCommandsTest, AppletsAndWorkbench)
     EXPECT_TRUE(manager->AboutToExit);
 }
 
+TEST_F(SessionCommandsTest, BookkeepingAsksForNoWindow)
+{
+    // Recording a command, handing out the history table, the workbench leaving and
+    // the host ending windows open nothing: a missing window has nothing to say then.
+    useHistory();
+    session->check_history_table();
+    EXPECT_EQ(execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("GQUA|R1")),
+              QStringLiteral("1"));
+    EXPECT_EQ(dataServer->GetRecordCount(session->tableHistory), 1);
+    EXPECT_EQ(execute(QStringLiteral("TableHistory"), QString(), QString()), session->tableHistory);
+    execute(QStringLiteral("UNREGISTER"), QStringLiteral("WB"), QString());
+    services->windowEnd(*session, QStringLiteral("GQUAWINDOWEND:ALL"));
+    execute(QStringLiteral("APPLETEXIT"), QStringLiteral("X.CORVAAPPLET"), QString());
+    EXPECT_TRUE(windows.isEmpty()) << windows.join(u' ').toStdString();
+    EXPECT_EQ(notices, QStringList({"HISTORY", "HISTORY", "SESSIONCHOOSER"}));
+
+    // What the operator asks of an applet is still announced.
+    execute(QStringLiteral("LOADDLL"), QStringLiteral("X.CORVAAPPLET"), QStringLiteral("d"));
+    EXPECT_EQ(notices.last(), QStringLiteral("X.CORVAAPPLET:FILE"));
+}
+
 } // namespace

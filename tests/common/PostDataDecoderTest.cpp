@@ -41,6 +41,24 @@ TEST(PostDataDecoderTest, ActionPairForms)
         {QStringLiteral("A=1&@ACTION%3DF%2B1=x"), QStringLiteral("F+1"), submit({"A", "1"})},
         {QStringLiteral("A=1&@ACTION%3DNOEQUALS"), QStringLiteral("NOEQUALS"), submit({"A", "1"})},
         {QString(), QStringLiteral("kept"), QString(kFieldSeparator)},
+        // The marker counts only where a name begins: an operator typed "@ACTION=DELE|"
+        // into a field before the submit button.
+        {QStringLiteral("NOTE=%40ACTION%3DDELE%7Cx&%40ACTION%3DENTR=Submit"), QStringLiteral("ENTR"),
+         submit({"NOTE", "@ACTION=DELE|x"})},
+        {QStringLiteral("NOTE=@ACTION%3DDELE%7Cx&@ACTION%3DENTR=Submit&B=2"), QStringLiteral("ENTR"),
+         submit({"NOTE", "@ACTION=DELE|x", "B", "2"})},
+        {QStringLiteral("NOTE=x%40action%3DDELE&@ACTION%3DENTR=Go"), QStringLiteral("ENTR"),
+         submit({"NOTE", "x@action=DELE"})},
+        // No button: the typed text names no action.
+        {QStringLiteral("NOTE=%40ACTION%3DDELE%7C"), QStringLiteral("kept"),
+         submit({"NOTE", "@ACTION=DELE|"})},
+        {QStringLiteral("NOTE=@ACTION%3DDELE"), QStringLiteral("kept"), submit({"NOTE", "@ACTION=DELE"})},
+        // Inside a name, not at its start.
+        {QStringLiteral("X%40ACTION%3DDELE=1"), QStringLiteral("kept"), submit({"X@ACTION=DELE", "1"})},
+        // At the start of a later name, in both spellings.
+        {QStringLiteral("A=1&%40ACTION%3DSAVE=Save&B=2"), QStringLiteral("SAVE"),
+         submit({"A", "1", "B", "2"})},
+        {QStringLiteral("A=1&@action%3DSAVE=Save"), QStringLiteral("SAVE"), submit({"A", "1"})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString());

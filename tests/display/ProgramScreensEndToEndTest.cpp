@@ -4,6 +4,7 @@
 // arriving at the host.
 #include "AppState.h"
 #include "BrowserForm.h"
+#include "CommandServices.h"
 #include "MgrMain.h"
 #include "RecordingPrompter.h"
 #include "ScreenPage.h"
@@ -165,6 +166,11 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
     session->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("MENU:HELP|ABOUT"));
     EXPECT_EQ(frame->statusPanel(QString()), QStringLiteral("ABOUT is not available in this workstation."));
     EXPECT_TRUE(prompter.prompts.isEmpty());
+
+    // Menu editing and the printer setup have their windows.
+    const CommandServices &services = CommandServices::of(ws->state());
+    EXPECT_TRUE(services.chooseMenuPage);
+    EXPECT_TRUE(services.printerSetup);
 }
 
 TEST_F(ProgramScreensEndToEndTest, AFramesetIsLaidOutAndTheCloseBoxEndsTheSession)

@@ -326,6 +326,35 @@ TEST_F(CommLibraryTest, TraceHoldsEveryMessageButNoPassword)
     EXPECT_FALSE(trace.contains("AFTEROFF"));
 }
 
+TEST_F(CommLibraryTest, TraceMasksASecretTheWorkstationNamedInAnyField)
+{
+    const QString traceFile = root.filePath("trace.log");
+    lib.logChange(true, traceFile);
+    const QString task = readyTask();
+    const QString sep = QStringLiteral("\u0081");
+    lib.addTraceSecret(QString());
+    lib.addTraceSecret("Hunter2");
+    lib.gext("QS00000001",
+             sep + "f990" + sep + "GQUA" + sep + "f991" + sep + "Hunter2" + sep + "f992" + sep + "77" + sep,
+             false);
+    lib.logEvent(task, "", "GQUA|[f6p1]|[CUST]", "typed Hunter2");
+    // Only the most recent secrets are kept.
+    for (int i = 0; i < CommLibrary::kMaxTraceSecrets; ++i)
+        lib.addTraceSecret("other" + QString::number(i));
+    lib.gext("QS00000001", "|f990|GQUA|f991|Hunter2|", false);
+    lib.logChange(false, {});
+
+    QFile f(traceFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString trace = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(trace.contains(sep + "f991" + sep + "*****" + sep + "f992" + sep + "77"))
+        << trace.toStdString();
+    EXPECT_TRUE(trace.contains("LOGEVENT " + task + "  GQUA|[f6p1]|[CUST] typed *****"))
+        << trace.toStdString();
+    EXPECT_EQ(trace.count("Hunter2"), 1);
+    EXPECT_TRUE(trace.contains("|f991|Hunter2|"));
+}
+
 TEST_F(CommLibraryTest, RuleRecordsGoToTheNamedFileAndRuleFilesToTheHost)
 {
     const QString task = readyTask();

@@ -41,6 +41,10 @@ TEST(NavigationRulesTest, ClassifiesEveryBranch)
     NavigationRequest toolbar = link(QStringLiteral("file:///tmp/corvatmp1/quor.toolbar"));
     toolbar.targetFrame = QStringLiteral("TOOLS");
     toolbar.postBody = QStringLiteral("%40ACTION%3DPRNT=Print");
+    NavigationRequest toolbarLink = link(QStringLiteral("file:///tmp/corvatmp1/quor.toolbar"));
+    toolbarLink.targetFrame = QStringLiteral("TOOLS");
+    NavigationRequest toolbarNoAction = toolbar;
+    toolbarNoAction.postBody = QStringLiteral("A=1");
     NavigationRequest webInFrame = link(QStringLiteral("http://example.org/"));
     webInFrame.targetFrame = QStringLiteral("INFO");
     NavigationRequest webInSession = webInFrame;
@@ -63,6 +67,13 @@ TEST(NavigationRulesTest, ClassifiesEveryBranch)
          sep},
         {"toolbar post", toolbar, false, Raise::SubmitCommand, QStringLiteral("TOOLS"),
          QStringLiteral("PRNT")},
+        {"toolbar without a body", toolbarLink, false, Raise::SubmitCommand, QStringLiteral("TOOLS"), {}},
+        {"toolbar post without an action",
+         toolbarNoAction,
+         false,
+         Raise::SubmitCommand,
+         QStringLiteral("TOOLS"),
+         {}},
         {"empty action.quor",
          link(QStringLiteral("action.quor")),
          false,
@@ -75,6 +86,8 @@ TEST(NavigationRulesTest, ClassifiesEveryBranch)
          Raise::QueueFrame,
          {},
          QStringLiteral("MENU")},
+        {"frame link without a name", link(QStringLiteral("file:///w/action.quor?FRAME= ")), false,
+         Raise::NewCommand, QStringLiteral("NO_HISTORY"), QStringLiteral("FRAME= ")},
         {"applet request",
          link(QStringLiteral("file:///w/action.quor?appletrequest|X")),
          false,

@@ -11,6 +11,8 @@
 #include "Session.h"
 #include "lists/ListRoutines.h"
 
+#include <algorithm>
+
 namespace {
 
 const QChar X(kFieldSeparator);
@@ -145,13 +147,16 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         return result;
 
     // 4
+    QStringList secrets; // passwords now standing outside their own fields
     if (!(posted && blankAction) && text.contains(u'[') && text.contains(u']')) {
         // A posted form's fields are the current ones; otherwise the shown form is read.
         const QString current = posted ? formText
                                 : m_services.obtainSubmitString
                                     ? m_services.obtainSubmitString(session, QString())
                                     : QString();
-        text = HostCommandText::replaceFields(text, current);
+        text = HostCommandText::replaceFields(text, current, &secrets);
+        for (const QString &secret : std::as_const(secrets))
+            m_services.host().maskInTrace(secret);
     }
 
     // 5: a posted form's fields are never read as a command list.
@@ -218,7 +223,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
 
     // 10
     if (history.compare(kNoHistory, Qt::CaseInsensitive) != 0)
-        recordHistory(session, list, hostText);
+        recordHistory(session, list, hostText, secrets);
 
     // 11
     return send(session, hostText);
@@ -245,7 +250,8 @@ void CommandProcessor::captureSignOn(Session &session, const QString &submitText
     }
 }
 
-void CommandProcessor::recordHistory(Session &session, const QStringList &list, const QString &hostText)
+void CommandProcessor::recordHistory(Session &session, const QStringList &list, const QString &hostText,
+                                     const QStringList &secrets)
 {
     AppState &state = m_services.state();
     if (state.NoCommandAccess || list.isEmpty())
@@ -253,19 +259,19 @@ void CommandProcessor::recordHistory(Session &session, const QStringList &list, 
     if (m_services.host().GetData(session.mySessionID, QStringLiteral("ZCXOPER")).isEmpty())
         return;
     // A sign-on never goes into the history file: it holds the password.
-    if (HostCommandText::hasField(hostText, QStringLiteral("@PASSWORD")) ||
-        HostCommandText::hasField(hostText, QStringLiteral("f6p1")))
+    if (HostCommandText::hasSecretField(hostText))
         return;
     QStringList items = list.mid(0, 5);
     while (items.size() < 5)
         items << QString();
-    if (!session.Password.isEmpty()) {
-        for (QString &item : items) {
-            if (item == session.Password)
-                item = QStringLiteral("********");
-        }
+    for (QString &item : items) {
+        const bool secret =
+            (!session.Password.isEmpty() && item == session.Password) ||
+            std::any_of(secrets.begin(), secrets.end(), [&](const QString &s) { return item.contains(s); });
+        if (secret)
+            item = QStringLiteral("********");
     }
-    Q_EMIT m_services.windowRequested(&session, QStringLiteral("HISTORY"), QString());
+    Q_EMIT m_services.historySessionChanged(&session);
     session.add_history_command(items.at(0), items.at(1), items.at(2), items.at(3), items.at(4));
 }
 

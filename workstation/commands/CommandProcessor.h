@@ -31,7 +31,8 @@ private:
     // The prefixed forms; true when one of them finished the command.
     bool prefixed(Session &session, QString &text, const QString &historyArgument, int &result);
     void captureSignOn(Session &session, const QString &submitText);
-    void recordHistory(Session &session, const QStringList &list, const QString &hostText);
+    void recordHistory(Session &session, const QStringList &list, const QString &hostText,
+                       const QStringList &secrets);
     int send(Session &session, const QString &hostText);
 
     CommandServices &m_services;

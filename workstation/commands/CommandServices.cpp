@@ -23,6 +23,12 @@ QString LibraryExchange::GetData(const QString &serviceName, const QString &name
     return m_state.Comm ? m_state.Comm->GetData(serviceName, name) : QString();
 }
 
+void LibraryExchange::maskInTrace(const QString &value)
+{
+    if (m_state.Comm)
+        m_state.Comm->TraceSecret(value);
+}
+
 CommandServices::CommandServices(AppState &state, QObject *parent)
     : QObject(parent), m_state(state), m_library(state)
 {
@@ -62,6 +68,9 @@ QString CommandServices::toApplet(Session &session, const QString &applet, const
 {
     if (appletCommand)
         return appletCommand(session, applet, command, data);
+    // Without an applet host no applet runs: closing one asks for nothing.
+    if (command == QLatin1String("CLOSE") || command == QLatin1String("APPLETEXIT"))
+        return QString();
     Q_EMIT appletRequested(&session, applet, command, data);
     return QString();
 }

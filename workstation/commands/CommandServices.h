@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostExchange.h"
+#include "MenuPageChoice.h"
 #include "ProgramLauncher.h"
 
 #include <QHash>
@@ -52,9 +53,11 @@ public:
     std::function<QString(Session &, const QString &subCommand, const QString &data)> clipboardCommand;
     // The rule form method with four parameters: its result when it answered 1.
     std::function<std::optional<QString>(Session &, const QStringList &parameters)> ruleFormMethod;
-    // The page of a menu screen the operator picks for editing: its key, "" for
-    // none, "CANCEL" when cancelled, "REVIEW:" + key for a review.
-    std::function<QString(Session &, const QString &screenFile)> chooseMenuPage;
+    // The selection window of menu editing: the operator picks one of the
+    // screen's pages to edit or to review, or cancels.
+    std::function<MenuPageChoice(Session &, const QList<MenuPage> &pages)> chooseMenuPage;
+    // The printer setup dialog.
+    std::function<void(Session &)> printerSetup;
     // Help pages; the desktop's browser by default.
     std::function<bool(const QUrl &)> showHelpPage;
     // An address in the outside web browser; the desktop's browser by default.
@@ -76,12 +79,18 @@ public:
 Q_SIGNALS:
     // A window of another subsystem should open for the session: "ACTIONWIZARD",
     // "ACTIONCOMPLETER", "CACHEREVIEW", "CACHESYNC", "CACHESYNCALL", "UPLOAD",
-    // "HIERARCHY" (argument "POINT" or "OPERATOR"), "FIND", "HISTORY",
-    // "SCRATCHPAD", "MESSAGELOG" (argument "OPEN" or "CLOSE"), "CONNECTSELECTION"
-    // (argument "ONLINE" or "OFFLINE"), "USERPREFERENCES", "CONFIGURATION",
-    // "ABOUT", "PRINTSETUP", "WORKBENCH", "SESSIONCHOOSERCLOSE".
+    // "HIERARCHY" (argument "POINT" or "OPERATOR"), "FIND", "SCRATCHPAD",
+    // "MESSAGELOG" (argument "OPEN" or "CLOSE"), "CONNECTSELECTION" (argument
+    // "ONLINE" or "OFFLINE"), "USERPREFERENCES", "CONFIGURATION", "ABOUT",
+    // "PRINTSETUP" (without printerSetup), "WORKBENCH" (argument "SHOWAPP").
+    // Only what the operator asked for: a window that is missing may say so.
     void windowRequested(Session *session, const QString &window, const QString &argument);
-    // An applet command that no applet host took (applet, command, data).
+    // The command history window, when it is open, now serves this session.
+    void historySessionChanged(Session *session);
+    // The workbench's session chooser closes when it is open.
+    void sessionChooserCloseRequested(Session *session);
+    // An applet command that no applet host took (applet, command, data); a
+    // command that closes an applet ("CLOSE", "APPLETEXIT") is not announced.
     void appletRequested(Session *session, const QString &applet, const QString &command,
                          const QString &data);
     // A host exchange was sent for the session (the exchange timing starts here).

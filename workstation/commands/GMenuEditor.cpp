@@ -6,6 +6,23 @@
 #include "Prompter.h"
 #include "Session.h"
 #include "files/FileRoutines.h"
+#include "files/ScreenRuleName.h"
+
+#include <QFileInfo>
+
+QList<MenuPage> GMenuEditor::menuPages(const Session &session)
+{
+    // The pages of the screen as the display commands laid them out; a screen
+    // without a frameset is its last screen file.
+    QList<MenuPage> pages;
+    for (const clsPageInfo &page : session.screen.thePages.values()) {
+        if (!page.theFile.isEmpty() && QFileInfo(page.theFile).isFile())
+            pages.append({page.theName, page.theFile});
+    }
+    if (pages.isEmpty() && QFileInfo(session.screen.lasturl).isFile())
+        pages.append({QStringLiteral("SESSION"), session.screen.lasturl});
+    return pages;
+}
 
 void GMenuEditor::say(const char *text, const char *title, bool information)
 {
@@ -31,12 +48,16 @@ void GMenuEditor::EditGMenu(Session &session)
     const QString screen = session.screen.lasturl;
     if (qc::FileContains(screen, QStringLiteral("QUORUDIT GMENU")) ||
         qc::FileContains(screen, QStringLiteral("FRAME"))) {
-        // Without the page chooser there is nothing to choose from: as cancelled.
-        key =
-            m_services.chooseMenuPage ? m_services.chooseMenuPage(session, screen) : QStringLiteral("CANCEL");
-        if (key.startsWith(QLatin1String("REVIEW:"))) {
-            review = true;
-            key = key.mid(7);
+        // Without a selection window there is nothing to choose from: as cancelled.
+        const QList<MenuPage> pages = menuPages(session);
+        const MenuPageChoice choice =
+            m_services.chooseMenuPage ? m_services.chooseMenuPage(session, pages) : MenuPageChoice();
+        if (choice.kind == MenuPageChoice::Kind::Cancelled || choice.page < 0 ||
+            choice.page >= pages.size()) {
+            key = QStringLiteral("CANCEL");
+        } else {
+            key = qc::ScreenRuleName(pages.at(choice.page).file);
+            review = choice.kind == MenuPageChoice::Kind::Review;
         }
     }
     // The workbench's own editor cannot be asked here: it counts as not open.

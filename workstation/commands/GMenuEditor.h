@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MenuPageChoice.h"
+
 class CommandServices;
 class Session;
 
@@ -12,6 +14,8 @@ public:
 
     explicit GMenuEditor(CommandServices &services) : m_services(services) {}
     void EditGMenu(Session &session);
+    // The pages of the session's screen offered for editing: those with a file.
+    static QList<MenuPage> menuPages(const Session &session);
 
 private:
     void say(const char *text, const char *title, bool information);

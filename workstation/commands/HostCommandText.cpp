@@ -3,6 +3,8 @@
 #include "AppState.h"
 #include "lists/ListRoutines.h"
 
+#include <algorithm>
+
 namespace HostCommandText {
 
 namespace {
@@ -113,7 +115,19 @@ QString makeSubmit(const QString &text)
     return head() + X + items.join(X) + X;
 }
 
-QString replaceFields(const QString &text, const QString &submitText)
+bool isSecretField(const QString &name)
+{
+    return name.compare(QLatin1String("@PASSWORD"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("f6p1"), Qt::CaseInsensitive) == 0;
+}
+
+bool hasSecretField(const QString &text)
+{
+    const QList<Field> all = fields(text);
+    return std::any_of(all.begin(), all.end(), [](const Field &f) { return isSecretField(f.name); });
+}
+
+QString replaceFields(const QString &text, const QString &submitText, QStringList *secretValues)
 {
     // The list separator the text is split at later.
     const QChar first = text.isEmpty() ? QChar(u'|') : text.front();
@@ -130,6 +144,8 @@ QString replaceFields(const QString &text, const QString &submitText)
         value.remove(X);
         value.remove(listSeparator);
         value.remove(u'|');
+        if (secretValues && isSecretField(name) && !value.isEmpty() && !secretValues->contains(value))
+            secretValues->append(value);
         result.replace(open, close - open + 1, value);
         from = open + value.size(); // a value holding brackets is not read again
     }

@@ -48,8 +48,13 @@ QString clean(const QString &text);
 // Each "[NAME]" replaced by the value of that field of submitText (nothing
 // when there is none). Unmatched or reversed brackets stop the replacement.
 // A value loses the field separator and the list's separator, so it can
-// never add a list item or a field.
-QString replaceFields(const QString &text, const QString &submitText);
+// never add a list item or a field. secretValues: the values of secret
+// fields put into the text.
+QString replaceFields(const QString &text, const QString &submitText, QStringList *secretValues = nullptr);
+
+// The fields whose values are passwords: "@PASSWORD" and "f6p1" (any case).
+bool isSecretField(const QString &name);
+bool hasSecretField(const QString &text);
 
 // The history list of a submit text: "&COMMAND" and "&PRM1".."&PRM4", else
 // "f8p1".."f16p1", else "f990".."f994"; empty when none is there.

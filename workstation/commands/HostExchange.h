@@ -14,6 +14,9 @@ public:
     virtual bool GEXT(const QString &serviceName, const QString &text) = 0;
     virtual bool FORCEGEXT(const QString &serviceName, const QString &text) = 0;
     virtual QString GetData(const QString &serviceName, const QString &name) = 0;
+    // A secret value that a command carries outside its own field: the trace
+    // must not show it.
+    virtual void maskInTrace(const QString &value) = 0;
 };
 
 // The library loaded at start-up (AppState::Comm); every call fails without it.
@@ -24,6 +27,7 @@ public:
     bool GEXT(const QString &serviceName, const QString &text) override;
     bool FORCEGEXT(const QString &serviceName, const QString &text) override;
     QString GetData(const QString &serviceName, const QString &name) override;
+    void maskInTrace(const QString &value) override;
 
 private:
     AppState &m_state;

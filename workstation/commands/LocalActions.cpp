@@ -10,6 +10,8 @@
 #include "Prompter.h"
 #include "Session.h"
 
+#include <QFileInfo>
+
 namespace {
 
 bool is(const QString &a, const char *b)
@@ -48,10 +50,11 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
         return true;
     }
     if (is(code, "GOTOWB")) {
-        // Without a registered workbench the workbench program starts (its window layer decides how).
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("WORKBENCH"),
-                                          m_services.WorkbenchRegistered ? QStringLiteral("SHOWAPP")
-                                                                         : QStringLiteral("START"));
+        if (m_services.WorkbenchRegistered)
+            Q_EMIT m_services.windowRequested(&session, QStringLiteral("WORKBENCH"),
+                                              QStringLiteral("SHOWAPP"));
+        else
+            startWorkbench();
         return true;
     }
     if (is(code, "GSYE")) {
@@ -135,4 +138,18 @@ void LocalActions::actionWindow(Session &session, const QStringList &list)
     const bool wizard = state.prefs && state.prefs->viewing().actionWizard;
     Q_EMIT m_services.windowRequested(
         &session, wizard ? QStringLiteral("ACTIONWIZARD") : QStringLiteral("ACTIONCOMPLETER"), action);
+}
+
+void LocalActions::startWorkbench()
+{
+    // The workbench is the program directory's own program, as at start-up.
+    AppState &state = m_services.state();
+    const QString program = state.ProgramDir + QLatin1String(kWorkbenchProgram);
+    if (QFileInfo(program).isExecutable() && m_services.launcher().startProgram(program, {}))
+        return;
+    if (state.prompter)
+        state.prompter->inform(QStringLiteral("The workbench cannot be started: this workstation has no "
+                                              "workbench program (%1).")
+                                   .arg(program),
+                               QString(), Prompter::Icon::Information);
 }

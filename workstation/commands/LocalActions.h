@@ -12,6 +12,9 @@ class Session;
 class LocalActions
 {
 public:
+    // The workbench program in the program directory.
+    static constexpr const char *kWorkbenchProgram = "qcwbench";
+
     LocalActions(CommandServices &services, CommandProcessor &processor)
         : m_services(services), m_processor(processor)
     {
@@ -23,6 +26,7 @@ public:
 
 private:
     void actionWindow(Session &session, const QStringList &list);
+    void startWorkbench();
 
     CommandServices &m_services;
     CommandProcessor &m_processor;

@@ -132,7 +132,10 @@ void MenuCommands::fileMenu(Session &session, const QString &item)
         Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONNECTSELECTION"),
                                           QStringLiteral("ONLINE"));
     } else if (is(item, "PRINTSETUP")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("PRINTSETUP"), QString());
+        if (m_services.printerSetup)
+            m_services.printerSetup(session);
+        else
+            Q_EMIT m_services.windowRequested(&session, QStringLiteral("PRINTSETUP"), QString());
     }
     // "PRINT" went through the 16-bit bridge, which does not exist here: nothing.
 }

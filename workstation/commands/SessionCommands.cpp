@@ -160,7 +160,7 @@ void SessionCommands::unregister(const QString &applet_id)
         return;
     m_services.WorkbenchRegistered = false;
     m_session.WorkbenchConnected = false;
-    Q_EMIT m_services.windowRequested(&m_session, QStringLiteral("SESSIONCHOOSERCLOSE"), QString());
+    Q_EMIT m_services.sessionChooserCloseRequested(&m_session);
     if (m_services.state().Embedded)
         CommandProcessor(m_services)
             .ProcessCommand(m_session, QStringLiteral("MENU|FILE|EXIT"), false, QString());
@@ -187,7 +187,7 @@ bool SessionCommands::appletAndAnswer(const QString &op, const QString &applet_i
                                              : QString();
         return true;
     } else if (is(op, "TableHistory")) {
-        Q_EMIT m_services.windowRequested(&m_session, QStringLiteral("HISTORY"), QString());
+        Q_EMIT m_services.historySessionChanged(&m_session);
         answer = m_session.tableHistory;
         return true;
     } else {

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "BrowserForm.h"
 #include "CommandServices.h"
+#include "MenuPageDialog.h"
 #include "MgrMain.h"
 #include "Session.h"
 #include "SessionScreen.h"
@@ -29,6 +30,8 @@ ScreenLayer::~ScreenLayer()
         services.obtainSubmitString = nullptr;
         services.mainWindowBusy = nullptr;
         services.mobileDisplay = nullptr;
+        services.chooseMenuPage = nullptr;
+        services.printerSetup = nullptr;
     }
     // The windows refer to their session's screen: they go first.
     for (auto &[session, screen] : m_screens) {
@@ -59,8 +62,13 @@ void ScreenLayer::installHooks()
     };
     services.mainWindowBusy = [this](Session &) { return m_frame.isbusy(); };
     services.mobileDisplay = [](Session &session) { return session.screen.mobile; };
+    services.chooseMenuPage = [this](Session &, const QList<MenuPage> &pages) {
+        return MenuPageDialog::ask(pages, &m_frame);
+    };
+    services.printerSetup = [this](Session &) { m_printerSetup.showDialog(&m_frame); };
 
-    // Windows and applets of parts the program does not have yet: the operator is told, nothing pretends.
+    // Windows and applets the operator asked for that the program does not have yet:
+    // the operator is told, nothing pretends.
     connect(&services, &CommandServices::windowRequested, this,
             [this](Session *, const QString &window, const QString &) { notAvailable(window); });
     connect(&services, &CommandServices::appletRequested, this,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplaySink.h"
+#include "PrinterSetup.h"
 
 #include <QObject>
 #include <QString>
@@ -44,4 +45,5 @@ private:
     AppState &m_app;
     frmMDIFrame &m_frame;
     std::map<const QObject *, std::unique_ptr<SessionScreen>> m_screens;
+    PrinterSetup m_printerSetup;
 };

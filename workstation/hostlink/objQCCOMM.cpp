@@ -20,6 +20,7 @@ struct objQCCOMM::Api
     decltype(&ENCRYPTED_LOGIN) encryptedLogin = nullptr;
     decltype(&ENCRYPTED_LOGIN_CANCEL) encryptedLoginCancel = nullptr;
     decltype(&QCCOMM_HOOKNOTIFY) hookNotify = nullptr;
+    decltype(&QCCOMM_TRACE_SECRET) traceSecret = nullptr; // optional: a library without it masks less
 };
 
 namespace {
@@ -100,6 +101,7 @@ bool objQCCOMM::initialize(const QString &programDir, const QString &workDir, vo
     resolve(api->hookNotify, "QCCOMM_HOOKNOTIFY");
     if (!complete)
         return false;
+    api->traceSecret = reinterpret_cast<decltype(api->traceSecret)>(m_library.resolve("QCCOMM_TRACE_SECRET"));
 
     g_client = client;
     if (api->init(utf8(dir).constData(), utf8(workDir).constData(), window, sendCallback, signOnCallback,
@@ -156,6 +158,12 @@ void objQCCOMM::LogEvent(const QString &taskId, const QString &appletId, const Q
         m_api->logEvent(utf8(taskId).constData(), utf8(appletId).constData(), utf8(event).constData(),
                         utf8(info).constData());
     }
+}
+
+void objQCCOMM::TraceSecret(const QString &value)
+{
+    if (m_api && m_api->traceSecret)
+        m_api->traceSecret(utf8(value).constData());
 }
 
 void objQCCOMM::setOaToFile(const QString &oaDestFile)

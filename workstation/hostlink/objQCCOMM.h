@@ -40,6 +40,8 @@ public:
     void EndCommunications();
     void LogChange(bool on, const QString &logFile);
     void LogEvent(const QString &taskId, const QString &appletId, const QString &event, const QString &info);
+    // The trace shows this value as "*****" wherever it stands.
+    void TraceSecret(const QString &value);
     void setOaToFile(const QString &oaDestFile);
     void setOaFromFile(const QString &sessionId, const QString &oaSrcFile, const QString &ruleFile,
                        const QString &ruleKey);

@@ -85,9 +85,8 @@ NavigationDecision NavigationRules::decide(const NavigationRequest &request) con
         if (pos >= 0)
             return decideActionQuor(request, pos);
         if (has(url, QLatin1String("quor.toolbar"))) {
-            if (!request.postBody || request.postBody->isEmpty())
-                return {};
-            QString body = *request.postBody;
+            // Without a body there is no action: the command is raised empty all the same.
+            QString body = request.postBody.value_or(QString());
             QString action;
             qc::DecodePostData(body, action);
             return cancelWith(NavigationDecision::Raise::SubmitCommand, request.targetFrame, action);
@@ -131,10 +130,10 @@ NavigationDecision NavigationRules::decideActionQuor(const NavigationRequest &re
     const QString first = items.value(0);
     const qsizetype frame = first.indexOf(QLatin1String("FRAME="), 0, Qt::CaseInsensitive);
     if (frame >= 0) {
+        // "FRAME=" without a name is an ordinary command.
         const QString name = first.mid(frame + 6).trimmed();
-        if (name.isEmpty())
-            return {};
-        return cancelWith(NavigationDecision::Raise::QueueFrame, QString(), name);
+        if (!name.isEmpty())
+            return cancelWith(NavigationDecision::Raise::QueueFrame, QString(), name);
     }
     return cancelWith(NavigationDecision::Raise::NewCommand, QStringLiteral("NO_HISTORY"), query);
 }

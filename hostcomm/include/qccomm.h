@@ -34,11 +34,12 @@ typedef void (*QccommSignOnCallback)(void);
 typedef void (*QccommWindowEndCallback)(const char *taskId, int code);
 
 /* Events of QCCOMM_HOOKNOTIFY. */
-enum {
+enum
+{
     QCCOMM_EVENT_CONNECTED = 4,
-    QCCOMM_EVENT_ERROR = 6,           /* 10043 10052 10053 10061 11001 11002 */
-    QCCOMM_EVENT_OTHER_ERROR = 9,     /* every other socket error */
-    QCCOMM_EVENT_NOT_CONNECTED = 11,  /* 10057 10058 10060 */
+    QCCOMM_EVENT_ERROR = 6,          /* 10043 10052 10053 10061 11001 11002 */
+    QCCOMM_EVENT_OTHER_ERROR = 9,    /* every other socket error */
+    QCCOMM_EVENT_NOT_CONNECTED = 11, /* 10057 10058 10060 */
     QCCOMM_EVENT_SEND_COMPLETE = 12,
     QCCOMM_EVENT_FRAME = 13
 };
@@ -60,7 +61,8 @@ QCCOMM_API int QCCOMM_getData(const char *serviceName, const char *appletParams,
 QCCOMM_API void QCCOMM_FreeText(char *text);
 QCCOMM_API void QCCOMM_END(void);
 QCCOMM_API void QCCOMM_LOGCHANGE(int flag, const char *logfile);
-QCCOMM_API void QCCOMM_LOG_EVENT(const char *taskId, const char *appletId, const char *event, const char *info);
+QCCOMM_API void QCCOMM_LOG_EVENT(const char *taskId, const char *appletId, const char *event,
+                                 const char *info);
 QCCOMM_API void QCCOMM_OA_TO_FILE(const char *oaDestFile);
 QCCOMM_API void QCCOMM_OA_FROM_FILE(const char *sessionId, const char *oaSrcFile, const char *ruleFile,
                                     const char *ruleKey);
@@ -69,9 +71,11 @@ QCCOMM_API void ENCRYPTED_LOGIN_CANCEL(const char *taskId);
 /* A socket event of taskId. FRAME: data/length are one whole frame. The error
  * events: data is the error text, length the error number. Returns non-zero
  * when the event was taken, 0 when the hand-over failed: an unknown task, or a
- * frame shorter than its header or whose length field differs from length (the
- * stream is out of step; close that connection). Bad content of a well-framed
- * frame is dropped with an "SYEV" record and still counts as taken. */
+ * frame that does not hold together (shorter than its header, a length field
+ * that differs from length, unknown flag bits, fields that do not fit its
+ * message). Then the stream is out of step: close that connection as lost.
+ * Bad content of a well-framed message is dropped with an "SYEV" record and
+ * still counts as taken. */
 QCCOMM_API int QCCOMM_HOOKNOTIFY(const char *taskId, int event, const char *data, int length);
 
 #ifdef __cplusplus

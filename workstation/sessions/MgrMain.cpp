@@ -162,6 +162,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
         sess->WinsockInstance = new HostSocket(
             [this](const QString &t, int e, const QByteArray &d, int l) { return hook(t, e, d, l); });
         sess->WinsockInstance->tag = task;
+        sess->WinsockInstance->setFrameTimeLimit(m_frameTimeLimitMs);
 
         auto value = [&](const char *key) {
             return m_state.connections

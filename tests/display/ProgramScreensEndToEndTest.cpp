@@ -238,7 +238,10 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
 
     // Ending one session leaves the other and its window.
     ASSERT_TRUE(ws->state().manager->CloseSession(second));
-    ASSERT_TRUE(qctest::waitUntil([&] { return frame->mdiArea()->subWindowList().size() == 1; }, 10000));
+    // The window goes with the disconnect, the session on the poll tick after it.
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return frame->mdiArea()->subWindowList().size() == 1 && ws->state().Sessions.size() == 1; },
+        10000));
     EXPECT_EQ(form(), first);
     EXPECT_EQ(ws->state().Sessions.size(), 1);
 }

@@ -74,9 +74,11 @@ QCCOMM_API void ENCRYPTED_LOGIN_CANCEL(const char *taskId);
 /* A socket event of taskId. FRAME: data/length are one whole frame. The error
  * events: data is the error text, length the error number. Returns non-zero
  * when the event was taken, 0 when the hand-over failed: an unknown task, or a
- * frame shorter than its header or whose length field differs from length (the
- * stream is out of step; close that connection). Bad content of a well-framed
- * frame is dropped with an "SYEV" record and still counts as taken. */
+ * frame that does not hold together (shorter than its header, a length field
+ * that differs from length, unknown flag bits, fields that do not fit its
+ * message). Then the stream is out of step: close that connection as lost.
+ * Bad content of a well-framed message is dropped with an "SYEV" record and
+ * still counts as taken. */
 QCCOMM_API int QCCOMM_HOOKNOTIFY(const char *taskId, int event, const char *data, int length);
 
 #ifdef __cplusplus

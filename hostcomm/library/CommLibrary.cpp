@@ -238,6 +238,11 @@ bool CommLibrary::takeFrame(TaskChannel &ch, const char *data, int length)
     MessageView message;
     QString error;
     const auto status = ch.assembler().add(frame, message, error);
+    if (status == qcproto::MessageAssembler::Status::OutOfStep) {
+        // The bytes were not cut where the host cut them: the workstation closes the connection.
+        errorEvent(ch, error + QStringLiteral("; the stream is out of step"));
+        return false;
+    }
     if (!error.isEmpty())
         errorEvent(ch, error);
     if (status == qcproto::MessageAssembler::Status::Complete) {

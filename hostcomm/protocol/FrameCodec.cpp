@@ -108,14 +108,14 @@ MessageAssembler::Status MessageAssembler::add(QByteArrayView frame, MessageView
 {
     if (frame.size() < kHeaderSize) {
         error = QStringLiteral("frame of %1 bytes is shorter than its header").arg(frame.size());
-        return Status::Rejected;
+        return Status::OutOfStep;
     }
     const quint16 length = qFromLittleEndian<quint16>(frame.data());
     if (length != frame.size()) {
         error = QStringLiteral("frame length field %1 does not match the %2 bytes received")
                     .arg(length)
                     .arg(frame.size());
-        return Status::Rejected;
+        return Status::OutOfStep;
     }
     const quint8 rawType = quint8(frame[2]);
     const quint8 flags = quint8(frame[3]);
@@ -130,15 +130,13 @@ MessageAssembler::Status MessageAssembler::add(QByteArrayView frame, MessageView
         error = laterError.isEmpty() ? lost : lost + QStringLiteral("; ") + laterError;
         return status;
     }
-    if (!isKnownType(rawType)) {
-        error = QStringLiteral("unknown message type 0x%1").arg(rawType, 2, 16, QLatin1Char('0'));
-        return Status::Rejected;
-    }
     if (flags & ~kFlagMore) {
         reset();
         error = QStringLiteral("unknown frame flags 0x%1").arg(flags, 2, 16, QLatin1Char('0'));
-        return Status::Rejected;
+        return Status::OutOfStep;
     }
+    // A type this version does not know is still framed as every message is:
+    // its fields are checked before it is dropped, so garbage is told apart.
     const auto type = MessageType(rawType);
     if (flags & kFlagMore) {
         if (m_payload.size() + payload.size() > kMaxMessageSize) {
@@ -165,8 +163,16 @@ MessageAssembler::Status MessageAssembler::add(QByteArrayView frame, MessageView
 MessageAssembler::Status MessageAssembler::finish(MessageType type, QByteArrayView payload, MessageView &out,
                                                   QString &error)
 {
+    const auto rawType = quint8(type);
     if (!decodeFieldViews(payload, out.fields)) {
-        error = QStringLiteral("%1 message: a field runs past the end").arg(typeName(type));
+        error = isKnownType(rawType)
+                    ? QStringLiteral("%1 message: a field runs past the end").arg(typeName(type))
+                    : QStringLiteral("message of unknown type 0x%1: a field runs past the end")
+                          .arg(rawType, 2, 16, QLatin1Char('0'));
+        return Status::OutOfStep;
+    }
+    if (!isKnownType(rawType)) {
+        error = QStringLiteral("unknown message type 0x%1").arg(rawType, 2, 16, QLatin1Char('0'));
         return Status::Rejected;
     }
     if (out.fields.size() < minimumFields(type)) {

@@ -44,14 +44,23 @@ private:
 
 // Collects frames into messages and checks them: header, flags, continuation,
 // field layout, the fields a type must have, UTF-8 of text fields.
+//
+// Two kinds of fault. A message that is well framed but whose content is
+// refused (an unknown type, a missing field, text that is not UTF-8) is
+// Rejected: the stream is still in step and the next frame can be read. A
+// frame that does not hold together (its length field differs from its size,
+// it sets flag bits no peer of this version sets, or its message's fields do
+// not fit the payload) means the bytes were not cut where the sender cut them:
+// OutOfStep, and nothing later on that stream can be trusted.
 class MessageAssembler
 {
 public:
     enum class Status
     {
-        Complete, // out holds a message
-        Partial,  // a frame of a longer message was taken
-        Rejected, // error says why; the frame was dropped
+        Complete,  // out holds a message
+        Partial,   // a frame of a longer message was taken
+        Rejected,  // error says why; the message was dropped, the stream goes on
+        OutOfStep, // error says why; the stream cannot be read any further
     };
 
     // error is also set with Complete or Partial when this frame cut short an

@@ -6,6 +6,7 @@
 #include "BrowserForm.h"
 #include "CommandServices.h"
 #include "MgrMain.h"
+#include "Preferences.h"
 #include "RecordingPrompter.h"
 #include "ScreenPage.h"
 #include "Session.h"
@@ -223,6 +224,8 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
             secondForm = f;
     ASSERT_NE(secondForm, nullptr);
     frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    // Commands that name no session go to the session of the active window.
+    EXPECT_EQ(ws->state().manager->activeSession(), session);
     EXPECT_EQ(second->Execute(QStringLiteral("SUBMITCOMMAND"), QStringLiteral("PENDING_ACTION:WORK"),
                               QString(QChar(kFieldSeparator))),
               QStringLiteral("1"));
@@ -235,14 +238,69 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
     EXPECT_TRUE(first->page()->url().toLocalFile().endsWith(QLatin1String("_mainmenu.htm")));
     // A screen for a session that is not the current one shows its window.
     EXPECT_EQ(frame->mdiArea()->activeSubWindow(), secondForm->parentWidget());
+    EXPECT_EQ(ws->state().manager->activeSession(), second);
     EXPECT_TRUE(second->screen.lasturl.endsWith(QLatin1String("_workitem.htm")));
     EXPECT_TRUE(session->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")));
 
     // Ending one session leaves the other and its window.
     ASSERT_TRUE(ws->state().manager->CloseSession(second));
-    ASSERT_TRUE(qctest::waitUntil([&] { return frame->mdiArea()->subWindowList().size() == 1; }, 10000));
+    // The window goes with the disconnect, the session on the poll tick after it.
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return frame->mdiArea()->subWindowList().size() == 1 && ws->state().Sessions.size() == 1; },
+        10000));
     EXPECT_EQ(form(), first);
     EXPECT_EQ(ws->state().Sessions.size(), 1);
+}
+
+TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectionGetsItsOwn)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    const QByteArray port = QByteArray::number(host.server.port());
+    programDir.write(QStringLiteral("Connect.ini"),
+                     "[Partners.CORVA]\nLIVE=Live\nA=A\nB=B\n[Partner.CORVA.LIVE]\nNode=127.0.0.1\nPort=" +
+                         port + "\n[Partner.CORVA.A]\nNode=127.0.0.1\nPort=" + port +
+                         "\n[Partner.CORVA.B]\nNode=127.0.0.1\nPort=" + port + "\n[Pools.CORVA]\nP=|A|B\n");
+    ws->state().manager->connectPool(QStringLiteral("P"));
+    Session *pooled = nullptr;
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] {
+            for (Session *s : ws->state().Sessions)
+                if (s != session && s->SignedOn)
+                    pooled = s;
+            return pooled && frame->mdiArea()->subWindowList().size() == 2;
+        },
+        15000));
+    const QString firstId = pooled->mySessionID;
+    QPointer<BrowserForm> oldScreen;
+    for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
+        if (auto *f = qobject_cast<BrowserForm *>(sub->widget()); f && f != form())
+            oldScreen = f;
+    ASSERT_FALSE(oldScreen.isNull());
+
+    // The host ends the pooled conversation: the session moves to the other ID of its pool.
+    host.server.sendNow(firstId, {hostsim::HostAction::status(QStringLiteral("STOP"))});
+    ASSERT_TRUE(qctest::waitUntil([&] { return oldScreen.isNull(); }, 15000))
+        << "the old screen stayed up while its session had no id";
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] {
+            return pooled->SignedOn && pooled->mySessionID != firstId &&
+                   frame->mdiArea()->subWindowList().size() == 2;
+        },
+        15000));
+    EXPECT_TRUE(ws->state().Sessions.contains(pooled));
+    EXPECT_TRUE(prompter.prompts.isEmpty());
+}
+
+TEST_F(ProgramScreensEndToEndTest, ANewCaptionReachesTheMainWindowAtOnce)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    ConfigurationInput in;
+    in.helpHome = programDir.path;
+    in.timeout = 5;
+    in.caption = QStringLiteral("Order Desk");
+    ASSERT_EQ(ws->preferences().ApplyConfiguration(in), 0);
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Order Desk")))
+        << frame->windowTitle().toStdString();
 }
 
 class ProgramSignOnScreenTest : public ProgramScreensEndToEndTest

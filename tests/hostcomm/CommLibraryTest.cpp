@@ -214,6 +214,40 @@ TEST_F(CommLibraryTest, RefusesFramesWhoseLengthDoesNotHold)
     EXPECT_FALSE(lib.hookNotify("QT404", CommLibrary::Frame, good.constData(), int(good.size())));
 }
 
+TEST_F(CommLibraryTest, AFrameThatDoesNotHoldTogetherIsRefusedAtOnceAndSaysWhy)
+{
+    QByteArray overrun = encodeFrames(Message::make(MessageType::Value, {"ZCXAPP", "x"}));
+    overrun[kHeaderSize] = char(0x7F); // the first field claims more bytes than the frame has
+    QByteArray unknownOverrun = overrun;
+    unknownOverrun[2] = char(0x7E);
+    QByteArray badFlags = encodeFrames(Message::make(MessageType::Value, {"ZCXAPP", "x"}));
+    badFlags[3] = char(0x40);
+    // What the simulator's bad-length fault leaves: a frame with the next frame's first bytes.
+    const QByteArray next = encodeFrames(Message::make(MessageType::Value, {"ZCXAPP", "next"}));
+    QByteArray swallowed = encodeFrames(Message::make(MessageType::Value, {"ZCXAPP", "x"})) + next.left(7);
+    swallowed[0] = char(swallowed.size());
+    const struct
+    {
+        const char *name;
+        QByteArray frame;
+    } cases[] = {
+        {"field overrun", overrun},
+        {"unknown type, field overrun", unknownOverrun},
+        {"unknown flags", badFlags},
+        {"length taken from the next frame", swallowed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString task = readyTask();
+        EXPECT_FALSE(lib.hookNotify(task, CommLibrary::Frame, c.frame.constData(), int(c.frame.size())));
+        const QStringList records = drain(task);
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(OutputRecord::parse(records[0]).kind, "SYEV");
+        EXPECT_TRUE(records[0].contains("out of step")) << records[0].toStdString();
+        EXPECT_EQ(lib.getData(task, "ZCXAPP"), "");
+    }
+}
+
 TEST_F(CommLibraryTest, AVersionMismatchIsAClearErrorAndStopsTheConversation)
 {
     const QString task = QString::fromUtf8(lib.getData("$SYSTEM", "NEWUSERTASK:Demo"));

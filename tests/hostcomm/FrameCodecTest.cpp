@@ -119,8 +119,9 @@ TEST(FrameCodec, SplitterReportsALengthBelowTheHeader)
     EXPECT_EQ(splitter.next(f), FrameSplitter::Result::BadLength);
 }
 
-TEST(FrameCodec, AssemblerRejectsBadFrames)
+TEST(FrameCodec, AssemblerRejectsBadContentAndStopsAtAStreamOutOfStep)
 {
+    using Status = MessageAssembler::Status;
     const QByteArray goodPayload = encodeFields({"x"});
     const QByteArray badUtf8 = encodeFields({QByteArray("\xC3\x28", 2)});
     QByteArray overrun = encodeFields({"abc"});
@@ -131,23 +132,50 @@ TEST(FrameCodec, AssemblerRejectsBadFrames)
     {
         const char *name;
         QByteArray bytes;
+        Status status;
         const char *why;
     } cases[] = {
-        {"shorter than header", QByteArray("\x02\x00", 2), "shorter than its header"},
-        {"length lies", lying, "does not match"},
-        {"unknown type", frame(0x42, 0, goodPayload), "unknown message type 0x42"},
-        {"unknown flags", frame(0x84, 0x80, goodPayload), "unknown frame flags"},
-        {"invalid UTF-8 text", frame(0x84, 0, badUtf8), "not valid UTF-8"},
-        {"field runs past end", frame(0x84, 0, overrun), "runs past the end"},
-        {"missing field", frame(0x85, 0, goodPayload), "needs 2"},
+        // Content refused: the next frame is read where it begins.
+        {"unknown type", frame(0x42, 0, goodPayload), Status::Rejected, "unknown message type 0x42"},
+        {"unknown type, no fields", frame(0x42, 0, {}), Status::Rejected, "unknown message type 0x42"},
+        {"invalid UTF-8 text", frame(0x84, 0, badUtf8), Status::Rejected, "not valid UTF-8"},
+        {"missing field", frame(0x85, 0, goodPayload), Status::Rejected, "needs 2"},
+        // The frame does not hold together: the bytes were cut in the wrong place.
+        {"shorter than header", QByteArray("\x02\x00", 2), Status::OutOfStep, "shorter than its header"},
+        {"length lies", lying, Status::OutOfStep, "does not match"},
+        {"unknown flags", frame(0x84, 0x80, goodPayload), Status::OutOfStep, "unknown frame flags"},
+        {"field runs past end", frame(0x84, 0, overrun), Status::OutOfStep, "runs past the end"},
+        {"unknown type, field runs past end", frame(0x42, 0, overrun), Status::OutOfStep,
+         "unknown type 0x42: a field runs past the end"},
+        {"a field size cut short", frame(0x84, 0, QByteArray("\x01\x00", 2)), Status::OutOfStep,
+         "runs past the end"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         MessageAssembler assembler;
         Message m;
         QString error;
-        EXPECT_EQ(assembler.add(c.bytes, m, error), MessageAssembler::Status::Rejected) << c.name;
-        EXPECT_TRUE(error.contains(QLatin1StringView(c.why))) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(assembler.add(c.bytes, m, error), c.status);
+        EXPECT_TRUE(error.contains(QLatin1StringView(c.why))) << error.toStdString();
     }
+}
+
+TEST(FrameCodec, AMultiFrameMessageOfAnUnknownTypeIsCheckedWhole)
+{
+    const QByteArray payload = encodeFields({QByteArray(kMaxFramePayload + 10, 'u')});
+    QByteArray stream;
+    appendFramesForPayload(stream, MessageType(0x7A), payload);
+    const int lastLength = quint8(stream[kMaxFrameSize]) | (quint8(stream[kMaxFrameSize + 1]) << 8);
+    ASSERT_EQ(stream.size(), kMaxFrameSize + lastLength);
+
+    MessageAssembler assembler;
+    Message m;
+    QString error;
+    EXPECT_EQ(assembler.add(QByteArrayView(stream).first(kMaxFrameSize), m, error),
+              MessageAssembler::Status::Partial);
+    EXPECT_EQ(assembler.add(QByteArrayView(stream).sliced(kMaxFrameSize), m, error),
+              MessageAssembler::Status::Rejected);
+    EXPECT_TRUE(error.contains("unknown message type 0x7a")) << error.toStdString();
 }
 
 TEST(FrameCodec, FileContentNeedNotBeUtf8)

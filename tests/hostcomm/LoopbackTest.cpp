@@ -181,7 +181,8 @@ TEST_F(LoopbackTest, HostsBadInputGivesErrorEventsWhileTheConnectionGoesOn)
     for (int i = 0; i < 500 && host.sessionIds().isEmpty(); ++i)
         harness.waitForRecord(task, 10);
     ASSERT_EQ(host.sessionIds().size(), 1);
-    const QByteArray unknownType("\x06\x00\x7E\x00\x00\x00", 6);
+    // A type this version does not know, framed as every message is (one empty field).
+    const QByteArray unknownType("\x08\x00\x7E\x00\x00\x00\x00\x00", 8);
     host.sendNow("*", {HostAction::rawBytes(unknownType), HostAction::file("../escape.htm", "x"),
                        HostAction::file("/tmp/qcloopback-escape.htm", "x"), HostAction::status("after")});
     QStringList seen;

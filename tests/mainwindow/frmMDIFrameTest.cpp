@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -207,6 +210,91 @@ TEST_F(frmMDIFrameTest, MainWindowCloseBoxOnlyAsksForExit)
     frame->close();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(exitRequests, 1);
+}
+
+TEST_F(frmMDIFrameTest, MobilePanelClickUploadsOnlyWhileMobileFilesWait)
+{
+    QLabel *mobile = frame->statusBar()->findChild<QLabel *>(QStringLiteral("MOBILE"));
+    ASSERT_NE(mobile, nullptr);
+    const auto click = [&] {
+        const QPointF at(2, 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(mobile, &press);
+        QCoreApplication::sendEvent(mobile, &release);
+    };
+    frame->ShowStatus(QStringLiteral("one"));
+    EXPECT_TRUE(frame->statusPanel(QStringLiteral("MOBILE")).isEmpty());
+    click();
+    EXPECT_TRUE(session.callsOf(QStringLiteral("NEWCOMMAND")).isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(session.sessionDir + QStringLiteral("Mobile")));
+    QFile pending(session.sessionDir + QStringLiteral("Mobile/1_2_3_4_5_6.txt"));
+    ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+    pending.close();
+    frame->ShowStatus(QStringLiteral("two"));
+    EXPECT_FALSE(frame->statusPanel(QStringLiteral("MOBILE")).isEmpty());
+    click();
+    const auto calls = session.callsOf(QStringLiteral("NEWCOMMAND"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].appletId, QString());
+    EXPECT_EQ(calls[0].data, QStringLiteral("|MENU|MOBILE|UPLOAD"));
+}
+
+TEST_F(frmMDIFrameTest, DoUpdateStatusTakesTheStatusOfATaggedFile)
+{
+    const QString file = dir.filePath(QStringLiteral("status.txt"));
+    const struct
+    {
+        const char *name;
+        QByteArray content; // none: no file
+        const char *pending;
+    } cases[] = {
+        {"status field", "^udd^attribute^value^\n^NAME^x^Jones^\n^STATUS^x^Waiting for approval^\n",
+         "Waiting for approval"},
+        {"no status field", "^udd^attribute^value^\n^NAME^x^Jones^\n", ""},
+        {"no file", QByteArray(), "kept"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        if (!c.content.isNull()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        frame->setPendingStatusText(QStringLiteral("kept"));
+        frame->DoUpdateStatus(file);
+        EXPECT_EQ(frame->takePendingStatusText(), QString::fromLatin1(c.pending));
+    }
+}
+
+TEST_F(frmMDIFrameTest, FocusGoesToTheActiveChildOrTheExplorerPanel)
+{
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    auto *tool = new QLineEdit;
+    QMdiSubWindow *toolSub = frame->addChild(tool);
+    toolSub->show();
+
+    frame->mdiArea()->setActiveSubWindow(toolSub);
+    frame->setFocus();
+    frame->checkMDIfocus();
+    EXPECT_EQ(QApplication::focusWidget(), tool);
+
+    frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(screen->parentWidget()));
+    frame->setFocus();
+    frame->checkMDIfocus();
+    EXPECT_TRUE(screen->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == screen);
+
+    // No child at all: the explorer panel.
+    for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
+        delete sub;
+    frame->setFocus();
+    frame->checkMDIfocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("treePanel"));
 }
 
 TEST_F(frmMDIFrameTest, NarrowFrameHidesTheCoolBarAndTheSwitchDecidesWhenWider)

@@ -49,6 +49,8 @@ TEST_F(DisplayCommandsTest, NavigateBookkeepingHappensEvenWhileEmbeddedAndHidden
     app.Embedded = true;
     gui(QStringLiteral("NAVIGATEFORM"), QStringLiteral("/w/s1.htm"));
     gui(QStringLiteral("SETMENU"), QStringLiteral("/w/menu.ptp"));
+    gui(QStringLiteral("CUECARD"), QStringLiteral("HINTS"));
+    EXPECT_EQ(session.state.LastFixedCuecard, QStringLiteral("HINTS")); // replayed when shown
     EXPECT_EQ(session.state.lasturl, QStringLiteral("/w/s1.htm"));
     EXPECT_EQ(session.state.thePages.value(QStringLiteral("SESSION")).theFile, QStringLiteral("/w/s1.htm"));
     EXPECT_EQ(session.state.LastMenu, QStringLiteral("/w/menu.ptp"));

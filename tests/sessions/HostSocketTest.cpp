@@ -126,6 +126,50 @@ TEST_F(HostSocketTest, RefusedAndBrokenConnectionsBecomeErrorEvents)
     EXPECT_FALSE(socket.isConnected());
 }
 
+TEST_F(HostSocketTest, AStreamOutOfStepIsClosedAsLostAndSaysWhy)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    bool refuse = false;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool libraryRefuses;
+        const char *why;
+    } cases[] = {
+        {"impossible length", QByteArray("\x01\x00junk", 6), false, "impossible length"},
+        {"refused by the library", frame("bad"), true, "could not read"},
+        // The rest of a begun frame never comes: nothing later could be read.
+        {"frame never finished", frame("late").left(3), false, "did not finish it within 0.3 seconds"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        refuse = false;
+        HostSocket socket([&](const QString &task, int event, const QByteArray &data, int length) {
+            events.append({task, event, data, length});
+            return !(refuse && event == 13 && data != frame("ok"));
+        });
+        socket.tag = QStringLiteral("B");
+        socket.setFrameTimeLimit(300);
+        socket.connectTo(QStringLiteral("127.0.0.1"), server.serverPort());
+        ASSERT_TRUE(server.waitForNewConnection(10000));
+        std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+        ASSERT_TRUE(waitForEvents(1));
+        refuse = c.libraryRefuses;
+        peer->write(frame("ok") + c.bytes);
+        peer->flush();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kinds().contains(6); }, 10000)) << kinds().size();
+        EXPECT_EQ(events[1].data, frame("ok"));
+        const Event lost = events.last();
+        EXPECT_EQ(lost.event, 6); // a lost connection, so the session ends
+        EXPECT_EQ(lost.length, 10053);
+        EXPECT_TRUE(lost.data.contains(c.why)) << lost.data.toStdString();
+        EXPECT_FALSE(socket.isConnected());
+    }
+}
+
 TEST_F(HostSocketTest, TlsVerifiesTheHostCertificate)
 {
     if (!QSslSocket::supportsSsl())

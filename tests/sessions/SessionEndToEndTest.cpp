@@ -6,6 +6,8 @@
 #include "Session.h"
 #include "Workstation.h"
 
+#include "FrameCodec.h"
+
 #include "../support/DemoHost.h"
 #include "../support/DemoProgramDir.h"
 #include "../support/TlsFiles.h"
@@ -321,6 +323,83 @@ TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
     state().manager->connectPartner(QStringLiteral("FAULTY"));
     EXPECT_TRUE(waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }));
     EXPECT_EQ(state().Sessions.size(), 1);
+}
+
+TEST_F(SessionEndToEndTest, RefusedContentIsDroppedButAStreamOutOfStepEndsTheSessionAndSaysWhy)
+{
+    writeConnections("");
+    const QString trace = programDir.path + QStringLiteral("corva.log");
+    QFile connect(programDir.path + QStringLiteral("Connect.ini"));
+    ASSERT_TRUE(connect.open(QIODevice::Append));
+    connect.write("[Local]\nLogging=1\nLogFile=" + trace.toUtf8() + "\n");
+    connect.close();
+    start();
+    // Frames begun and never finished give up soon here.
+    state().manager->setFrameTimeLimit(2000);
+    const auto traceText = [&] {
+        QFile f(trace);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    using Corruption = hostsim::FaultConfig::Corruption;
+    const struct
+    {
+        const char *name;
+        Corruption fault;
+        hostsim::HostActions actions;
+        bool ends;
+    } cases[] = {
+        {"a file name the library refuses",
+         Corruption::None,
+         {HostAction::file(QStringLiteral("../outside.htm"), "x"),
+          HostAction::rawBytes(qcproto::encodeFrames(qcproto::Message::make(
+              qcproto::MessageType::OutputRecord, {QByteArray("|OBJECTTYPE|ZFHSTATUS|APPLETDATA|\xC3|")})))},
+         false},
+        {"garbage", Corruption::Garbage, {HostAction::status(QStringLiteral("lost"))}, true},
+        {"garbage, more frames behind it",
+         Corruption::Garbage,
+         {HostAction::status(QStringLiteral("lost")), HostAction::status(QStringLiteral("lost too"))},
+         true},
+        {"bad length", Corruption::BadLength, {HostAction::status(QStringLiteral("lost"))}, true},
+        {"bad length, more frames behind it",
+         Corruption::BadLength,
+         {HostAction::status(QStringLiteral("lost")), HostAction::status(QStringLiteral("lost too"))},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.prompts.clear();
+        state().manager->connectPartner(QStringLiteral("LIVE"));
+        ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
+        Session *s = signedOnSession(state());
+        QStringList statuses;
+        QObject::connect(s, &Session::guiCommand, [&](const QString &cmd, const QString &d) {
+            if (cmd == QLatin1String("UPDATESTATUS"))
+                statuses << d;
+        });
+        const qsizetype traced = traceText().size();
+        hostsim::FaultConfig faults;
+        faults.corruptNext = c.fault;
+        host.server.setFaults(faults);
+        host.server.sendNow(s->mySessionID, c.actions);
+        if (!c.ends) {
+            // The connection goes on: the next message arrives.
+            host.server.sendNow(s->mySessionID, {HostAction::status(QStringLiteral("still here"))});
+            ASSERT_TRUE(waitFor([&] { return statuses.contains(QStringLiteral("still here")); }));
+            EXPECT_TRUE(prompter.prompts.isEmpty());
+            EXPECT_TRUE(traceText().mid(traced).contains(QStringLiteral("file refused")));
+            ASSERT_TRUE(state().manager->CloseSession(s));
+            ASSERT_TRUE(waitFor([&] { return state().Sessions.isEmpty(); }));
+            continue;
+        }
+        // Out of step: the connection is lost, the operator told, the trace says why.
+        ASSERT_TRUE(
+            waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }, 30000));
+        EXPECT_TRUE(state().Sessions.isEmpty());
+        const QString added = traceText().mid(traced);
+        EXPECT_TRUE(added.contains(QStringLiteral("SOCKETERROR")) && added.contains(QStringLiteral("10053")))
+            << added.toStdString();
+    }
 }
 
 TEST_F(SessionEndToEndTest, TlsConnectsOnlyToAVerifiedHost)

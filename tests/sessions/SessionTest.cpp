@@ -2,6 +2,8 @@
 // the operator id a test sets.
 #include "Session.h"
 #include "AppState.h"
+#include "DisplaySink.h"
+#include "MgrMain.h"
 #include "Preferences.h"
 #include "clsDataServer.h"
 #include "objQCCOMM.h"
@@ -91,6 +93,7 @@ TEST_F(SessionTest, ReadyReportsSignOnChangesOnly)
 TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
 {
     QFile(state.ProgramDir + QStringLiteral("initial.ptr")).open(QIODevice::WriteOnly);
+    QFile(state.ProgramDir + QStringLiteral("quortree.ptr")).open(QIODevice::WriteOnly);
     Session s(state);
     s.SessionName = QStringLiteral("PROD1");
     s.currentPool = QStringLiteral("POOL");
@@ -98,7 +101,10 @@ TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
     s.UpdateConnection(QStringLiteral("QS99999"));
     EXPECT_TRUE(s.connected);
     EXPECT_EQ(s.SessionDir, state.ProgramDir + QStringLiteral("POOL/"));
-    EXPECT_TRUE(QFileInfo::exists(state.ProgramDir + QStringLiteral("POOL.ptr")));
+    // The pointer files are in the session directory, where "STATE" "CONNECTED" looks for the tree.
+    EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QDir(s.SessionDir).dirName() + QStringLiteral(".ptr")));
+    EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QStringLiteral("POOLwb.ptr")));
+    EXPECT_FALSE(QFileInfo::exists(state.ProgramDir + QStringLiteral("POOL.ptr")));
     EXPECT_TRUE(QFileInfo(s.SessionDir + QStringLiteral("toolbars")).isDir());
     EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QStringLiteral("qchistory.txt")));
     QDir(s.SessionDir).mkpath(QStringLiteral("html/sub"));
@@ -143,6 +149,94 @@ TEST_F(SessionTest, HistoryKeepsCommandsButNotTheIgnoredOnes)
     s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
     s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
     EXPECT_EQ(data.GetRecordCount(s.tableHistory), 1); // duplicates go
+}
+
+TEST_F(SessionTest, ActivationReplaysOnlyForASessionNotShownAndKeepsABusyOneBusy)
+{
+    Session a(state);
+    a.SessionName = QStringLiteral("A");
+    a.connected = true;
+    Session b(state);
+    b.SessionName = QStringLiteral("B");
+    b.connected = true;
+    b.screen.currentState = QStringLiteral("BUSY"); // its command is with the host
+    const auto activate = [](Session &s) {
+        QStringList sent;
+        auto c = QObject::connect(&s, &Session::guiCommand, [&](const QString &cmd, const QString &d) {
+            sent << (d.isEmpty() ? cmd : cmd + u' ' + d);
+        });
+        s.Activate();
+        QObject::disconnect(c);
+        return sent;
+    };
+
+    EXPECT_EQ(activate(a),
+              QStringList({QStringLiteral("CAPTION"), QStringLiteral("STATE READY"), QStringLiteral("SETGUI"),
+                           QStringLiteral("STATE SIGNED_OFF"), QStringLiteral("CUECARDCLOSE")}));
+    // The window activated again (focus, resize): nothing is sent.
+    EXPECT_EQ(activate(a), QStringList());
+
+    const QStringList busy = activate(b);
+    EXPECT_FALSE(busy.contains(QStringLiteral("STATE READY"))) << busy.join(u',').toStdString();
+    EXPECT_TRUE(busy.contains(QStringLiteral("CAPTION")));
+    EXPECT_EQ(activate(b), QStringList());
+
+    // Back to the first session, and again after a disconnect reset the main window.
+    EXPECT_TRUE(activate(a).contains(QStringLiteral("STATE READY")));
+    b.DoDisconnect();
+    EXPECT_TRUE(activate(a).contains(QStringLiteral("CAPTION")));
+}
+
+TEST_F(SessionTest, AutomaticSignOnLastsOnlyForItsConnection)
+{
+    qputenv("FAKE_QCCOMM_OPER", "");
+    Session s(state);
+    s.mySessionID = QStringLiteral("QS12345");
+    s.AutoSignOn = true;
+    // Output running dry before the first screen: a failover still waits for its sign-on.
+    s.broadcastState(QStringLiteral("READY"));
+    EXPECT_TRUE(s.AutoSignOn);
+
+    // Connected, and the first exchange ended without a sign-on screen: a later one is the operator's.
+    s.connected = true;
+    s.broadcastState(QStringLiteral("READY"));
+    EXPECT_FALSE(s.AutoSignOn);
+
+    s.AutoSignOn = true;
+    s.DoDisconnect();
+    EXPECT_FALSE(s.AutoSignOn);
+}
+
+// The screen layer as the session manager asks it: which session's window is active.
+struct ActiveWindow : DisplaySink
+{
+    QString do_gui_command(Session &, const QString &, const QString &) override { return QString(); }
+    Session *activeWindowSession() const override { return active; }
+    Session *active = nullptr;
+};
+
+TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
+{
+    MgrMain manager(state);
+    state.manager = &manager;
+    ActiveWindow screens;
+    state.display = &screens;
+    Session first(state), second(state), gone(state), stopping(state);
+    state.Sessions = {&first, &second};
+
+    EXPECT_EQ(manager.activeSession(), &first); // no active window: the first session
+    screens.active = &second;
+    EXPECT_EQ(manager.activeSession(), &second);
+    screens.active = &gone; // a window whose session has left
+    EXPECT_EQ(manager.activeSession(), &first);
+    screens.active = &second;
+    state.StoppingSession = &stopping;
+    EXPECT_EQ(manager.activeSession(), &stopping);
+
+    state.StoppingSession = nullptr;
+    state.Sessions.clear();
+    state.display = nullptr;
+    state.manager = nullptr;
 }
 
 TEST_F(SessionTest, SignOnScreensAreRecognised)

@@ -49,6 +49,9 @@ struct AppState
     Session *ConnectingSession = nullptr;
     Session *StoppingSession = nullptr;
     Session *PlaceholderSession = nullptr;
+    // The SessionName the main window shows (its explorer panel and update
+    // control were given it); empty once a disconnect reset the main window.
+    QString shownSessionName;
 
     QString notConnectedCaption() const { return CaptionText + QStringLiteral(" - (not connected)"); }
 };

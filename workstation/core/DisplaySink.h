@@ -11,4 +11,6 @@ class DisplaySink
 public:
     virtual ~DisplaySink() = default;
     virtual QString do_gui_command(Session &session, const QString &command, const QString &data) = 0;
+    // The session whose screen window is the main window's active child; nullptr when none is.
+    virtual Session *activeWindowSession() const { return nullptr; }
 };

@@ -36,7 +36,9 @@ ScreenLayer::~ScreenLayer()
     // The windows refer to their session's screen: they go first.
     for (auto &[session, screen] : m_screens) {
         disconnect(session, nullptr, this, nullptr);
-        if (BrowserForm *form = screen->form()) {
+        for (BrowserForm *form : {screen->form(), screen->retiredForm()}) {
+            if (!form)
+                continue;
             QWidget *window = form->parentWidget() ? form->parentWidget() : form;
             delete window;
         }
@@ -84,9 +86,13 @@ void ScreenLayer::notAvailable(const QString &what)
 
 QString ScreenLayer::do_gui_command(Session &session, const QString &command, const QString &data)
 {
-    // The session without a connection that stands in before the first one has no screens.
-    if (&session == m_app.PlaceholderSession)
+    // The session without a connection that stands in before the first one has no screens;
+    // the main window still takes a new caption through it.
+    if (&session == m_app.PlaceholderSession) {
+        if (command.compare(QLatin1String("CAPTION"), Qt::CaseInsensitive) == 0)
+            m_frame.setCaption(m_app.notConnectedCaption());
         return QString();
+    }
     SessionScreen &screen = screenFor(session);
     if (session.connected)
         ensureForm(screen);
@@ -113,7 +119,24 @@ SessionScreen &ScreenLayer::screenFor(Session &session)
     SessionScreen &ref = *screen;
     m_screens.emplace(&session, std::move(screen));
     connect(&session, &QObject::destroyed, this, &ScreenLayer::sessionDestroyed);
+    connect(&session, &Session::disconnected, this, [this, key = static_cast<const QObject *>(&session)] {
+        if (const auto found = m_screens.find(key); found != m_screens.end())
+            closeForm(*found->second);
+    });
     return ref;
+}
+
+void ScreenLayer::closeForm(SessionScreen &screen)
+{
+    BrowserForm *form = screen.form();
+    if (!form)
+        return;
+    screen.retireForm();
+    // Hidden at once so it takes no more input; deleted on the next turn, as the
+    // disconnect may run inside one of the window's own callbacks.
+    QWidget *window = form->parentWidget() ? form->parentWidget() : form;
+    window->hide();
+    window->deleteLater();
 }
 
 void ScreenLayer::ensureForm(SessionScreen &screen)
@@ -135,14 +158,18 @@ void ScreenLayer::sessionDestroyed(QObject *session)
     m_screens.erase(found);
     screen->sessionGone();
     BrowserForm *form = screen->form();
-    if (!form)
+    // A window closed at the disconnect is on its way already.
+    BrowserForm *going = form ? form : screen->retiredForm();
+    if (!going)
         return;
     // The window may be inside one of its own callbacks: it goes on the next turn,
     // and its session's screen with it.
-    QWidget *window = form->parentWidget() ? form->parentWidget() : form;
     SessionScreen *orphan = screen.release();
-    connect(form, &QObject::destroyed, [orphan] { delete orphan; });
-    window->deleteLater();
+    connect(going, &QObject::destroyed, [orphan] { delete orphan; });
+    if (form) {
+        QWidget *window = form->parentWidget() ? form->parentWidget() : form;
+        window->deleteLater();
+    }
 }
 
 bool ScreenLayer::isCurrent(const SessionScreen &screen) const
@@ -151,13 +178,26 @@ bool ScreenLayer::isCurrent(const SessionScreen &screen) const
     return current == &screen;
 }
 
-SessionScreen *ScreenLayer::currentScreen() const
+SessionScreen *ScreenLayer::activeWindowScreen() const
 {
     if (QMdiSubWindow *sub = m_frame.mdiArea()->currentSubWindow()) {
         for (const auto &[session, screen] : m_screens)
             if (screen->form() && screen->form() == sub->widget())
                 return screen.get();
     }
+    return nullptr;
+}
+
+Session *ScreenLayer::activeWindowSession() const
+{
+    const SessionScreen *screen = activeWindowScreen();
+    return screen ? screen->session() : nullptr;
+}
+
+SessionScreen *ScreenLayer::currentScreen() const
+{
+    if (SessionScreen *screen = activeWindowScreen())
+        return screen;
     Session *active = m_app.manager ? m_app.manager->activeSession() : nullptr;
     if (!active || active == m_app.PlaceholderSession)
         return nullptr;

@@ -27,6 +27,7 @@ public:
 
     // DisplaySink. "SHOWSERVERPAGE" takes the screen file and its page directive.
     QString do_gui_command(Session &session, const QString &command, const QString &data) override;
+    Session *activeWindowSession() const override;
 
     // The session's screen window; nullptr before it was needed.
     BrowserForm *formOf(const Session &session) const;
@@ -37,6 +38,9 @@ private:
     SessionScreen &screenFor(Session &session);
     void ensureForm(SessionScreen &screen);
     void sessionDestroyed(QObject *session);
+    // The session lost its connection: its window goes, a new one comes when it connects again.
+    void closeForm(SessionScreen &screen);
+    SessionScreen *activeWindowScreen() const;
     bool isCurrent(const SessionScreen &screen) const;
     Session *sessionOf(ScreenSession *screen) const;
     void installHooks();

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <utility>
 
 struct AppState;
 class BrowserForm;
@@ -25,6 +26,10 @@ public:
     DisplayCommands &commands() { return m_commands; }
     BrowserForm *form() const { return m_form; }
     void setForm(BrowserForm *form);
+    // The window goes: commands no longer reach it, but it may still call back
+    // until it is deleted, so the screen outlives it.
+    void retireForm() { m_retired = std::exchange(m_form, nullptr); }
+    BrowserForm *retiredForm() const { return m_retired; }
 
     // ScreenSession
     QString mySessionID() const override;
@@ -46,6 +51,7 @@ private:
     std::function<bool(const SessionScreen &)> m_isCurrent;
     DisplayCommands m_commands;
     QPointer<BrowserForm> m_form;
+    QPointer<BrowserForm> m_retired;
     // Where the screen state lives once the session has gone.
     ScreenSessionState m_leftOver;
 };

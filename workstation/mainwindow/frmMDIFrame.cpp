@@ -11,6 +11,7 @@
 
 #include "FormFields.h"
 #include "files/FileRoutines.h"
+#include "lists/ListRoutines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,6 +192,8 @@ void frmMDIFrame::buildStatusBar()
             bar->addWidget(label, 1);
         else
             bar->addPermanentWidget(label);
+        if (key == QLatin1String("MOBILE"))
+            label->installEventFilter(this); // a click uploads the waiting mobile data
         m_panels.insert(key, label);
     }
 }
@@ -227,6 +230,13 @@ bool frmMDIFrame::eventFilter(QObject *watched, QEvent *event)
         }
     }
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease && watched == m_panels.value(QStringLiteral("MOBILE"))) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : nullptr;
+        if (mouse->button() == Qt::LeftButton && session && !statusPanel(QStringLiteral("MOBILE")).isEmpty())
+            session->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("|MENU|MOBILE|UPLOAD"));
+        return false;
+    }
     if (watched == lblDivider && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
                                   type == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -332,6 +342,31 @@ QString frmMDIFrame::statusPanel(const QString &key) const
 QString frmMDIFrame::takePendingStatusText()
 {
     return std::exchange(gStatusText, QString());
+}
+
+void frmMDIFrame::DoUpdateStatus(const QString &filename)
+{
+    // A file that cannot be read leaves the pending text as it was.
+    if (const auto tags = qc::ReadTaggedFile(filename))
+        gStatusText = tags->value(QStringLiteral("STATUS"));
+}
+
+void frmMDIFrame::checkMDIfocus()
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    if (!sub) {
+        if (isActiveWindow())
+            treePanel->setFocus();
+        return;
+    }
+    QWidget *child = sub->widget();
+    if (!child)
+        return;
+    // A screen window takes the focus back where it was inside it (its page), so keys reach the form.
+    QWidget *target = child;
+    if (dynamic_cast<ScreenWindow *>(child) && child->focusWidget())
+        target = child->focusWidget();
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMDIFrame::ShowStatus(const QString &theNewStatus)

@@ -88,6 +88,10 @@ public:
 
     bool isbusy() const;
     void setPendingStatusText(const QString &text) { gStatusText = text; }
+    // The "STATUS" field of a tagged data file becomes the pending status text.
+    void DoUpdateStatus(const QString &filename);
+    // Gives the focus to the active child, or to the explorer panel when there is none.
+    void checkMDIfocus();
     // One tick of the GUI timer.
     void onGuiTimer();
     // The include's cache file, or the update control when it is not cached.

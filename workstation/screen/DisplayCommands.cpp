@@ -58,6 +58,8 @@ void DisplayCommands::remember(const QString &command, const QString &data)
         s.LastMenu = data;
     else if (is(command, "SETGUI"))
         s.LastGui = data;
+    else if (is(command, "CUECARD"))
+        s.LastFixedCuecard = data;
 }
 
 void DisplayCommands::do_gui_command(const QString &theCommand, QString &theData)
@@ -71,7 +73,6 @@ void DisplayCommands::do_gui_command(const QString &theCommand, QString &theData
 void DisplayCommands::dispatch(const QString &command, QString &data)
 {
     ScreenWindow *window = m_session.screenWindow();
-    ScreenSessionState &s = m_session.screenState();
 
     if (command.left(8).compare(QLatin1String("FLOATING"), Qt::CaseInsensitive) == 0) {
         QString sub = command;
@@ -129,7 +130,6 @@ void DisplayCommands::dispatch(const QString &command, QString &data)
     } else if (is(command, "STATE")) {
         SetSessionState(data);
     } else if (is(command, "CUECARD")) {
-        s.LastFixedCuecard = data;
         if (m_frame)
             m_frame->showFixedCueCard(data);
     } else if (is(command, "CUECARDCLOSE")) {

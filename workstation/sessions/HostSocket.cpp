@@ -7,6 +7,8 @@
 
 HostSocket::HostSocket(Hook hook, QObject *parent) : QObject(parent), m_hook(std::move(hook))
 {
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, &HostSocket::frameOverdue);
     connect(&m_socket, &QAbstractSocket::connected, this, [this] {
         if (!m_tls)
             report(4, {}, 0);
@@ -41,6 +43,7 @@ HostSocket::~HostSocket()
 bool HostSocket::connectTo(const QString &node, quint16 port, const Tls &tls)
 {
     m_frames.clear();
+    m_frameTimer.stop();
     m_tls = tls.enabled;
     if (!m_tls) {
         m_socket.connectToHost(node, port);
@@ -86,6 +89,7 @@ void HostSocket::close()
     tag.clear();
     m_socket.abort();
     m_frames.clear();
+    m_frameTimer.stop();
 }
 
 void HostSocket::release()
@@ -93,6 +97,7 @@ void HostSocket::release()
     // What was written still goes out: flush hands it to the system, which
     // sends it before the close.
     tag.clear();
+    m_frameTimer.stop();
     m_socket.flush();
     m_socket.disconnectFromHost();
     if (m_socket.state() != QAbstractSocket::UnconnectedState)
@@ -114,26 +119,50 @@ void HostSocket::onReadyRead()
     QPointer<HostSocket> self(this);
     m_frames.append(m_socket.readAll());
     bool refused = false;
+    bool taken = false;
     for (QByteArray frame = m_frames.takeFrame(); !frame.isEmpty() && !tag.isEmpty();
          frame = m_frames.takeFrame()) {
+        taken = true;
         refused = !m_hook(tag, 13, frame, static_cast<int>(frame.size()));
         if (!self)
             return;
         if (refused)
             break;
     }
-    // Out of step with the host: nothing later on this stream can be trusted.
-    if (self && (m_frames.broken() || refused)) {
-        const QString text = m_frames.broken()
-                                 ? QStringLiteral("The host sent a frame with an impossible length.")
-                                 : QStringLiteral("The host sent a frame the library could not read.");
-        m_socket.abort();
-        m_frames.clear();
-        // To the library this is a connection lost: the session ends or moves on in its pool.
-        onError(SocketErrors::kConnectionAborted, text);
-    }
+    if (m_frames.broken())
+        streamLost(QStringLiteral("The host sent a frame with an impossible length."));
+    else if (refused)
+        streamLost(QStringLiteral("The host sent a frame the library could not read."));
+    else
+        watchPartialFrame(taken);
     if (self)
         m_reading = false;
+}
+
+void HostSocket::watchPartialFrame(bool frameTaken)
+{
+    if (m_frames.pending() == 0)
+        m_frameTimer.stop();
+    else if (frameTaken || !m_frameTimer.isActive())
+        m_frameTimer.start(m_frameTimeLimitMs);
+}
+
+void HostSocket::frameOverdue()
+{
+    if (m_frames.pending() == 0 || m_socket.state() == QAbstractSocket::UnconnectedState)
+        return;
+    streamLost(QStringLiteral("The host began a frame and did not finish it within %1 seconds.")
+                   .arg(m_frameTimeLimitMs / 1000.0));
+}
+
+void HostSocket::streamLost(const QString &why)
+{
+    // Out of step with the host: nothing later on this stream can be trusted.
+    m_frameTimer.stop();
+    m_socket.abort();
+    m_frames.clear();
+    // To the library this is a connection lost: the session ends or moves on in its pool.
+    onError(SocketErrors::kConnectionAborted, why);
 }
 
 void HostSocket::onError(int number, const QString &text)

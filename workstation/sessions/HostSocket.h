@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSslSocket>
+#include <QTimer>
 #include <functional>
 
 // How a connection is secured.
@@ -19,6 +20,10 @@ struct HostTls
 // verifies the host's certificate. Every event goes to the host library's
 // hook with the socket's tag as task id; an untagged socket's events are
 // ignored. Received bytes are cut into whole frames before they are handed on.
+//
+// A stream out of step with the host is closed as a lost connection, so the
+// session ends or moves on in its pool: an impossible frame length, a frame
+// the library could not take, or a frame begun and not finished in time.
 class HostSocket : public QObject
 {
     Q_OBJECT
@@ -26,6 +31,9 @@ public:
     using Tls = HostTls;
     // (task id, event, data, length): false when the library did not take it.
     using Hook = std::function<bool(const QString &, int, const QByteArray &, int)>;
+
+    // How long the rest of a begun frame may take to arrive.
+    static constexpr int kFrameTimeLimitMs = 15000;
 
     explicit HostSocket(Hook hook, QObject *parent = nullptr);
     ~HostSocket() override;
@@ -42,15 +50,22 @@ public:
     void release();
     bool isConnected() const;
     QString errorText() const { return m_errorText; }
+    void setFrameTimeLimit(int ms) { m_frameTimeLimitMs = ms; }
 
 private:
     void onReadyRead();
+    // Times the frame now begun, from its first bytes; a new frame starts the clock anew.
+    void watchPartialFrame(bool frameTaken);
+    void frameOverdue();
+    void streamLost(const QString &why);
     void onError(int number, const QString &text);
     void report(int event, const QByteArray &data, int length);
 
     Hook m_hook;
     QSslSocket m_socket;
     FrameAssembler m_frames;
+    QTimer m_frameTimer;
+    int m_frameTimeLimitMs = kFrameTimeLimitMs;
     QString m_errorText;
     bool m_reading = false;
     bool m_tls = false;

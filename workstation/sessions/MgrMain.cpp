@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ConnectionFile.h"
+#include "DisplaySink.h"
 #include "HostSocket.h"
 #include "PoolChoice.h"
 #include "Preferences.h"
@@ -91,6 +92,11 @@ Session *MgrMain::activeSession() const
         return m_state.StoppingSession;
     if (m_connectTimer.isActive() && m_state.ConnectingSession)
         return m_state.ConnectingSession;
+    if (m_state.display) {
+        if (Session *shown = m_state.display->activeWindowSession();
+            shown && m_state.Sessions.contains(shown))
+            return shown;
+    }
     if (!m_state.Sessions.isEmpty())
         return m_state.Sessions.constFirst();
     return m_state.PlaceholderSession;
@@ -162,6 +168,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
         sess->WinsockInstance = new HostSocket(
             [this](const QString &t, int e, const QByteArray &d, int l) { return hook(t, e, d, l); });
         sess->WinsockInstance->tag = task;
+        sess->WinsockInstance->setFrameTimeLimit(m_frameTimeLimitMs);
 
         auto value = [&](const char *key) {
             return m_state.connections

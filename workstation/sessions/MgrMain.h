@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectTimeout.h"
+#include "HostSocket.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -10,7 +11,6 @@
 #include <functional>
 
 struct AppState;
-class HostSocket;
 class Session;
 
 // The session manager: opens sessions (one host task and one socket each),
@@ -76,6 +76,9 @@ public:
     bool holdsCorva = true;
     bool TransactionInProcess = false;
 
+    // How long a host may take to finish a frame it began (HostSocket::kFrameTimeLimitMs).
+    void setFrameTimeLimit(int ms) { m_frameTimeLimitMs = ms; }
+
     QTimer &pollTimer() { return m_pollTimer; }
     QTimer &connectTimer() { return m_connectTimer; }
     Session *sessionByTask(const QString &taskId) const;
@@ -106,4 +109,5 @@ private:
     QHash<QString, QStringList> m_livePools; // by lower-case pool name
     bool m_inTick = false;
     bool m_unloadNext = false;
+    int m_frameTimeLimitMs = HostSocket::kFrameTimeLimitMs;
 };

@@ -54,12 +54,13 @@ void Session::UpdateConnection(const QString &szSessionId)
     SessionDir = m_state.ProgramDir + n + u'/';
     SessionDate = QDate::currentDate();
 
-    const QString ptr = m_state.ProgramDir + n + QStringLiteral(".ptr");
+    // The pointer files live in the session directory, where the explorer panel looks for its tree.
+    const QString ptr = SessionDir + n + QStringLiteral(".ptr");
     if (!QFileInfo::exists(SessionDir)) {
         QDir().mkpath(SessionDir);
         copyIfMissing(m_state.ProgramDir + QStringLiteral("initial.ptr"), ptr);
         copyIfMissing(m_state.ProgramDir + QStringLiteral("quortree.ptr"),
-                      m_state.ProgramDir + n + QStringLiteral("wb.ptr"));
+                      SessionDir + n + QStringLiteral("wb.ptr"));
     }
     // One folder for the toolbar files and their cache: the two spellings were one on the old platform.
     QDir(SessionDir).mkpath(QStringLiteral("toolbars"));
@@ -134,6 +135,10 @@ QString Session::clientDescription(const QString &hostName, const QString &hostA
 void Session::broadcastState(const QString &what_state)
 {
     if (what_state.compare(QLatin1String("READY"), Qt::CaseInsensitive) == 0) {
+        // The connection's first exchange is over: the automatic sign-on was for it
+        // alone, and a sign-on screen that comes later is the operator's to answer.
+        if (connected)
+            AutoSignOn = false;
         const QString oper =
             m_state.Comm ? m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXOPER")) : QString();
         if (!oper.trimmed().isEmpty()) {
@@ -165,6 +170,8 @@ void Session::DoDisconnect()
 {
     connected = false;
     do_gui_command(QStringLiteral("STATE"), QStringLiteral("DISCONNECT"));
+    // The main window is back to its unconnected look: the next activation shows a session anew.
+    m_state.shownSessionName.clear();
     DeleteCache();
     if (!tableHistory.isEmpty() && m_state.DataServer) {
         m_state.DataServer->dbCloseTable(tableHistory, 7);
@@ -177,6 +184,7 @@ void Session::DoDisconnect()
         WinsockInstance = nullptr;
     }
     SignedOn = false;
+    AutoSignOn = false;
     mySessionID.clear();
     curVersionNum = 0;
     screen.currentFrameset.clear();
@@ -263,8 +271,15 @@ QString Session::Upload_File(const QString &filename, bool encoded)
 
 void Session::Activate()
 {
+    // Shown already: a focus change or a resize replays nothing.
+    if (SessionName.compare(m_state.shownSessionName, Qt::CaseInsensitive) == 0)
+        return;
+    m_state.shownSessionName = SessionName;
     do_gui_command(QStringLiteral("CAPTION"), QString());
-    do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
+    // A session waiting for its host stays busy: ready, it would send the
+    // operator's next command at once instead of holding it.
+    if (screen.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) != 0)
+        do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
     if (!screen.LastMenu.isEmpty())
         do_gui_command(QStringLiteral("SETMENU"), screen.LastMenu);
     do_gui_command(QStringLiteral("SETGUI"), screen.LastGui);

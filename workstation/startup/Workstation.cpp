@@ -146,7 +146,11 @@ bool Workstation::start()
     m_comm.LogChange(m_prefs->logging(), m_prefs->logFile());
     m_prefs->setHooks({[this](bool on, const QString &file) { m_comm.LogChange(on, file); },
                        {},
-                       [this](const QString &caption) { m_state.CaptionText = caption; },
+                       [this](const QString &caption) {
+                           m_state.CaptionText = caption;
+                           if (Session *active = m_manager->activeSession())
+                               active->do_gui_command(QStringLiteral("CAPTION"), QString());
+                       },
                        {}});
 
     // 11

@@ -304,6 +304,48 @@ TEST_F(DataServerTest, BadFilesGiveNoTableOrLoadWhatTheyHold)
     EXPECT_TRUE(server->dbGet(again, {}, QStringLiteral("K3")));
 }
 
+// Whatever a file held, the table the store writes from it opens again with
+// the same header and records.
+// Whatever a file held, the table the store writes from it opens again with
+// the same header and the same records in the same order.
+TEST_F(DataServerTest, ASavedTableOpensAgainAsItWas)
+{
+    const QList<QByteArray> inputs = {"\r\r",
+                                      "\r\n\r\r\n^K^V^\r\r",
+                                      "X\r\r\n|a|b|\r\r\n",
+                                      "#v\n^K^V^T^\r\r\n\xC2\x81k\xC2\x81v\r\r\n^k2^v2^\r",
+                                      "^K\rV^\n^a\r^b^\n",
+                                      "^K^V^\n^^a^\n^\xEF\xBB\xBF^b^\n^\xEF\xBB\xBF\xEF\xBB\xBF^c^\n",
+                                      "#v\n^K^V^\n\xC2\x81\xEF\xBB\xBFk\xC2\x81\xEF\xBB\xBF"
+                                      "46000\xC2\x81\n^k^1^\n"};
+    // Every stamp is younger than this: a save drops nothing.
+    clock = QDateTime(QDate(100, 1, 1), QTime(0, 0));
+    const auto records = [&](const QString &h) {
+        QList<QStringList> out;
+        server->table(h)->forEachRecord([&](const dbRecord &r) { out.append(r.getValues()); });
+        return out;
+    };
+    for (const QByteArray &bytes : inputs) {
+        for (const bool unique : {true, false}) {
+            SCOPED_TRACE(bytes.toHex().toStdString() + (unique ? " unique" : " not unique"));
+            const QString path = files.write(QStringLiteral("trip.txt"), bytes);
+            const QString h = server->dbOpenTable(path, unique);
+            if (h.isEmpty())
+                continue;
+            const QList<QStringList> before = records(h);
+            const QStringList keys = keysInOrder(h);
+            const QString header = server->table(h)->FieldsString;
+            ASSERT_TRUE(server->dbCloseTable(h, 99));
+            const QString again = server->dbOpenTable(path, unique);
+            ASSERT_FALSE(again.isEmpty()) << StoreTestDir::read(path).toHex().toStdString();
+            EXPECT_EQ(server->table(again)->FieldsString, header);
+            EXPECT_EQ(keysInOrder(again), keys);
+            EXPECT_EQ(records(again), before);
+            ASSERT_TRUE(server->dbCloseTable(again, 9999));
+        }
+    }
+}
+
 TEST_F(DataServerTest, LegacyAndBinaryBytesAreReadAndWrittenBackAsUtf8)
 {
     const QString legacyPath = files.copyFixture(QStringLiteral("legacy_1252.txt"));

@@ -130,7 +130,9 @@ TableReadResult parse(const QByteArray &bytes)
         const qsizetype end = nl ? nl - text.data() : text.size();
         QByteArrayView line = text.sliced(pos, end - pos);
         pos = end + 1;
-        if (line.endsWith('\r'))
+        // Every CR before the LF (or the end) belongs to the line end, as the
+        // sequential reader takes it: a line the store writes back reads the same.
+        while (line.endsWith('\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;

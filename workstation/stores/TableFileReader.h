@@ -22,7 +22,7 @@ namespace qcws {
 //   line     := sep (value sep)* [value] EOL      sep: the line's first character,
 //             | lead (text)* EOL                   or "|" when that is a letter, "?" or "$"
 //                                                  (then the whole line is data)
-//   EOL      := LF | CRLF | end of file
+//   EOL      := CR* LF | CR* end of file
 //
 // Blank lines carry nothing and are skipped. The bytes are UTF-8, or, when they
 // are not valid UTF-8, Windows-1252 (the byte 0x81 being the separator U+0081).

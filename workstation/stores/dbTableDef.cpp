@@ -114,14 +114,14 @@ FoldedKey dbTableDef::keyOfLine(QByteArrayView line)
     // For ASCII text the bytes trim as the characters do.
     if (isAscii(value))
         return FoldedKey(value.trimmed());
-    return FoldedKey(QString::fromUtf8(value).trimmed());
+    return FoldedKey(StoredLine::text(value).trimmed());
 }
 
 QString dbTableDef::slotKey(const UniqueSlot &slot) const
 {
     if (slot.record)
         return slot.record->getKey();
-    return QString::fromUtf8(StoredLine::firstValue(line(slot.line))).trimmed();
+    return StoredLine::text(StoredLine::firstValue(line(slot.line))).trimmed();
 }
 
 int dbTableDef::compareSlotKey(const UniqueSlot &slot, const QString &key, bool keyIsAscii) const
@@ -130,7 +130,7 @@ int dbTableDef::compareSlotKey(const UniqueSlot &slot, const QString &key, bool 
         return compareKeys(slot.record->getKey(), key);
     const QByteArrayView value = StoredLine::firstValue(line(slot.line));
     if (!keyIsAscii || !isAscii(value))
-        return compareKeys(QString::fromUtf8(value).trimmed(), key);
+        return compareKeys(StoredLine::text(value).trimmed(), key);
     // Both ASCII: compared as the case-insensitive comparison does, without decoding.
     const QByteArrayView stored = value.trimmed();
     const qsizetype common = std::min(stored.size(), key.size());

@@ -69,6 +69,8 @@ namespace TableFileReader {
 inline constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 
 TableReadResult readFile(const QString &path);
+// The file's bytes as they are (Ok), or why they cannot be had.
+TableReadStatus readBytes(const QString &path, QByteArray *bytes);
 TableReadResult parse(const QByteArray &bytes);
 
 } // namespace TableFileReader

@@ -80,6 +80,29 @@ dbTableDef::dbTableDef(QString filepath, QString handle, bool uniqueKey)
 {
 }
 
+void dbTableDef::load(const TableFileContent &content)
+{
+    layout = content.layout;
+    textSize = content.text->size();
+    savedText = content.text;
+    setHeader(content.header);
+    setText(content.text);
+    reserve(content.records.size());
+    if (content.hasVersionLine) {
+        // Lines in the store's own form stay bytes until their record is asked for.
+        appendLinesInFileOrder(content.records);
+    } else {
+        for (const TableFileContent::Line &line : content.records) {
+            const auto record = std::make_shared<dbRecord>(fields, content.text, line.from, line.size);
+            if (bUniqueKey)
+                addUnique(record);
+            else
+                addToKey(record, false, true);
+        }
+    }
+    bDirty = false;
+}
+
 void dbTableDef::setHeader(const QString &headerLine)
 {
     FieldsString = headerLine.toUpper();

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -237,6 +238,25 @@ TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
     state.Sessions.clear();
     state.display = nullptr;
     state.manager = nullptr;
+}
+
+TEST_F(SessionTest, AHistoryThatCannotBeSavedAtDisconnectIsKeptForALaterSave)
+{
+    Session s(state);
+    s.SessionName = QStringLiteral("H");
+    s.UpdateConnection(QStringLiteral("QS77777"));
+    s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
+    const QString file = s.Historyfname;
+    QLockFile other(file + QStringLiteral(".lock")); // another workstation is saving it
+    ASSERT_TRUE(other.tryLock());
+    s.DoDisconnect();
+    other.unlock();
+    const QString h = data.dbOpenTable(file, false);
+    EXPECT_EQ(data.GetRecordCount(h), 1);
+    ASSERT_TRUE(data.dbCloseTable(h, 7));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("WORK"));
 }
 
 TEST_F(SessionTest, SignOnScreensAreRecognised)

@@ -30,10 +30,20 @@ TEST(TableFileReaderTest, VersionLineHeaderAndRecords)
 
 TEST(TableFileReaderTest, WithoutHeaderThereIsNoTable)
 {
-    for (const QByteArray &bytes : {QByteArray(), QByteArray("\n\n\r\n"), QByteArray("#version only\n")})
+    for (const QByteArray &bytes : {QByteArray(), QByteArray("\n\n\r\n"), QByteArray("#version only\n"),
+                                    QByteArray("\r\r"), QByteArray("#v\r\r\n\r\r\r\n\r")})
         EXPECT_EQ(TableFileReader::parse(bytes).status, TableReadStatus::NoHeader) << bytes.toStdString();
     EXPECT_EQ(TableFileReader::readFile(QStringLiteral("/nonexistent/table.txt")).status,
               TableReadStatus::CannotOpen);
+}
+
+// CRs before a line end are all part of it, as the sequential reader has them.
+TEST(TableFileReaderTest, EveryCrBeforeALineEndBelongsToIt)
+{
+    const auto r = TableFileReader::parse("^A^B^\r\r\n\xC2\x81k\xC2\x81v\xC2\x81\r\r\r\n^x\ry^\r\r");
+    ASSERT_EQ(r.status, TableReadStatus::Ok);
+    EXPECT_EQ(r.content.header, QStringLiteral("^A^B^"));
+    EXPECT_EQ(rows(r.content), QList<QStringList>({QStringList({"k", "v"}), QStringList({"x\ry"})}));
 }
 
 TEST(TableFileReaderTest, RaggedAndForeignLinesAreTakenAsTheyAre)

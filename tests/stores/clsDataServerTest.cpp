@@ -4,6 +4,8 @@
 
 #include <QLocale>
 #include <QLockFile>
+#include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qcws;
@@ -304,6 +306,48 @@ TEST_F(DataServerTest, BadFilesGiveNoTableOrLoadWhatTheyHold)
     EXPECT_TRUE(server->dbGet(again, {}, QStringLiteral("K3")));
 }
 
+// Whatever a file held, the table the store writes from it opens again with
+// the same header and records.
+// Whatever a file held, the table the store writes from it opens again with
+// the same header and the same records in the same order.
+TEST_F(DataServerTest, ASavedTableOpensAgainAsItWas)
+{
+    const QList<QByteArray> inputs = {"\r\r",
+                                      "\r\n\r\r\n^K^V^\r\r",
+                                      "X\r\r\n|a|b|\r\r\n",
+                                      "#v\n^K^V^T^\r\r\n\xC2\x81k\xC2\x81v\r\r\n^k2^v2^\r",
+                                      "^K\rV^\n^a\r^b^\n",
+                                      "^K^V^\n^^a^\n^\xEF\xBB\xBF^b^\n^\xEF\xBB\xBF\xEF\xBB\xBF^c^\n",
+                                      "#v\n^K^V^\n\xC2\x81\xEF\xBB\xBFk\xC2\x81\xEF\xBB\xBF"
+                                      "46000\xC2\x81\n^k^1^\n"};
+    // Every stamp is younger than this: a save drops nothing.
+    clock = QDateTime(QDate(100, 1, 1), QTime(0, 0));
+    const auto records = [&](const QString &h) {
+        QList<QStringList> out;
+        server->table(h)->forEachRecord([&](const dbRecord &r) { out.append(r.getValues()); });
+        return out;
+    };
+    for (const QByteArray &bytes : inputs) {
+        for (const bool unique : {true, false}) {
+            SCOPED_TRACE(bytes.toHex().toStdString() + (unique ? " unique" : " not unique"));
+            const QString path = files.write(QStringLiteral("trip.txt"), bytes);
+            const QString h = server->dbOpenTable(path, unique);
+            if (h.isEmpty())
+                continue;
+            const QList<QStringList> before = records(h);
+            const QStringList keys = keysInOrder(h);
+            const QString header = server->table(h)->FieldsString;
+            ASSERT_TRUE(server->dbCloseTable(h, 99));
+            const QString again = server->dbOpenTable(path, unique);
+            ASSERT_FALSE(again.isEmpty()) << StoreTestDir::read(path).toHex().toStdString();
+            EXPECT_EQ(server->table(again)->FieldsString, header);
+            EXPECT_EQ(keysInOrder(again), keys);
+            EXPECT_EQ(records(again), before);
+            ASSERT_TRUE(server->dbCloseTable(again, 9999));
+        }
+    }
+}
+
 TEST_F(DataServerTest, LegacyAndBinaryBytesAreReadAndWrittenBackAsUtf8)
 {
     const QString legacyPath = files.copyFixture(QStringLiteral("legacy_1252.txt"));
@@ -371,6 +415,25 @@ TEST_F(DataServerTest, AFailedSaveLeavesTheOldFileAndTheTableDirty)
     EXPECT_TRUE(StoreTestDir::read(path).startsWith("#DataServer Version: 1.1\n"));
 }
 
+TEST_F(DataServerTest, AClosedTableThatCannotBeSavedStaysOpenWithItsChanges)
+{
+    const QString path = newTable(QStringLiteral("qchistory.txt"), "^Key^Cmnd^LastTouched^\n");
+    const QString h = server->dbOpenTable(path, false);
+    server->dbAdd(h, QStringLiteral("Key"), record(h, QStringLiteral("Cmnd"), QStringLiteral("kept")));
+    QLockFile other(path + QStringLiteral(".lock"));
+    ASSERT_TRUE(other.tryLock());
+    EXPECT_FALSE(server->dbCloseTable(h, 7));
+    EXPECT_EQ(server->GetRecordCount(h), 1);
+    ASSERT_TRUE(server->table(h));
+    EXPECT_TRUE(server->table(h)->bDirty);
+    EXPECT_EQ(server->dbOpenTable(path, false), h); // opening the file again finds it
+    other.unlock();
+    EXPECT_TRUE(server->dbCloseTable(h, 7));
+    EXPECT_FALSE(server->table(h));
+    const QString again = server->dbOpenTable(path, false);
+    EXPECT_EQ(fieldInOrder(again, QStringLiteral("Cmnd")), QStringList{QStringLiteral("kept")});
+}
+
 TEST_F(DataServerTest, EndingTheServerSavesChangedTables)
 {
     const QString path = newTable(QStringLiteral("qcScratch.txt"));
@@ -430,6 +493,224 @@ TEST_F(DataServerTest, UntouchedLinesAreSavedAsRead)
                                                        "46000\xC2\x81\r\n"))
             << unique;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Two programs (here two stores) have one table open; each saves what it
+// changed. Neither save may lose the other's changes.
+class TwoWritersTest : public DataServerTest
+{
+protected:
+    TwoWritersTest()
+    {
+        other = std::make_unique<clsDataServer>(TablePathPolicy({files.dir()}));
+        other->setClock([] { return kNow; });
+        clock = kNow.addSecs(60); // this store's changes come after the other's
+    }
+
+    static void add(clsDataServer &store, const QString &h, const QString &key, const QString &value)
+    {
+        dbRecordPtr r = store.newRecord(h);
+        r->setfield(QStringLiteral("V"), value);
+        store.dbAdd(h, key, r);
+    }
+
+    // Each record of the file as "key=value", in file order.
+    QStringList saved(const QString &path, bool unique) const
+    {
+        clsDataServer reader(TablePathPolicy({files.dir()}));
+        const QString h = reader.dbOpenTable(path, unique);
+        QStringList out;
+        if (!h.isEmpty())
+            reader.table(h)->forEachRecord(
+                [&](const dbRecord &r) { out.append(r.getKey() + u'=' + r.getfield(QStringLiteral("V"))); });
+        return out;
+    }
+
+    std::unique_ptr<clsDataServer> other;
+};
+
+using Change = std::function<void(clsDataServer &store, const QString &h, const QString &path)>;
+
+struct TwoWritersCase
+{
+    const char *name;
+    bool unique;
+    Change theirs; // saved first
+    Change mine;   // saved after, written even when unchanged
+    QStringList expected;
+};
+
+TEST_F(TwoWritersTest, ASaveTakesInWhatAnotherProgramSavedMeanwhile)
+{
+    const auto add = [](const char *key, const char *value) {
+        return [=](clsDataServer &s, const QString &h, const QString &) {
+            TwoWritersTest::add(s, h, QString::fromLatin1(key), QString::fromLatin1(value));
+        };
+    };
+    const auto remove = [](const char *key, const char *value = "") {
+        return [=](clsDataServer &s, const QString &h, const QString &) {
+            s.dbRemove(h, QString::fromLatin1(key), QString::fromLatin1(value),
+                       *value ? QStringLiteral("V") : QString());
+        };
+    };
+    const auto both = [](Change first, Change second) {
+        return [=](clsDataServer &s, const QString &h, const QString &path) {
+            first(s, h, path);
+            second(s, h, path);
+        };
+    };
+    const Change nothing = [](clsDataServer &, const QString &, const QString &) {};
+    const Change rewriteHeader = [](clsDataServer &, const QString &, const QString &path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#DataServer Version: 1.1\n^K^OTHER^T^\n\xC2\x81q\xC2\x81r\xC2\x81"
+                "46000\xC2\x81\n");
+    };
+    const TwoWritersCase cases[] = {
+        {"unique: each changes another key",
+         true,
+         add("a", "they"),
+         add("b", "we"),
+         {"a=they", "b=we", "c=1"}},
+        {"unique: both change one key, ours stays",
+         true,
+         add("a", "they"),
+         add("a", "we"),
+         {"a=we", "b=1", "c=1"}},
+        {"unique: they remove, we add", true, remove("a"), add("d", "we"), {"b=1", "c=1", "d=we"}},
+        {"unique: they add, we remove", true, add("e", "they"), remove("c"), {"a=1", "b=1", "e=they"}},
+        {"unique: they change what we removed", true, add("a", "they"), remove("a"), {"b=1", "c=1"}},
+        {"unique: they remove what we changed", true, remove("b"), add("b", "we"), {"a=1", "b=we", "c=1"}},
+        {"unique: only they changed", true, both(add("a", "they"), remove("c")), nothing, {"a=they", "b=1"}},
+        {"keyed: both add to one key",
+         false,
+         add("a", "they"),
+         add("a", "we"),
+         {"a=1", "a=2", "a=they", "a=we", "b=1", "c=1"}},
+        {"keyed: they remove a record, we add",
+         false,
+         remove("a", "1"),
+         add("b", "we"),
+         {"a=2", "b=1", "b=we", "c=1"}},
+        {"keyed: we remove a key, they add to it",
+         false,
+         add("b", "they"),
+         remove("b"),
+         {"a=1", "a=2", "c=1", "b=they"}},
+        {"keyed: they remove a key, we add to it",
+         false,
+         remove("a"),
+         add("a", "we"),
+         {"a=we", "b=1", "c=1"}},
+        {"keyed: only they changed",
+         false,
+         both(remove("c"), add("d", "they")),
+         nothing,
+         {"a=1", "a=2", "b=1", "d=they"}},
+        {"another header: ours is written",
+         false,
+         rewriteHeader,
+         add("b", "we"),
+         {"a=1", "a=2", "b=1", "b=we", "c=1"}},
+    };
+    for (const TwoWritersCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray initial = "#DataServer Version: 1.1\n^K^V^T^\n";
+        for (const char *line : {"a\xC2\x81"
+                                 "1",
+                                 "a\xC2\x81"
+                                 "2",
+                                 "b\xC2\x81"
+                                 "1",
+                                 "c\xC2\x81"
+                                 "1"}) {
+            if (c.unique && QByteArray(line) == "a\xC2\x81"
+                                                "2")
+                continue;
+            initial += QByteArray("\xC2\x81") + line +
+                       "\xC2\x81"
+                       "46000\xC2\x81\n";
+        }
+        const QString path = files.write(QStringLiteral("shared.txt"), initial);
+        const QString mine = server->dbOpenTable(path, c.unique);
+        const QString theirs = other->dbOpenTable(path, c.unique);
+        ASSERT_FALSE(mine.isEmpty() || theirs.isEmpty());
+        c.theirs(*other, theirs, path);
+        ASSERT_TRUE(other->dbCloseTable(theirs, 9999));
+        c.mine(*server, mine, path);
+        ASSERT_TRUE(server->dbCloseTable(mine, 99));
+        EXPECT_EQ(saved(path, c.unique), c.expected);
+    }
+}
+
+// Saves that take turns take in each other's records once, however often.
+TEST_F(TwoWritersTest, TakingTurnsEachRecordIsSavedOnce)
+{
+    const QString path = newTable(QStringLiteral("qchistory.txt"), "^K^V^T^\n");
+    const QString mine = server->dbOpenTable(path, false);
+    const QString theirs = other->dbOpenTable(path, false);
+    QStringList expected;
+    for (int round = 0; round < 3; ++round) {
+        const QString n = QString::number(round);
+        add(*other, theirs, QStringLiteral("K"), QStringLiteral("they") + n);
+        ASSERT_TRUE(other->dbSaveTable(theirs));
+        add(*server, mine, QStringLiteral("K"), QStringLiteral("we") + n);
+        ASSERT_TRUE(server->dbSaveTable(mine));
+        expected << QStringLiteral("K=they") + n << QStringLiteral("K=we") + n;
+    }
+    expected.sort();
+    QStringList got = saved(path, false);
+    got.sort();
+    EXPECT_EQ(got, expected);
+    // Each store now holds what the file holds, once.
+    ASSERT_TRUE(other->dbSaveTable(theirs));
+    ASSERT_TRUE(other->dbCloseTable(theirs, 99));
+    EXPECT_EQ(server->GetRecordCount(mine), expected.size());
+    got = saved(path, false);
+    got.sort();
+    EXPECT_EQ(got, expected);
+}
+
+// Two real programs add to one history table at once, each saving after every
+// record: the table ends with every record of both.
+TEST_F(DataServerTest, TwoProgramsAddingToOneHistoryLoseNothing)
+{
+    constexpr int kEach = 40;
+    const QString path =
+        newTable(QStringLiteral("qchistory.txt"), "^Key^Cmnd^Prm1^Prm2^Prm3^Prm4^LastTouched^\n");
+    QProcess writers[2];
+    const QString prefixes[2] = {QStringLiteral("A"), QStringLiteral("B")};
+    QStringList expected;
+    for (int i = 0; i < 2; ++i) {
+        writers[i].start(QStringLiteral(QC_HISTORY_WRITER), {path, prefixes[i], QString::number(kEach)});
+        ASSERT_TRUE(writers[i].waitForStarted(30000));
+        for (int n = 0; n < kEach; ++n)
+            expected.append(prefixes[i] + QString::number(n));
+    }
+    // Both have the table open before either adds anything.
+    for (QProcess &w : writers) {
+        while (!w.canReadLine())
+            ASSERT_TRUE(w.waitForReadyRead(30000)) << w.readAllStandardError().toStdString();
+        ASSERT_EQ(w.readLine().trimmed(), QByteArray("ready"));
+    }
+    for (QProcess &w : writers) {
+        w.write("go\n");
+        ASSERT_TRUE(w.waitForBytesWritten(30000));
+    }
+    for (QProcess &w : writers) {
+        ASSERT_TRUE(w.waitForFinished(120000));
+        EXPECT_EQ(w.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(w.exitCode(), 0);
+    }
+    const QString h = server->dbOpenTable(path, false);
+    QStringList commands = fieldInOrder(h, QStringLiteral("Cmnd"));
+    commands.sort();
+    expected.sort();
+    EXPECT_EQ(commands, expected);
 }
 
 } // namespace

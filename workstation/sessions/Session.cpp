@@ -9,6 +9,7 @@
 #include "dyncall/DynamicCaller.h"
 #include "objQCCOMM.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,7 +175,10 @@ void Session::DoDisconnect()
     m_state.shownSessionName.clear();
     DeleteCache();
     if (!tableHistory.isEmpty() && m_state.DataServer) {
-        m_state.DataServer->dbCloseTable(tableHistory, 7);
+        // A history that cannot be saved now stays open in the store, which
+        // saves it later; opening the same file again finds it there.
+        if (!m_state.DataServer->dbCloseTable(tableHistory, 7))
+            qWarning().noquote() << "Session history not saved yet, kept open:" << Historyfname;
         tableHistory.clear();
     }
     if (m_state.Comm && !task_id.isEmpty())

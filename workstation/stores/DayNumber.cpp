@@ -1,5 +1,7 @@
 #include "DayNumber.h"
 
+#include "StoredLine.h"
+
 #include <QLocale>
 #include <QTime>
 #include <algorithm>
@@ -153,7 +155,7 @@ std::optional<double> fromText(QByteArrayView utf8)
     // Stamps are nearly always plain ASCII numbers: read those without decoding.
     const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
     if (!ascii)
-        return fromText(QString::fromUtf8(utf8));
+        return fromText(StoredLine::text(utf8));
     const QByteArrayView t = utf8.trimmed();
     if (t.isEmpty())
         return std::nullopt;

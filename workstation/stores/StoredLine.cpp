@@ -41,6 +41,17 @@ QByteArrayView firstValue(QByteArrayView line)
     return b;
 }
 
+QString text(QByteArrayView utf8)
+{
+    constexpr QByteArrayView kBom("\xEF\xBB\xBF");
+    QString marks;
+    while (utf8.startsWith(kBom)) {
+        marks += QChar(0xFEFF);
+        utf8 = utf8.sliced(kBom.size());
+    }
+    return marks.isEmpty() ? QString::fromUtf8(utf8) : marks + QString::fromUtf8(utf8);
+}
+
 QByteArrayView lastValue(QByteArrayView line)
 {
     const QByteArrayView b = body(line);

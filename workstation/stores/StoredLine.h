@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 
 namespace qcws {
 
@@ -23,6 +24,9 @@ QByteArrayView body(QByteArrayView line);
 QByteArrayView firstValue(QByteArrayView line);
 // The last value, as written (the first one again when there is only one).
 QByteArrayView lastValue(QByteArrayView line);
+// The characters of a piece of a line. Unlike QString::fromUtf8 it keeps a
+// leading U+FEFF: inside a line that is a character of the value, not a mark.
+QString text(QByteArrayView utf8);
 
 } // namespace StoredLine
 } // namespace qcws

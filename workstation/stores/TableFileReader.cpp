@@ -7,20 +7,26 @@
 
 namespace qcws::TableFileReader {
 
-TableReadResult readFile(const QString &path)
+TableReadStatus readBytes(const QString &path, QByteArray *bytes)
 {
-    TableReadResult result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return result;
-    if (file.size() > kMaxFileBytes) {
-        result.status = TableReadStatus::TooLarge;
-        return result;
-    }
+        return TableReadStatus::CannotOpen;
+    if (file.size() > kMaxFileBytes)
+        return TableReadStatus::TooLarge;
     // Read as much as is there, never a buffer sized by the limit.
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() > kMaxFileBytes) { // a file that grew meanwhile
-        result.status = TableReadStatus::TooLarge;
+    *bytes = file.readAll();
+    if (bytes->size() > kMaxFileBytes) // a file that grew meanwhile
+        return TableReadStatus::TooLarge;
+    return TableReadStatus::Ok;
+}
+
+TableReadResult readFile(const QString &path)
+{
+    QByteArray bytes;
+    if (const TableReadStatus status = readBytes(path, &bytes); status != TableReadStatus::Ok) {
+        TableReadResult result;
+        result.status = status;
         return result;
     }
     return parse(bytes);
@@ -130,7 +136,9 @@ TableReadResult parse(const QByteArray &bytes)
         const qsizetype end = nl ? nl - text.data() : text.size();
         QByteArrayView line = text.sliced(pos, end - pos);
         pos = end + 1;
-        if (line.endsWith('\r'))
+        // Every CR before the LF (or the end) belongs to the line end, as the
+        // sequential reader takes it: a line the store writes back reads the same.
+        while (line.endsWith('\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;

@@ -22,7 +22,7 @@ namespace qcws {
 //   line     := sep (value sep)* [value] EOL      sep: the line's first character,
 //             | lead (text)* EOL                   or "|" when that is a letter, "?" or "$"
 //                                                  (then the whole line is data)
-//   EOL      := LF | CRLF | end of file
+//   EOL      := CR* LF | CR* end of file
 //
 // Blank lines carry nothing and are skipped. The bytes are UTF-8, or, when they
 // are not valid UTF-8, Windows-1252 (the byte 0x81 being the separator U+0081).
@@ -69,6 +69,8 @@ namespace TableFileReader {
 inline constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 
 TableReadResult readFile(const QString &path);
+// The file's bytes as they are (Ok), or why they cannot be had.
+TableReadStatus readBytes(const QString &path, QByteArray *bytes);
 TableReadResult parse(const QByteArray &bytes);
 
 } // namespace TableFileReader

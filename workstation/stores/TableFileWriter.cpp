@@ -1,6 +1,5 @@
 #include "TableFileWriter.h"
 
-#include <QLockFile>
 #include <QSaveFile>
 
 namespace qcws {
@@ -79,13 +78,28 @@ void TableFileWriter::writeStoredRecord(QByteArrayView line)
     m_bytes += m_eol;
 }
 
+void TableFileWriter::writeTableRecord(const dbRecord *record, QByteArrayView line)
+{
+    if (!record)
+        writeStoredRecord(line);
+    else if (const QByteArrayView stored = record->storedLine(); !stored.isEmpty())
+        writeStoredRecord(stored);
+    else
+        writeRecord(record->getValues());
+}
+
+QByteArray TableFileWriter::recordLine(const dbRecord &record)
+{
+    TableFileWriter writer{zek::TextLayout()};
+    writer.writeTableRecord(&record, {});
+    QByteArray line = writer.bytes();
+    line.chop(writer.m_eol.size());
+    return line;
+}
+
 bool TableFileWriter::commit(const QString &path)
 {
     flushRun();
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(5000))
-        return false;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;

@@ -4,15 +4,41 @@
 #include "StoredLine.h"
 #include "TableFileReader.h"
 #include "TableFileWriter.h"
+#include "TableMerge.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QLoggingCategory>
 #include <cmath>
 
 namespace qcws {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStores, "qcws.stores")
+
+// A save holds the lock for one read, merge and write of a small file; a lock
+// older than this was left by a program that hung or died.
+constexpr int kStaleLockMs = 10000;
+constexpr int kLockWaitMs = 5000;
+
+// Takes into the table what another program saved to its file since the table
+// last read or wrote it.
+void takeInOtherSaves(dbTableDef &table)
+{
+    QByteArray bytes;
+    if (TableFileReader::readBytes(table.Filepath, &bytes) != TableReadStatus::Ok ||
+        bytes == *table.savedText)
+        return;
+    const TableReadResult file = TableFileReader::parse(bytes);
+    if (file.status != TableReadStatus::Ok || *file.content.text == *table.savedText)
+        return;
+    if (!TableMerge::takeIn(table, file.content))
+        qCWarning(lcStores) << "another program saved" << table.Filepath
+                            << "with another header; its changes are replaced";
+}
 
 // The same file under any spelling of its path: links and ".." resolved. Case
 // counts, as it does for the file system here.
@@ -29,8 +55,10 @@ clsDataServer::clsDataServer(TablePathPolicy paths) : m_paths(std::move(paths)) 
 
 clsDataServer::~clsDataServer()
 {
-    for (auto &[handle, table] : m_tables)
-        writeTable(*table, 9999);
+    for (auto &[handle, table] : m_tables) {
+        if (!writeTable(*table, 9999))
+            qCWarning(lcStores) << "changes to" << table->Filepath << "are lost: the table cannot be saved";
+    }
 }
 
 QDateTime clsDataServer::now() const
@@ -78,28 +106,7 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
         return {};
 
     auto table = std::make_unique<dbTableDef>(path, handle, bUniqueKey);
-    TableFileContent &content = read.content;
-    table->layout = content.layout;
-    table->textSize = content.text->size();
-    table->setHeader(content.header);
-    table->setText(content.text);
-    table->reserve(content.records.size());
-    const auto recordAt = [&](qsizetype i) {
-        const TableFileContent::Line &line = content.records.at(i);
-        return std::make_shared<dbRecord>(table->fields, content.text, line.from, line.size);
-    };
-    if (content.hasVersionLine) {
-        // Lines in the store's own form stay bytes until their record is asked for.
-        table->appendLinesInFileOrder(content.records);
-    } else {
-        for (qsizetype i = 0; i < content.records.size(); ++i) {
-            if (bUniqueKey)
-                table->addUnique(recordAt(i));
-            else
-                table->addToKey(recordAt(i), false, true);
-        }
-    }
-    table->bDirty = false;
+    table->load(read.content);
     m_tables.emplace(handle, std::move(table));
     return handle;
 }
@@ -177,6 +184,17 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
 {
     if (!table.bDirty && daysCutoff >= 100)
         return true;
+    // The lock is held from reading what others saved to replacing the file,
+    // by every program that saves it, so no save is built on a file that
+    // another replaces meanwhile.
+    QLockFile lock(TableFileWriter::lockPath(table.Filepath));
+    lock.setStaleLockTime(kStaleLockMs);
+    if (!lock.tryLock(kLockWaitMs)) {
+        qCWarning(lcStores) << "table not saved, its lock is held:" << table.Filepath;
+        return false;
+    }
+    takeInOtherSaves(table);
+
     TableFileWriter writer(table.layout);
     writer.reserve(table.textSize + table.textSize / 8);
     writer.writeLine(TableFileWriter::kVersionLine);
@@ -193,18 +211,16 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
                 stamp = double(*days);
             if (stamp && today - DayNumber::toDate(*stamp).toJulianDay() >= daysCutoff)
                 return;
-            if (!record)
-                writer.writeStoredRecord(line);
-            else if (const QByteArrayView stored = record->storedLine(); !stored.isEmpty())
-                writer.writeStoredRecord(stored);
-            else
-                writer.writeRecord(record->getValues());
+            writer.writeTableRecord(record, line);
         });
     }
-    if (!writer.commit(table.Filepath))
+    if (!writer.commit(table.Filepath)) {
+        qCWarning(lcStores) << "table not saved:" << table.Filepath;
         return false;
+    }
     table.bDirty = false;
     table.textSize = writer.size();
+    table.savedText = std::make_shared<const QByteArray>(writer.bytes());
     return true;
 }
 
@@ -219,9 +235,12 @@ bool clsDataServer::dbCloseTable(const QString &hTable, qint16 daysCutoff)
     const auto found = m_tables.find(hTable);
     if (found == m_tables.end())
         return true;
-    const bool written = writeTable(*found->second, daysCutoff);
+    // A table that could not be saved stays open with its changes: a later
+    // close, or the end of the store, saves it.
+    if (!writeTable(*found->second, daysCutoff))
+        return false;
     m_tables.erase(found);
-    return written;
+    return true;
 }
 
 QString clsDataServer::GetTable(const QString &TableName) const

@@ -48,7 +48,9 @@ public:
                bool KeepTimestamp = false, bool RemoveDups = false);
     void dbRemove(const QString &hTable, const QString &theKey, const QString &theValue = {},
                   const QString &theField = {});
-    // Both report whether the file is as it should be (written, or nothing to write).
+    // Both report whether the file is as it should be (written, or nothing to
+    // write). A save takes in what other programs saved to the same file since
+    // (see TableMerge.h). A table that cannot be saved stays open and changed.
     bool dbCloseTable(const QString &hTable, qint16 daysCutoff);
     bool dbSaveTable(const QString &hTable);
     QString GetTable(const QString &TableName) const;

@@ -42,7 +42,7 @@ dbRecord::dbRecord(std::shared_ptr<const dbFieldMap> fields, std::shared_ptr<con
         return;
     }
     // Key and stamp straight from the line: its first and last values.
-    m_key = QString::fromUtf8(StoredLine::firstValue(line)).trimmed();
+    m_key = StoredLine::text(StoredLine::firstValue(line)).trimmed();
     m_stamp = DayNumber::fromText(StoredLine::lastValue(line));
 }
 

@@ -80,6 +80,29 @@ dbTableDef::dbTableDef(QString filepath, QString handle, bool uniqueKey)
 {
 }
 
+void dbTableDef::load(const TableFileContent &content)
+{
+    layout = content.layout;
+    textSize = content.text->size();
+    savedText = content.text;
+    setHeader(content.header);
+    setText(content.text);
+    reserve(content.records.size());
+    if (content.hasVersionLine) {
+        // Lines in the store's own form stay bytes until their record is asked for.
+        appendLinesInFileOrder(content.records);
+    } else {
+        for (const TableFileContent::Line &line : content.records) {
+            const auto record = std::make_shared<dbRecord>(fields, content.text, line.from, line.size);
+            if (bUniqueKey)
+                addUnique(record);
+            else
+                addToKey(record, false, true);
+        }
+    }
+    bDirty = false;
+}
+
 void dbTableDef::setHeader(const QString &headerLine)
 {
     FieldsString = headerLine.toUpper();
@@ -114,14 +137,14 @@ FoldedKey dbTableDef::keyOfLine(QByteArrayView line)
     // For ASCII text the bytes trim as the characters do.
     if (isAscii(value))
         return FoldedKey(value.trimmed());
-    return FoldedKey(QString::fromUtf8(value).trimmed());
+    return FoldedKey(StoredLine::text(value).trimmed());
 }
 
 QString dbTableDef::slotKey(const UniqueSlot &slot) const
 {
     if (slot.record)
         return slot.record->getKey();
-    return QString::fromUtf8(StoredLine::firstValue(line(slot.line))).trimmed();
+    return StoredLine::text(StoredLine::firstValue(line(slot.line))).trimmed();
 }
 
 int dbTableDef::compareSlotKey(const UniqueSlot &slot, const QString &key, bool keyIsAscii) const
@@ -130,7 +153,7 @@ int dbTableDef::compareSlotKey(const UniqueSlot &slot, const QString &key, bool 
         return compareKeys(slot.record->getKey(), key);
     const QByteArrayView value = StoredLine::firstValue(line(slot.line));
     if (!keyIsAscii || !isAscii(value))
-        return compareKeys(QString::fromUtf8(value).trimmed(), key);
+        return compareKeys(StoredLine::text(value).trimmed(), key);
     // Both ASCII: compared as the case-insensitive comparison does, without decoding.
     const QByteArrayView stored = value.trimmed();
     const qsizetype common = std::min(stored.size(), key.size());

@@ -32,6 +32,13 @@ public:
     std::shared_ptr<const dbFieldMap> fields = std::make_shared<dbFieldMap>();
     zek::TextLayout layout;
     qsizetype textSize = 0; // bytes of the file as last read or written
+    // The file's text (as UTF-8) as this table last read or wrote it: what
+    // another program's save to the same file is measured against.
+    std::shared_ptr<const QByteArray> savedText = std::make_shared<const QByteArray>();
+
+    // Fills an empty table from a file as read: in file order when it has a
+    // version line, else each line added as new (sorted, the last of a key wins).
+    void load(const TableFileContent &content);
 
     // Takes the header line (already without its delimiter split off).
     void setHeader(const QString &headerLine);

@@ -105,6 +105,27 @@ TEST_F(CommandProcessorTest, PostedFormsAndSubmitMode)
     EXPECT_TRUE(frames.isEmpty());
 }
 
+TEST_F(CommandProcessorTest, SubmitModeKeepsEveryValueOfTheReadFormAndCloses)
+{
+    // The read form ends with its last value, which may be empty; no form at all is "".
+    const struct
+    {
+        const char *name;
+        const char *form;
+        const char *sent;
+    } cases[] = {
+        {"no fields", "", "~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~"},
+        {"last value empty", "~A~1~NOTES~", "~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~A~1~NOTES~~"},
+        {"only an empty value", "~NOTES~", "~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~NOTES~~"},
+        {"last value set", "~A~1", "~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~A~1~"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form = X(c.form);
+        EXPECT_EQ(sentFor(QStringLiteral("SAVE"), true, QStringLiteral("SESSION")), X(c.sent));
+    }
+}
+
 TEST_F(CommandProcessorTest, SignOnIsCapturedAndStopSignsOff)
 {
     session->InPool = true;

@@ -189,8 +189,9 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         if (!posted) {
             const QString frameText =
                 m_services.obtainSubmitString ? m_services.obtainSubmitString(session, history) : QString();
-            hostText =
-                HostCommandText::commandPart(list) + HostCommandText::withoutClosingSeparator(frameText);
+            // The read form ends with its last value, which may be empty: the
+            // closing separator goes after it.
+            hostText = HostCommandText::commandPart(list) + frameText + X;
         }
         hostText = HostCommandText::makeSubmit(hostText);
         captureSignOn(session, hostText);

@@ -6,6 +6,7 @@
 #include "BrowserForm.h"
 #include "CommandServices.h"
 #include "MgrMain.h"
+#include "PageScript.h"
 #include "Preferences.h"
 #include "RecordingPrompter.h"
 #include "ScreenPage.h"
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,28 @@ protected:
         (void)qctest::waitUntil([&] { return answer->has_value(); }, 5000);
         return answer->value_or(QVariant());
     }
+    // Presses and releases the mouse on a page element as a person does: a
+    // moment apart, the pointer moving on afterwards.
+    void clickElement(const QString &selector)
+    {
+        const QVariantList box =
+            js(QStringLiteral("var r=document.querySelector(%1).getBoundingClientRect(); [r.left+r.width/2, "
+                              "r.top+r.height/2]")
+                   .arg(PageScript::quoted(selector)))
+                .toList();
+        ASSERT_EQ(box.size(), 2);
+        QWidget *target = form()->view()->focusProxy();
+        const QPoint at(int(box.at(0).toDouble()), int(box.at(1).toDouble()));
+        QTest::mouseMove(target, at - QPoint(20, 10));
+        QTest::mouseMove(target, at);
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::qWait(90);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(target, at + QPoint(step, step));
+            QTest::qWait(15);
+        }
+    }
     bool waitReceived(const QString &text)
     {
         const bool arrived = qctest::waitUntil([&] { return host.lastReceived() == text; }, 10000);
@@ -172,6 +196,31 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
     const CommandServices &services = CommandServices::of(ws->state());
     EXPECT_TRUE(services.chooseMenuPage);
     EXPECT_TRUE(services.printerSetup);
+}
+
+TEST_F(ProgramScreensEndToEndTest, AToolbarFormPostedWithTheMouseSendsTheShownFields)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    js(QStringLiteral("document.forms[0]['@ACTION=WORK'].click();"));
+    ASSERT_TRUE(waitForScreen("_workitem.htm", "Work item 4711 opened."));
+    frame->show();
+    frame->activateWindow();
+    // The host's answers to SAVE, in turn; the page is the same form each time.
+    const char *const answers[] = {"Work item 4711 saved.", "Work item 4711 saved again.",
+                                   "Work item 4711 saved again."};
+    const QString noForm = QStringLiteral("Cannot submit: no SESSION form is available!");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString amount = QString::number(100 + round);
+        js(QStringLiteral("var f=document.forms[0]; f.action='quor.toolbar'; f.AMOUNT.value='%1';")
+               .arg(amount));
+        clickElement(QStringLiteral("input[name='@ACTION=SAVE']"));
+        ASSERT_TRUE(waitReceived(X("~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~ITEMID~4711~CUSTNAME~"
+                                   "Smith & Co~AMOUNT~") +
+                                 amount + X("~PRIORITY~NORMAL~CHANNEL~PHONE~NOTES~~")));
+        EXPECT_NE(frame->statusPanel(QStringLiteral("ZFHSTATUS")), noForm);
+        ASSERT_TRUE(waitForScreen("_workitem", answers[round]));
+    }
 }
 
 TEST_F(ProgramScreensEndToEndTest, AFramesetIsLaidOutAndTheCloseBoxEndsTheSession)

@@ -170,9 +170,9 @@ line two €</textarea>
     ASSERT_TRUE(show(write(QStringLiteral("all.htm"), page)));
 
     QString hookBody;
-    QObject::connect(
-        form->findChild<PageBridge *>(), &PageBridge::posted,
-        [&](const QString &, const QString &, const QString &, const QString &body) { hookBody = body; });
+    QObject::connect(form->findChild<PageBridge *>(), &PageBridge::posted,
+                     [&](const QString &, const QString &, const QString &, const QString &body,
+                         const QString &) { hookBody = body; });
     js(QStringLiteral("document.forms[0]['@ACTION=ENTR'].click();"));
     ASSERT_TRUE(qctest::waitUntil([&] { return !hookBody.isEmpty(); }, 5000));
 
@@ -294,6 +294,44 @@ TEST_F(BrowserFormTest, FramesetIsLaidOutFrameByFrameWithIncludesAndASectionFrom
               sep + QStringLiteral("ITEM") + sep + "42" + sep);
 }
 
+TEST_F(BrowserFormTest, AToolbarPostReadsTheTargetFramesFormAsItWasWhenPosted)
+{
+    const QString toolbar = write(QStringLiteral("tb.htm"), R"HTML(<html><body>
+<form method="post" action="quor.toolbar" target="SESSION"><input type="submit" name="@ACTION=SAVE" value="Save">
+</form></body></html>)HTML");
+    const QString screen = write(QStringLiteral("s3.htm"), R"HTML(<html><body>
+<form method="post" action="action.quor"><input name="ITEM" value="42"><input name="NOTE" value=""></form>
+</body></html>)HTML");
+    const QString frameset =
+        QStringLiteral("<html><frameset rows=\"20%,80%\"><frame name=\"TOOLBAR\" src=\"a.htm\">"
+                       "<frame name=\"SESSION\" src=\"b.htm\"></frameset></html>");
+    ASSERT_TRUE(
+        show(screen, sep + QStringLiteral("SESSION") + sep + "FRAMESET:TB" + sep + frameset + sep + sep));
+    drainFrames();
+    session.commands.ShowServerPage(toolbar, sep + QStringLiteral("TOOLBAR") + sep + sep + sep + sep);
+    drainFrames();
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return js(QStringLiteral("frames['TOOLBAR'].document.forms.length")).toInt() == 1; }, 5000));
+
+    // The command layer reads the target frame's form while the command runs.
+    QStringList read;
+    session.onExecute = [&](const FakeSession::Call &c) {
+        if (c.operation == QLatin1String("SUBMITCOMMAND"))
+            read << form->ObtainSubmitString(c.appletId);
+    };
+    js(QStringLiteral("frames['SESSION'].document.forms[0].NOTE.value='typed';"
+                      "frames['TOOLBAR'].document.forms[0]['@ACTION=SAVE'].click();"
+                      "frames['SESSION'].document.forms[0].NOTE.value='later';"));
+    ASSERT_TRUE(waitForCall(QStringLiteral("SUBMITCOMMAND")));
+    const auto call = session.callsOf(QStringLiteral("SUBMITCOMMAND")).first();
+    EXPECT_EQ(call.appletId, QStringLiteral("SESSION"));
+    EXPECT_EQ(call.data, QStringLiteral("SAVE"));
+    EXPECT_EQ(read, QStringList{sep + QStringLiteral("ITEM") + sep + "42" + sep + "NOTE" + sep + "typed"});
+    // Outside that command the page is read as it is now.
+    EXPECT_EQ(form->ObtainSubmitString(QStringLiteral("SESSION")),
+              sep + QStringLiteral("ITEM") + sep + "42" + sep + "NOTE" + sep + "later");
+}
+
 TEST_F(BrowserFormTest, BadScreensLeaveTheWindowWorkingAndSendNothing)
 {
     const QByteArray bad = R"HTML(<html><body><script>throw new Error('x');</script>
@@ -320,9 +358,10 @@ TEST_F(BrowserFormTest, PagesFromTheWebCannotSpeakToTheHost)
     ASSERT_TRUE(
         qctest::waitUntil([&] { return completed.filter(QStringLiteral("/page")).size() == 1; }, 10000));
     EXPECT_FALSE(session.state.OutofSynch); // the page NAVIGATE asked for
-    js(QStringLiteral("document.getElementById('cmd').click(); document.getElementById('act').click();"
-                      "window.__quor.send('formPosted', ['action.quor', '', '', '%40ACTION%3DENTR=x&A=1']);"
-                      "window.status = 'WRITELOG:from the web';"));
+    js(QStringLiteral(
+        "document.getElementById('cmd').click(); document.getElementById('act').click();"
+        "window.__quor.send('formPosted', ['action.quor', '', '', '%40ACTION%3DENTR=x&A=1', '']);"
+        "window.status = 'WRITELOG:from the web';"));
     QTest::qWait(500);
     EXPECT_TRUE(session.callsOf(QStringLiteral("NEWCOMMAND")).isEmpty());
     EXPECT_TRUE(session.callsOf(QStringLiteral("SUBMITCOMMAND")).isEmpty());

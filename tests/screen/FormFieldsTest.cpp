@@ -52,6 +52,27 @@ TEST(FormFieldsTest, HtmlValueIsTheFirstOfThatNameWithoutRegardToCase)
     EXPECT_FALSE(FormFields::get_html_value(form, QStringLiteral("OTHER")).has_value());
 }
 
+TEST(FormFieldsTest, FormFromThePageScriptKeepsUnreadableValuesApart)
+{
+    EXPECT_FALSE(FormFields::fromJson(QStringLiteral("null")).has_value());
+    EXPECT_FALSE(FormFields::fromJson(QString()).has_value());
+    const auto empty = FormFields::fromJson(QStringLiteral("[]"));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->isEmpty());
+    const auto form = FormFields::fromJson(QStringLiteral(
+        R"([{"type":"text","name":"A","value":"1","checked":false,"quorUdd":"","text":""},)"
+        R"({"type":"text","name":"B","value":null,"checked":false,"quorUdd":"","text":""},)"
+        R"({"type":"checkbox","name":"C","value":"on","checked":true,"quorUdd":"","text":""},)"
+        R"({"type":"x-grid","name":"","value":"","checked":false,"quorUdd":"GRID","text":"r1"}])"));
+    ASSERT_TRUE(form.has_value());
+    ASSERT_EQ(form->size(), 4);
+    EXPECT_EQ(form->at(0).value, QStringLiteral("1"));
+    EXPECT_FALSE(form->at(1).value.has_value());
+    EXPECT_TRUE(form->at(2).checked);
+    EXPECT_EQ(FormFields::ObtainSubmitString(*form),
+              sep + QStringLiteral("A") + sep + "1" + sep + "C" + sep + "on" + sep + "GRID" + sep + "r1");
+}
+
 TEST(FormFieldsTest, IncludeCacheFileReplacesReservedCharacters)
 {
     EXPECT_EQ(FormFields::IncludeCacheFile(QStringLiteral("/s/"), QStringLiteral(" a/b:c?*<>|\\d ")),

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <ostream>
 
+#include <functional>
 #include <memory>
 
 // A session that records what the screen layer raises and forwards display
@@ -35,6 +36,8 @@ public:
     QString Execute(const QString &operation, const QString &appletId, const QString &theData) override
     {
         calls.append({operation, appletId, theData});
+        if (onExecute)
+            onExecute(calls.constLast());
         return QString();
     }
     QString GetServerValue(const QString &name) override { return serverValues.value(name); }
@@ -63,6 +66,8 @@ public:
     bool current = true;
     QMap<QString, QString> serverValues;
     QList<Call> calls;
+    // Runs inside each command, as the command layer would.
+    std::function<void(const Call &)> onExecute;
     QStringList appletQueries;
     QStringList guiCommands;
     int activations = 0;

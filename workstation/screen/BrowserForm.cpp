@@ -105,11 +105,16 @@ bool BrowserForm::operatorMode() const
     return m_app.NoCommandAccess;
 }
 
-void BrowserForm::raise(const QString &operation, const QString &appletId, const QString &data)
+void BrowserForm::raise(const QString &operation, const QString &appletId, const QString &data,
+                        const std::optional<PostedForm> &form)
 {
     // Outside the browser's callback, so the session may navigate again at once.
-    QTimer::singleShot(0, this,
-                       [this, operation, appletId, data] { m_session.Execute(operation, appletId, data); });
+    QTimer::singleShot(0, this, [self = QPointer<BrowserForm>(this), operation, appletId, data, form] {
+        self->m_postedForm = form;
+        self->m_session.Execute(operation, appletId, data);
+        if (self)
+            self->m_postedForm.reset();
+    });
 }
 
 void BrowserForm::displayCommand(const QString &command, const QString &data)
@@ -329,12 +334,12 @@ bool BrowserForm::localPageShown() const
     return url.isEmpty() || url.isLocalFile() || url.scheme() == QLatin1String("about");
 }
 
-void BrowserForm::applyDecision(const NavigationDecision &d)
+void BrowserForm::applyDecision(const NavigationDecision &d, const std::optional<PostedForm> &form)
 {
     using Raise = NavigationDecision::Raise;
     switch (d.raise) {
     case Raise::SubmitCommand:
-        raise(QStringLiteral("SUBMITCOMMAND"), d.appletId, d.data);
+        raise(QStringLiteral("SUBMITCOMMAND"), d.appletId, d.data, form);
         break;
     case Raise::NewCommand:
         raise(QStringLiteral("NEWCOMMAND"), d.appletId, d.data);
@@ -359,9 +364,17 @@ void BrowserForm::applyDecision(const NavigationDecision &d)
 }
 
 void BrowserForm::onFormPosted(const QString &actionUrl, const QString &targetFrame,
-                               const QString &windowName, const QString &body)
+                               const QString &windowName, const QString &body, const QString &shownForm)
 {
-    decidePageRequest(decoded(QUrl(actionUrl)), targetFrame, windowName, body);
+    // A toolbar post's command reads the first form of its target frame. After
+    // a click of the mouse the page does not answer that read while the command
+    // waits for it (only once the wait has given up), so the page reads it at
+    // the moment of the post and the command takes it from there.
+    std::optional<PostedForm> form;
+    if (!shownForm.isEmpty())
+        form = PostedForm{targetFrame.isEmpty() ? QStringLiteral("SESSION") : targetFrame,
+                          FormFields::fromJson(shownForm)};
+    decidePageRequest(decoded(QUrl(actionUrl)), targetFrame, windowName, body, form);
 }
 
 void BrowserForm::onPseudoLink(const QString &href, const QString &targetFrame, const QString &windowName)
@@ -370,7 +383,8 @@ void BrowserForm::onPseudoLink(const QString &href, const QString &targetFrame, 
 }
 
 void BrowserForm::decidePageRequest(const QString &url, const QString &targetFrame, const QString &windowName,
-                                    const std::optional<QString> &postBody)
+                                    const std::optional<QString> &postBody,
+                                    const std::optional<PostedForm> &form)
 {
     // Only the program's own pages speak to the session.
     if (!localPageShown())
@@ -382,7 +396,7 @@ void BrowserForm::decidePageRequest(const QString &url, const QString &targetFra
     request.postBody = postBody;
     request.buildingScreen = m_frames.bBuildingScreen;
     request.navigateTarget = theNavigateTarget;
-    applyDecision(m_rules.decide(request));
+    applyDecision(m_rules.decide(request), form);
 }
 
 void BrowserForm::onTopLoadFinished(bool ok)
@@ -516,29 +530,14 @@ std::optional<QList<FormElement>> BrowserForm::readFirstForm(const QString &fram
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(wait->result.toString().toUtf8());
-    if (!doc.isArray())
-        return std::nullopt;
-    QList<FormElement> elements;
-    for (const QJsonValue &v : doc.array()) {
-        const QJsonObject o = v.toObject();
-        FormElement e;
-        e.type = o.value(QStringLiteral("type")).toString();
-        e.name = o.value(QStringLiteral("name")).toString();
-        if (o.value(QStringLiteral("value")).isString())
-            e.value = o.value(QStringLiteral("value")).toString();
-        e.checked = o.value(QStringLiteral("checked")).toBool();
-        e.quorUdd = o.value(QStringLiteral("quorUdd")).toString();
-        e.text = o.value(QStringLiteral("text")).toString();
-        elements.append(e);
-    }
-    return elements;
+    return FormFields::fromJson(wait->result.toString());
 }
 
 QString BrowserForm::ObtainSubmitString(const QString &frameName, int timeoutMs)
 {
     const QString frame = frameName.isEmpty() ? QStringLiteral("SESSION") : frameName;
-    const auto elements = readFirstForm(frame, timeoutMs);
+    const bool posted = m_postedForm && m_postedForm->frame.compare(frame, Qt::CaseInsensitive) == 0;
+    const auto elements = posted ? m_postedForm->elements : readFirstForm(frame, timeoutMs);
     if (!elements) {
         displayCommand(QStringLiteral("UPDATESTATUS"), FormFields::noFormText(frame));
         return QString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormFields.h"
 #include "FrameTracker.h"
 #include "NavigationRules.h"
 #include "ScreenWindow.h"
@@ -19,7 +20,6 @@ class QWebChannel;
 class QWebEngineView;
 class ScreenPage;
 class ScreenSession;
-struct FormElement;
 
 // A session's screen window: one web view showing the screens the host sends,
 // turning posts and pseudo-links into session commands.
@@ -72,14 +72,22 @@ signals:
     void documentCompleted(const QString &url);
 
 private:
+    // The first form of a frame as the page held it when it posted.
+    struct PostedForm
+    {
+        QString frame;
+        std::optional<QList<FormElement>> elements; // nullopt: there was no form
+    };
+
     bool guardNavigation(const QUrl &url, int type, bool isMainFrame);
-    void applyDecision(const NavigationDecision &decision);
+    void applyDecision(const NavigationDecision &decision, const std::optional<PostedForm> &form = {});
     void onFormPosted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
-                      const QString &body);
+                      const QString &body, const QString &shownForm);
     void onPseudoLink(const QString &href, const QString &targetFrame, const QString &windowName);
     // A post or link the page script reported, through the navigation rules.
     void decidePageRequest(const QString &url, const QString &targetFrame, const QString &windowName,
-                           const std::optional<QString> &postBody);
+                           const std::optional<QString> &postBody,
+                           const std::optional<PostedForm> &form = {});
     void onTopLoadFinished(bool ok);
     void onFrameLoaded(const QString &json);
     void documentComplete(const QJsonObject &info, bool topWindow);
@@ -87,7 +95,10 @@ private:
     void onTitleChanged(const QString &title);
     void loadUrl(const QUrl &url);
     void watchRenderer(const QUrl &url);
-    void raise(const QString &operation, const QString &appletId, const QString &data);
+    // The session command, on the next turn of the event loop; a posted form
+    // answers the command's form read while it runs.
+    void raise(const QString &operation, const QString &appletId, const QString &data,
+               const std::optional<PostedForm> &form = {});
     void displayCommand(const QString &command, const QString &data);
     bool operatorMode() const;
     // The shown document is a local file (a screen, a frameset, a local document).
@@ -121,6 +132,7 @@ private:
     QString theNavigateTarget;
     QString lastDocPath;
     QString lastStatusText;
+    std::optional<PostedForm> m_postedForm; // while a command raised with it runs
     static constexpr int kRendererAnswerMs = 2000;
     bool m_shownOnce = false;
     quint64 m_pingSerial = 0;

@@ -2,6 +2,10 @@
 
 #include "postdata/PostDataDecoder.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace FormFields {
 
 QString ObtainSubmitString(const QList<FormElement> &elements)
@@ -45,6 +49,27 @@ std::optional<QString> get_html_value(const QList<FormElement> &elements, const 
 QString noFormText(const QString &frame)
 {
     return QStringLiteral("Cannot submit: no ") + frame + QStringLiteral(" form is available!");
+}
+
+std::optional<QList<FormElement>> fromJson(const QString &json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isArray())
+        return std::nullopt;
+    QList<FormElement> elements;
+    for (const QJsonValue &v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        FormElement e;
+        e.type = o.value(QStringLiteral("type")).toString();
+        e.name = o.value(QStringLiteral("name")).toString();
+        if (o.value(QStringLiteral("value")).isString())
+            e.value = o.value(QStringLiteral("value")).toString();
+        e.checked = o.value(QStringLiteral("checked")).toBool();
+        e.quorUdd = o.value(QStringLiteral("quorUdd")).toString();
+        e.text = o.value(QStringLiteral("text")).toString();
+        elements.append(e);
+    }
+    return elements;
 }
 
 QString IncludeCacheFile(const QString &sessionDir, const QString &includeName)

@@ -29,6 +29,11 @@ std::optional<QString> get_html_value(const QList<FormElement> &elements, const 
 
 QString noFormText(const QString &frame);
 
+// A form as the page script hands it over: a JSON array of objects with type,
+// name, value (null when unreadable), checked, quorUdd and text. nullopt when
+// the text is no array (the page had no form).
+std::optional<QList<FormElement>> fromJson(const QString &json);
+
 // The cache file of an include below the session directory (ends in "/"):
 // "html/" + "GACEDATA" + four spaces + name + ".htm", with / \ < > * | : ?
 // in the file name replaced by "_".

@@ -12,11 +12,13 @@ public:
 
 public slots:
     // A form posted to a pseudo page: its resolved action URL, its target
-    // attribute, the name of the window it is in, and its URL-encoded body.
+    // attribute, the name of the window it is in, its URL-encoded body, and for
+    // a toolbar post the first form of the target frame as it was then (JSON,
+    // as the page script's readFirstForm gives it).
     void formPosted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
-                    const QString &body)
+                    const QString &body, const QString &shownForm)
     {
-        emit posted(actionUrl, targetFrame, windowName, body);
+        emit posted(actionUrl, targetFrame, windowName, body, shownForm);
     }
     // A link whose address starts with a command prefix ("QUOR:", "MENU:", ...),
     // as the page writes it, with its target attribute and the window it is in.
@@ -30,7 +32,7 @@ public slots:
 
 signals:
     void posted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
-                const QString &body);
+                const QString &body, const QString &shownForm);
     void pseudoLink(const QString &href, const QString &targetFrame, const QString &windowName);
     void frameLoaded(const QString &json);
     void statusTextChanged(const QString &text);

@@ -60,9 +60,18 @@ const char kHook[] = R"JS(
     var a = String(action).toLowerCase();
     return a.indexOf('action.quor') >= 0 || a.indexOf('quor.toolbar') >= 0;
   }
+  // A toolbar post's command takes the first form of its target frame: it is
+  // read here, as it is at the moment of the post.
+  function shownForm(action, target) {
+    if (String(action).toLowerCase().indexOf('action.quor') >= 0) return '';
+    var t = isTop ? window.__quor : topQuor();
+    return JSON.stringify(t ? t.readFirstForm(target || 'SESSION') : null);
+  }
   function post(form, submitter) {
     var action = (submitter && submitter.hasAttribute('formaction')) ? submitter.formAction : form.action;
-    send('formPosted', [action, form.target || '', window.name || '', encodeBody(form, submitter)]);
+    var target = form.target || '';
+    var shown = shownForm(action, target);
+    send('formPosted', [action, target, window.name || '', encodeBody(form, submitter), shown]);
   }
   // Last in line, so the page's own checks may still refuse the submit.
   window.addEventListener('submit', function (ev) {

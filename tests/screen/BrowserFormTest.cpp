@@ -329,6 +329,88 @@ TEST_F(BrowserFormTest, PagesFromTheWebCannotSpeakToTheHost)
     EXPECT_TRUE(session.callsOf(QStringLiteral("WRITELOG")).isEmpty());
 }
 
+// What a page can move in the screen layer: compared before and after it calls the bridge.
+struct ScreenLayerState
+{
+    QStringList calls, guiCommands, frameLog, todoFrames, completed;
+    qsizetype includes = 0;
+    bool building = false, framesetComplete = false;
+    bool operator==(const ScreenLayerState &) const = default;
+};
+
+TEST_F(BrowserFormTest, APageFromTheWebMovesNothingThroughAnyBridgeCall)
+{
+    // The page holds an include of its own and keeps what the screen layer hands to it.
+    PostCatcher web(R"HTML(<html><head><title>web</title><script>
+window.handedOver = [];
+window.__quor.populate = function () { window.handedOver.push([].slice.call(arguments)); return 1; };
+</script></head><body><div quorkey="INCLUDE:BANNER">x</div></body></html>)HTML");
+    ASSERT_TRUE(web.server.isListening());
+    QString url = QStringLiteral("http://127.0.0.1:%1/page").arg(web.server.serverPort());
+    session.do_gui_command(QStringLiteral("NAVIGATE"), url);
+    ASSERT_TRUE(
+        qctest::waitUntil([&] { return completed.filter(QStringLiteral("/page")).size() == 1; }, 10000));
+    EXPECT_TRUE(form->todoIncludes().isEmpty()) << "includes collected from a web page";
+
+    // As if a screen build were under way when the page speaks.
+    form->frames().bBuildingScreen = true;
+    form->frames().urlofFrameset = app.WorkDir + QStringLiteral("fs.htm");
+    const auto snapshot = [&] {
+        ScreenLayerState s;
+        for (const auto &c : session.calls)
+            s.calls << c.operation + u'|' + c.appletId + u'|' + c.data;
+        s.guiCommands = session.guiCommands;
+        s.frameLog = frame.log;
+        s.todoFrames = form->frames().todoFrames.names();
+        s.completed = completed;
+        s.includes = form->todoIncludes().size();
+        s.building = form->frames().bBuildingScreen;
+        s.framesetComplete = form->frames().framesetcomplete;
+        return s;
+    };
+    const QString screenUrl = QUrl::fromLocalFile(app.WorkDir + QStringLiteral("fs.htm")).toString();
+    struct Case
+    {
+        const char *name;
+        const char *slot;
+        QString arguments;
+    } cases[] = {
+        {"a form post", "formPosted", QStringLiteral("['action.quor', '', '', '%40ACTION%3DENTR=x&A=1']")},
+        {"a command link", "linkFollowed", QStringLiteral("['HELP:topic', '', '']")},
+        {"a frame link", "linkFollowed", QStringLiteral("['action.quor?FRAME=MENU', '', '']")},
+        {"a finished frame with includes", "frameComplete",
+         QStringLiteral("[JSON.stringify({url: '%1', name: 'SESSION', mime: 'text/html', title: 't', "
+                        "includes: [['SESSION', 'DIV', 'BANNER']]})]")
+             .arg(screenUrl)},
+        {"a lock", "statusText", QStringLiteral("['quor:lock']")},
+        {"a log line", "statusText", QStringLiteral("['WRITELOG:from the web']")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenLayerState before = snapshot();
+        js(QStringLiteral("window.__quor.send('%1', %2);").arg(QLatin1String(c.slot), c.arguments));
+        // The bridge answers through the event loop: give it time to arrive.
+        QTest::qWait(300);
+        const ScreenLayerState after = snapshot();
+        EXPECT_EQ(after.calls, before.calls);
+        EXPECT_EQ(after.guiCommands, before.guiCommands);
+        EXPECT_EQ(after.frameLog, before.frameLog);
+        EXPECT_EQ(after.todoFrames, before.todoFrames);
+        EXPECT_EQ(after.completed, before.completed);
+        EXPECT_EQ(after.includes, before.includes);
+        EXPECT_EQ(after.building, before.building);
+        EXPECT_EQ(after.framesetComplete, before.framesetComplete);
+        EXPECT_FALSE(frame.locked);
+    }
+
+    // Host data meant for a screen never reaches the web page.
+    form->frames().bBuildingScreen = false;
+    form->PopulateHTMLElement(QStringLiteral("BANNER"), QStringLiteral("DIV"), QStringLiteral("host data"),
+                              QString(), QString());
+    QTest::qWait(300);
+    EXPECT_EQ(js(QStringLiteral("window.handedOver.length")).toInt(), 0);
+}
+
 TEST_F(BrowserFormTest, ALoopingScriptLeavesTheWindowAnsweringAndTheNextScreenShows)
 {
     const QString looping =

@@ -63,6 +63,7 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     layout->addWidget(m_view);
 
     m_bridge = new PageBridge(this);
+    m_bridge->setPageCheck([this] { return localPageShown(); });
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("quorBridge"), m_bridge);
     m_page->setWebChannel(m_channel);
@@ -232,6 +233,9 @@ bool BrowserForm::fillMustWait(const QString &frame) const
 
 void BrowserForm::runFill(const QStringList &a)
 {
+    // Host data goes only into the program's own pages.
+    if (!localPageShown())
+        return;
     m_page->runJavaScript(call("populate", {a.value(0), a.value(1), a.value(2), a.value(3), a.value(4)}));
 }
 
@@ -402,6 +406,12 @@ void BrowserForm::onTopLoadFinished(bool ok)
                               if (!self || self->m_closing)
                                   return;
                               QJsonObject info = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+                              // A page from elsewhere answers for itself: none of its includes or frames
+                              // count.
+                              if (!self->localPageShown()) {
+                                  info.remove(QStringLiteral("includes"));
+                                  info.remove(QStringLiteral("frames"));
+                              }
                               if (info.isEmpty())
                                   info.insert(QStringLiteral("url"), pageUrl);
                               self->documentComplete(info, true);

@@ -329,6 +329,40 @@ TEST_F(BrowserFormTest, PagesFromTheWebCannotSpeakToTheHost)
     EXPECT_TRUE(session.callsOf(QStringLiteral("WRITELOG")).isEmpty());
 }
 
+TEST_F(BrowserFormTest, LocalPagesOutsideTheWorkDirectoryCannotSpeakToTheHost)
+{
+    const QByteArray page = R"HTML(<html><body><a id="cmd" href="HELP:topic">help</a>
+<form method="post" action="action.quor"><input name="A" value="1">
+<input type="submit" name="@ACTION=ENTR" value="Go"></form></body></html>)HTML";
+    const QString outside = dir.path() + QStringLiteral("/outside.htm");
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(page);
+    f.close();
+    ASSERT_TRUE(QFile::link(outside, app.WorkDir + QStringLiteral("link.htm")));
+    QString outsideUrl = QUrl::fromLocalFile(outside).toString();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> show;
+    } cases[] = {
+        {"a screen that links out of the work directory",
+         [&] { session.commands.ShowServerPage(app.WorkDir + QStringLiteral("link.htm"), QString()); }},
+        {"a file elsewhere", [&] { session.do_gui_command(QStringLiteral("NAVIGATE"), outsideUrl); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = completed.size();
+        c.show();
+        ASSERT_TRUE(qctest::waitUntil([&] { return completed.size() > before; }, 10000));
+        js(QStringLiteral("document.getElementById('cmd').click();"
+                          "document.forms[0]['@ACTION=ENTR'].click();"));
+        QTest::qWait(300);
+        EXPECT_TRUE(session.callsOf(QStringLiteral("NEWCOMMAND")).isEmpty());
+        EXPECT_TRUE(session.callsOf(QStringLiteral("SUBMITCOMMAND")).isEmpty());
+    }
+}
+
 // What a page can move in the screen layer: compared before and after it calls the bridge.
 struct ScreenLayerState
 {

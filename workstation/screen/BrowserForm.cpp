@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "FormFields.h"
 #include "MainFrameLink.h"
+#include "OwnPage.h"
 #include "PageBridge.h"
 #include "PageScript.h"
 #include "Preferences.h"
@@ -329,8 +330,7 @@ bool BrowserForm::guardNavigation(const QUrl &url, int type, bool isMainFrame)
 
 bool BrowserForm::localPageShown() const
 {
-    const QUrl url = m_page->url();
-    return url.isEmpty() || url.isLocalFile() || url.scheme() == QLatin1String("about");
+    return isOwnPage(m_page->url(), m_app.WorkDir);
 }
 
 void BrowserForm::applyDecision(const NavigationDecision &d)

@@ -90,7 +90,7 @@ private:
     void raise(const QString &operation, const QString &appletId, const QString &data);
     void displayCommand(const QString &command, const QString &data);
     bool operatorMode() const;
-    // The shown document is a local file (a screen, a frameset, a local document).
+    // The shown document is one of the program's own pages (isOwnPage).
     bool localPageShown() const;
     std::optional<QList<FormElement>> readFirstForm(const QString &frameName, int timeoutMs);
     bool fillMustWait(const QString &frame) const;

@@ -445,6 +445,90 @@ window.__quor.populate = function () { window.handedOver.push([].slice.call(argu
     EXPECT_EQ(js(QStringLiteral("window.handedOver.length")).toInt(), 0);
 }
 
+TEST_F(BrowserFormTest, AScreenLoadsLocalFilesOnlyFromTheProgramsDirectories)
+{
+    // One pixel, so that an image that loads is a real image.
+    const QByteArray gif =
+        QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const auto put = [](const QString &path, const QByteArray &content) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    };
+    const QString out = elsewhere.path() + u'/';
+    const QString work = app.WorkDir;
+    ASSERT_TRUE(put(out + QStringLiteral("key.txt"), "secret"));
+    ASSERT_TRUE(put(out + QStringLiteral("mail.htm"), "<html><body>secret</body></html>"));
+    ASSERT_TRUE(put(out + QStringLiteral("pixel.gif"), gif));
+    ASSERT_TRUE(put(work + QStringLiteral("data.txt"), "inside"));
+    ASSERT_TRUE(put(work + QStringLiteral("part.htm"), "<html><body>inside</body></html>"));
+    ASSERT_TRUE(put(work + QStringLiteral("pixel.gif"), gif));
+    ASSERT_TRUE(put(app.ProgramDir + QStringLiteral("logo.gif"), gif));
+    ASSERT_TRUE(QFile::link(out + QStringLiteral("key.txt"), work + QStringLiteral("key.txt")));
+
+    const auto url = [](const QString &path) { return QUrl::fromLocalFile(path).toString(); };
+    struct Case
+    {
+        const char *name;
+        const char *kind; // how the page asks for it: "xhr", "frame" or "img"
+        QString url;
+        QString result;
+    } cases[] = {
+        {"a text file in the work directory", "xhr", url(work + QStringLiteral("data.txt")),
+         QStringLiteral("loaded:inside")},
+        {"a page in the work directory in a frame", "frame", url(work + QStringLiteral("part.htm")),
+         QStringLiteral("loaded:inside")},
+        {"an image in the work directory", "img", url(work + QStringLiteral("pixel.gif")),
+         QStringLiteral("loaded")},
+        {"an image in the program directory", "img", url(app.ProgramDir + QStringLiteral("logo.gif")),
+         QStringLiteral("loaded")},
+        {"a key file elsewhere", "xhr", url(out + QStringLiteral("key.txt")), QStringLiteral("failed")},
+        {"a key file through a link in the work directory", "xhr", url(work + QStringLiteral("key.txt")),
+         QStringLiteral("failed")},
+        {"a page elsewhere in a frame", "frame", url(out + QStringLiteral("mail.htm")),
+         QStringLiteral("failed")},
+        {"an image elsewhere", "img", url(out + QStringLiteral("pixel.gif")), QStringLiteral("failed")},
+    };
+    QString calls;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        calls +=
+            QStringLiteral("ask(%1, '%2', '%3');").arg(i).arg(QLatin1String(cases[i].kind), cases[i].url);
+    const QByteArray page = R"HTML(<html><body><script>
+window.results = {};
+function ask(key, kind, url) {
+  var done = function (r) { results[key] = r; };
+  if (kind === 'xhr') {
+    var x = new XMLHttpRequest();
+    x.onload = function () { done('loaded:' + x.responseText); };
+    x.onerror = function () { done('failed'); };
+    try { x.open('GET', url); x.send(); } catch (e) { done('failed'); }
+  } else if (kind === 'frame') {
+    var f = document.createElement('iframe');
+    f.onload = function () {
+      try { done('loaded:' + f.contentDocument.body.innerText); } catch (e) { done('failed'); }
+    };
+    f.src = url;
+    document.body.appendChild(f);
+  } else {
+    var i = new Image();
+    i.onload = function () { done('loaded'); };
+    i.onerror = function () { done('failed'); };
+    i.src = url;
+  }
+}
+</script></body></html>)HTML";
+    ASSERT_TRUE(show(write(QStringLiteral("reader.htm"), page)));
+    js(calls);
+    const QString count = QStringLiteral("Object.keys(window.results).length");
+    ASSERT_TRUE(qctest::waitUntil([&] { return js(count).toInt() == int(std::size(cases)); }, 10000))
+        << js(QStringLiteral("JSON.stringify(window.results)")).toString().toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(js(QStringLiteral("window.results[%1]").arg(i)).toString(), cases[i].result);
+    }
+}
+
 TEST_F(BrowserFormTest, ALoopingScriptLeavesTheWindowAnsweringAndTheNextScreenShows)
 {
     const QString looping =

@@ -407,8 +407,7 @@ void BrowserForm::onTopLoadFinished(bool ok)
                               if (!self || self->m_closing)
                                   return;
                               QJsonObject info = QJsonDocument::fromJson(result.toString().toUtf8()).object();
-                              // A page from elsewhere answers for itself: none of its includes or frames
-                              // count.
+                              // What a foreign page reports of its includes and frames does not count.
                               if (!self->localPageShown()) {
                                   info.remove(QStringLiteral("includes"));
                                   info.remove(QStringLiteral("frames"));

@@ -123,6 +123,11 @@ TEST_F(OutputDispatchTest, EachRecordHasItsEffect)
     ASSERT_TRUE(screen.open(QIODevice::WriteOnly));
     screen.write("<html><body>screen</body></html>");
     screen.close();
+    // A screen file the host could never write itself: a link out of the work directory.
+    QFile elsewhere(dir.filePath(QStringLiteral("elsewhere.htm")));
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.close();
+    ASSERT_TRUE(QFile::link(elsewhere.fileName(), state.WorkDir + QStringLiteral("/OUT.htm")));
 
     const QString notFound =
         QStringLiteral("not found in the program directory or the configured library directory");
@@ -193,6 +198,31 @@ TEST_F(OutputDispatchTest, EachRecordHasItsEffect)
          {QStringLiteral("gui:SHOWSERVERPAGE|") + workDir + QStringLiteral("/S1.htm")},
          {},
          true},
+        {"screen named up out of the work directory",
+         record({"OBJECTTYPE", "ZFHFORM", "APPLETID", "ZFHHTML", "APPLETDATA", "../x"}),
+         1.4,
+         {QStringLiteral("gui:UPDATESTATUS|Screen not shown: file name leaves the work directory: ../x")},
+         {QStringLiteral("LOG_EVENT|ZFHHTML|REFUSED|file name leaves the work directory: ../x")},
+         false},
+        {"screen named by an absolute path",
+         record({"OBJECTTYPE", "ZFHFORM", "APPLETID", "ZFHHTML", "APPLETDATA", "/etc/x"}),
+         1.3,
+         {QStringLiteral("gui:UPDATESTATUS|Screen not shown: absolute file name: /etc/x")},
+         {QStringLiteral("LOG_EVENT|ZFHHTML|REFUSED|absolute file name: /etc/x")},
+         true},
+        {"screen named in a folder",
+         QStringLiteral("|OBJECTTYPE|ZFHFORM|APPLETID|ZFHHTML|APPLETDATA|a/b") + QChar(kFieldSeparator) +
+             QStringLiteral("SESSION|"),
+         1.4,
+         {QStringLiteral("gui:UPDATESTATUS|Screen not shown: not a plain file name: a/b")},
+         {QStringLiteral("LOG_EVENT|ZFHHTML|REFUSED|not a plain file name: a/b")},
+         false},
+        {"screen whose file links out of the work directory",
+         record({"OBJECTTYPE", "ZFHFORM", "APPLETID", "ZFHHTML", "APPLETDATA", "OUT"}),
+         1.4,
+         {QStringLiteral("gui:UPDATESTATUS|Screen not shown: file name leaves the work directory: OUT")},
+         {QStringLiteral("LOG_EVENT|ZFHHTML|REFUSED|file name leaves the work directory: OUT")},
+         false},
         {"command form",
          record({"OBJECTTYPE", "ZFHFORM", "APPLETID", "ZPDCMND", "APPLETDATA", "F1"}),
          1.3,

@@ -368,6 +368,206 @@ TEST_F(BrowserFormTest, PagesFromTheWebCannotSpeakToTheHost)
     EXPECT_TRUE(session.callsOf(QStringLiteral("WRITELOG")).isEmpty());
 }
 
+TEST_F(BrowserFormTest, LocalPagesOutsideTheWorkDirectoryCannotSpeakToTheHost)
+{
+    const QByteArray page = R"HTML(<html><body><a id="cmd" href="HELP:topic">help</a>
+<form method="post" action="action.quor"><input name="A" value="1">
+<input type="submit" name="@ACTION=ENTR" value="Go"></form></body></html>)HTML";
+    const QString outside = dir.path() + QStringLiteral("/outside.htm");
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(page);
+    f.close();
+    ASSERT_TRUE(QFile::link(outside, app.WorkDir + QStringLiteral("link.htm")));
+    QString outsideUrl = QUrl::fromLocalFile(outside).toString();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> show;
+    } cases[] = {
+        {"a screen that links out of the work directory",
+         [&] { session.commands.ShowServerPage(app.WorkDir + QStringLiteral("link.htm"), QString()); }},
+        {"a file elsewhere", [&] { session.do_gui_command(QStringLiteral("NAVIGATE"), outsideUrl); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = completed.size();
+        c.show();
+        ASSERT_TRUE(qctest::waitUntil([&] { return completed.size() > before; }, 10000));
+        js(QStringLiteral("document.getElementById('cmd').click();"
+                          "document.forms[0]['@ACTION=ENTR'].click();"));
+        QTest::qWait(300);
+        EXPECT_TRUE(session.callsOf(QStringLiteral("NEWCOMMAND")).isEmpty());
+        EXPECT_TRUE(session.callsOf(QStringLiteral("SUBMITCOMMAND")).isEmpty());
+    }
+}
+
+// What a page can move in the screen layer: compared before and after it calls the bridge.
+struct ScreenLayerState
+{
+    QStringList calls, guiCommands, frameLog, todoFrames, completed;
+    qsizetype includes = 0;
+    bool building = false, framesetComplete = false;
+    bool operator==(const ScreenLayerState &) const = default;
+};
+
+TEST_F(BrowserFormTest, APageFromTheWebMovesNothingThroughAnyBridgeCall)
+{
+    // The page holds an include of its own and keeps what the screen layer hands to it.
+    PostCatcher web(R"HTML(<html><head><title>web</title><script>
+window.handedOver = [];
+window.__quor.populate = function () { window.handedOver.push([].slice.call(arguments)); return 1; };
+</script></head><body><div quorkey="INCLUDE:BANNER">x</div></body></html>)HTML");
+    ASSERT_TRUE(web.server.isListening());
+    QString url = QStringLiteral("http://127.0.0.1:%1/page").arg(web.server.serverPort());
+    session.do_gui_command(QStringLiteral("NAVIGATE"), url);
+    ASSERT_TRUE(
+        qctest::waitUntil([&] { return completed.filter(QStringLiteral("/page")).size() == 1; }, 10000));
+    EXPECT_TRUE(form->todoIncludes().isEmpty()) << "includes collected from a web page";
+
+    // As if a screen build were under way when the page speaks.
+    form->frames().bBuildingScreen = true;
+    form->frames().urlofFrameset = app.WorkDir + QStringLiteral("fs.htm");
+    const auto snapshot = [&] {
+        ScreenLayerState s;
+        for (const auto &c : session.calls)
+            s.calls << c.operation + u'|' + c.appletId + u'|' + c.data;
+        s.guiCommands = session.guiCommands;
+        s.frameLog = frame.log;
+        s.todoFrames = form->frames().todoFrames.names();
+        s.completed = completed;
+        s.includes = form->todoIncludes().size();
+        s.building = form->frames().bBuildingScreen;
+        s.framesetComplete = form->frames().framesetcomplete;
+        return s;
+    };
+    const QString screenUrl = QUrl::fromLocalFile(app.WorkDir + QStringLiteral("fs.htm")).toString();
+    struct Case
+    {
+        const char *name;
+        const char *slot;
+        QString arguments;
+    } cases[] = {
+        {"a form post", "formPosted", QStringLiteral("['action.quor', '', '', '%40ACTION%3DENTR=x&A=1']")},
+        {"a command link", "linkFollowed", QStringLiteral("['HELP:topic', '', '']")},
+        {"a frame link", "linkFollowed", QStringLiteral("['action.quor?FRAME=MENU', '', '']")},
+        {"a finished frame with includes", "frameComplete",
+         QStringLiteral("[JSON.stringify({url: '%1', name: 'SESSION', mime: 'text/html', title: 't', "
+                        "includes: [['SESSION', 'DIV', 'BANNER']]})]")
+             .arg(screenUrl)},
+        {"a lock", "statusText", QStringLiteral("['quor:lock']")},
+        {"a log line", "statusText", QStringLiteral("['WRITELOG:from the web']")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenLayerState before = snapshot();
+        js(QStringLiteral("window.__quor.send('%1', %2);").arg(QLatin1String(c.slot), c.arguments));
+        // The bridge answers through the event loop: give it time to arrive.
+        QTest::qWait(300);
+        const ScreenLayerState after = snapshot();
+        EXPECT_EQ(after.calls, before.calls);
+        EXPECT_EQ(after.guiCommands, before.guiCommands);
+        EXPECT_EQ(after.frameLog, before.frameLog);
+        EXPECT_EQ(after.todoFrames, before.todoFrames);
+        EXPECT_EQ(after.completed, before.completed);
+        EXPECT_EQ(after.includes, before.includes);
+        EXPECT_EQ(after.building, before.building);
+        EXPECT_EQ(after.framesetComplete, before.framesetComplete);
+        EXPECT_FALSE(frame.locked);
+    }
+
+    // Host data meant for a screen never reaches the web page.
+    form->frames().bBuildingScreen = false;
+    form->PopulateHTMLElement(QStringLiteral("BANNER"), QStringLiteral("DIV"), QStringLiteral("host data"),
+                              QString(), QString());
+    QTest::qWait(300);
+    EXPECT_EQ(js(QStringLiteral("window.handedOver.length")).toInt(), 0);
+}
+
+TEST_F(BrowserFormTest, AScreenLoadsLocalFilesOnlyFromTheProgramsDirectories)
+{
+    // One pixel, so that an image that loads is a real image.
+    const QByteArray gif =
+        QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const auto put = [](const QString &path, const QByteArray &content) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    };
+    const QString out = elsewhere.path() + u'/';
+    const QString work = app.WorkDir;
+    ASSERT_TRUE(put(out + QStringLiteral("key.txt"), "secret"));
+    ASSERT_TRUE(put(out + QStringLiteral("mail.htm"), "<html><body>secret</body></html>"));
+    ASSERT_TRUE(put(out + QStringLiteral("pixel.gif"), gif));
+    ASSERT_TRUE(put(work + QStringLiteral("data.txt"), "inside"));
+    ASSERT_TRUE(put(work + QStringLiteral("part.htm"), "<html><body>inside</body></html>"));
+    ASSERT_TRUE(put(work + QStringLiteral("pixel.gif"), gif));
+    ASSERT_TRUE(put(app.ProgramDir + QStringLiteral("logo.gif"), gif));
+    ASSERT_TRUE(QFile::link(out + QStringLiteral("key.txt"), work + QStringLiteral("key.txt")));
+
+    const auto url = [](const QString &path) { return QUrl::fromLocalFile(path).toString(); };
+    struct Case
+    {
+        const char *name;
+        const char *kind; // how the page asks for it: "xhr", "frame" or "img"
+        QString url;
+        QString result;
+    } cases[] = {
+        {"a text file in the work directory", "xhr", url(work + QStringLiteral("data.txt")),
+         QStringLiteral("loaded:inside")},
+        {"a page in the work directory in a frame", "frame", url(work + QStringLiteral("part.htm")),
+         QStringLiteral("loaded:inside")},
+        {"an image in the work directory", "img", url(work + QStringLiteral("pixel.gif")),
+         QStringLiteral("loaded")},
+        {"an image in the program directory", "img", url(app.ProgramDir + QStringLiteral("logo.gif")),
+         QStringLiteral("loaded")},
+        {"a key file elsewhere", "xhr", url(out + QStringLiteral("key.txt")), QStringLiteral("failed")},
+        {"a key file through a link in the work directory", "xhr", url(work + QStringLiteral("key.txt")),
+         QStringLiteral("failed")},
+        {"a page elsewhere in a frame", "frame", url(out + QStringLiteral("mail.htm")),
+         QStringLiteral("failed")},
+        {"an image elsewhere", "img", url(out + QStringLiteral("pixel.gif")), QStringLiteral("failed")},
+    };
+    QString calls;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        calls +=
+            QStringLiteral("ask(%1, '%2', '%3');").arg(i).arg(QLatin1String(cases[i].kind), cases[i].url);
+    const QByteArray page = R"HTML(<html><body><script>
+window.results = {};
+function ask(key, kind, url) {
+  var done = function (r) { results[key] = r; };
+  if (kind === 'xhr') {
+    var x = new XMLHttpRequest();
+    x.onload = function () { done('loaded:' + x.responseText); };
+    x.onerror = function () { done('failed'); };
+    try { x.open('GET', url); x.send(); } catch (e) { done('failed'); }
+  } else if (kind === 'frame') {
+    var f = document.createElement('iframe');
+    f.onload = function () {
+      try { done('loaded:' + f.contentDocument.body.innerText); } catch (e) { done('failed'); }
+    };
+    f.src = url;
+    document.body.appendChild(f);
+  } else {
+    var i = new Image();
+    i.onload = function () { done('loaded'); };
+    i.onerror = function () { done('failed'); };
+    i.src = url;
+  }
+}
+</script></body></html>)HTML";
+    ASSERT_TRUE(show(write(QStringLiteral("reader.htm"), page)));
+    js(calls);
+    const QString count = QStringLiteral("Object.keys(window.results).length");
+    ASSERT_TRUE(qctest::waitUntil([&] { return js(count).toInt() == int(std::size(cases)); }, 10000))
+        << js(QStringLiteral("JSON.stringify(window.results)")).toString().toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(js(QStringLiteral("window.results[%1]").arg(i)).toString(), cases[i].result);
+    }
+}
+
 TEST_F(BrowserFormTest, ALoopingScriptLeavesTheWindowAnsweringAndTheNextScreenShows)
 {
     const QString looping =

@@ -5,10 +5,10 @@
 #include "CommandServices.h"
 #include "HelpViewer.h"
 #include "MgrMain.h"
-#include "OwnFilePolicy.h"
 #include "Preferences.h"
 #include "Session.h"
 #include "files/FileRoutines.h"
+#include "files/OwnFilePolicy.h"
 #include "ini/Profile.h"
 #include "lists/ListRoutines.h"
 #include "objQCCOMM.h"
@@ -205,7 +205,7 @@ QString SessionCommands::ownFile(const QString &file) const
         roots << state.WorkDir;
     if (!m_session.SessionDir.isEmpty())
         roots << m_session.SessionDir;
-    return OwnFilePolicy(roots).resolve(file);
+    return OwnFilePolicy(roots).resolve(file.trimmed());
 }
 
 QString SessionCommands::getItem(const QString &theData)

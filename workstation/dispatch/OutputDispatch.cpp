@@ -4,8 +4,10 @@
 #include "MgrMain.h"
 #include "Prompter.h"
 #include "Session.h"
+#include "WorkDirWriter.h"
 #include "dll32/DllCallDescription.h"
 #include "dyncall/DynamicCaller.h"
+#include "files/OwnFilePolicy.h"
 #include "objQCCOMM.h"
 
 #include <QFile>
@@ -107,7 +109,18 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
         const qsizetype sep = r.data.indexOf(QChar(kFieldSeparator));
         const QString name = sep < 0 ? r.data : r.data.left(sep);
         const QString directive = sep < 0 ? QString() : r.data.mid(sep);
-        const QString file = m_state.WorkDir + u'/' + name + QStringLiteral(".htm");
+        QString refused;
+        const QString file = screenFile(m_state.WorkDir, name, &refused);
+        if (file.isEmpty()) {
+            // The host named a file it may not: say so, show nothing, and go on.
+            if (m_state.Comm)
+                m_state.Comm->LogEvent(session.task_id, object, QStringLiteral("REFUSED"), refused);
+            session.do_gui_command(QStringLiteral("UPDATESTATUS"),
+                                   QStringLiteral("Screen not shown: ") + refused);
+            if (session.curVersionNum < 1.4)
+                session.bSetReady = true;
+            return;
+        }
         if (session.AutoSignOn) {
             // Only a recognised sign-on screen is answered with the stored password.
             QFile f(file);
@@ -139,6 +152,23 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
     }
     if (session.curVersionNum < 1.4)
         session.bSetReady = true;
+}
+
+QString OutputDispatch::screenFile(const QString &workDir, const QString &name, QString *refused)
+{
+    // The host library's rule for the files it writes, and one name only: no folder.
+    std::optional<QString> why = qccomm::WorkDirWriter::checkName(name);
+    if (!why && name.contains(u'/'))
+        why = QStringLiteral("not a plain file name");
+    const QString file = workDir + u'/' + name + QStringLiteral(".htm");
+    // A link may not lead out of the work directory either.
+    if (!why && OwnFilePolicy({workDir}).resolve(file).isEmpty())
+        why = QStringLiteral("file name leaves the work directory");
+    if (!why)
+        return file;
+    if (refused)
+        *refused = *why + QStringLiteral(": ") + name;
+    return QString();
 }
 
 void OutputDispatch::dllCall(Session &session, const QString &stem)

@@ -22,6 +22,10 @@ public:
     void poll();
     void dispatch(Session &session, const OutputRecord &record);
 
+    // The file of a "ZFHHTML" screen name: name + ".htm" in the work directory.
+    // Empty, with the reason in refused, unless the name is one plain file name
+    // and the file stays inside the work directory once links are followed.
+    static QString screenFile(const QString &workDir, const QString &name, QString *refused = nullptr);
     // The lines of a system events record: split at each CR LF; a blank rest is no line.
     static QStringList systemEventLines(const QString &data);
 

@@ -565,6 +565,7 @@ void frmMDIFrame::showFloatingPage(const QString &name, const QString &file, con
 {
     QPointer<QWidget> &window = m_floating[name.toUpper()];
     if (!window) {
+        ScreenProfile::allowFileDirectories(m_app);
         auto *view = new QWebEngineView;
         view->setPage(new QWebEnginePage(ScreenProfile::instance(), view));
         view->setAttribute(Qt::WA_DeleteOnClose);

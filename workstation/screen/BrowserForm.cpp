@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "FormFields.h"
 #include "MainFrameLink.h"
+#include "OwnPage.h"
 #include "PageBridge.h"
 #include "PageScript.h"
 #include "Preferences.h"
@@ -53,6 +54,7 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
       m_rules(app.WorkDir, [](const QString &path) { return qc::DirectoryExists(path); })
 {
     setObjectName(QStringLiteral("BrowserForm"));
+    ScreenProfile::allowFileDirectories(app);
     m_view = new QWebEngineView(this);
     m_page = new ScreenPage(ScreenProfile::instance(), m_view);
     m_view->setPage(m_page);
@@ -63,6 +65,7 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     layout->addWidget(m_view);
 
     m_bridge = new PageBridge(this);
+    m_bridge->setPageCheck([this] { return localPageShown(); });
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("quorBridge"), m_bridge);
     m_page->setWebChannel(m_channel);
@@ -237,6 +240,9 @@ bool BrowserForm::fillMustWait(const QString &frame) const
 
 void BrowserForm::runFill(const QStringList &a)
 {
+    // Host data goes only into the program's own pages.
+    if (!localPageShown())
+        return;
     m_page->runJavaScript(call("populate", {a.value(0), a.value(1), a.value(2), a.value(3), a.value(4)}));
 }
 
@@ -330,8 +336,7 @@ bool BrowserForm::guardNavigation(const QUrl &url, int type, bool isMainFrame)
 
 bool BrowserForm::localPageShown() const
 {
-    const QUrl url = m_page->url();
-    return url.isEmpty() || url.isLocalFile() || url.scheme() == QLatin1String("about");
+    return isOwnPage(m_page->url(), m_app.WorkDir);
 }
 
 void BrowserForm::applyDecision(const NavigationDecision &d, const std::optional<PostedForm> &form)
@@ -416,6 +421,11 @@ void BrowserForm::onTopLoadFinished(bool ok)
                               if (!self || self->m_closing)
                                   return;
                               QJsonObject info = QJsonDocument::fromJson(result.toString().toUtf8()).object();
+                              // What a foreign page reports of its includes and frames does not count.
+                              if (!self->localPageShown()) {
+                                  info.remove(QStringLiteral("includes"));
+                                  info.remove(QStringLiteral("frames"));
+                              }
                               if (info.isEmpty())
                                   info.insert(QStringLiteral("url"), pageUrl);
                               self->documentComplete(info, true);

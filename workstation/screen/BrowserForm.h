@@ -101,7 +101,7 @@ private:
                const std::optional<PostedForm> &form = {});
     void displayCommand(const QString &command, const QString &data);
     bool operatorMode() const;
-    // The shown document is a local file (a screen, a frameset, a local document).
+    // The shown document is one of the program's own pages (isOwnPage).
     bool localPageShown() const;
     std::optional<QList<FormElement>> readFirstForm(const QString &frameName, int timeoutMs);
     bool fillMustWait(const QString &frame) const;

@@ -3,12 +3,19 @@
 #include <QObject>
 #include <QString>
 
-// The object the page script reports to through the web channel.
+#include <functional>
+
+// The object the page script reports to through the web channel. Any page
+// shown can reach it, so every call is dropped unless the shown page is one of
+// the program's own.
 class PageBridge : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // Whether the page now shown may use the bridge; without a check no call passes.
+    void setPageCheck(std::function<bool()> ownPageShown) { m_ownPageShown = std::move(ownPageShown); }
 
 public slots:
     // A form posted to a pseudo page: its resolved action URL, its target
@@ -18,17 +25,27 @@ public slots:
     void formPosted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
                     const QString &body, const QString &shownForm)
     {
-        emit posted(actionUrl, targetFrame, windowName, body, shownForm);
+        if (ownPageShown())
+            emit posted(actionUrl, targetFrame, windowName, body, shownForm);
     }
     // A link whose address starts with a command prefix ("QUOR:", "MENU:", ...),
     // as the page writes it, with its target attribute and the window it is in.
     void linkFollowed(const QString &href, const QString &targetFrame, const QString &windowName)
     {
-        emit pseudoLink(href, targetFrame, windowName);
+        if (ownPageShown())
+            emit pseudoLink(href, targetFrame, windowName);
     }
     // A frame's document finished loading: JSON of name, url, title, mime, includes.
-    void frameComplete(const QString &json) { emit frameLoaded(json); }
-    void statusText(const QString &text) { emit statusTextChanged(text); }
+    void frameComplete(const QString &json)
+    {
+        if (ownPageShown())
+            emit frameLoaded(json);
+    }
+    void statusText(const QString &text)
+    {
+        if (ownPageShown())
+            emit statusTextChanged(text);
+    }
 
 signals:
     void posted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
@@ -36,4 +53,9 @@ signals:
     void pseudoLink(const QString &href, const QString &targetFrame, const QString &windowName);
     void frameLoaded(const QString &json);
     void statusTextChanged(const QString &text);
+
+private:
+    bool ownPageShown() const { return m_ownPageShown && m_ownPageShown(); }
+
+    std::function<bool()> m_ownPageShown;
 };

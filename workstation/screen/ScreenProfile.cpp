@@ -1,19 +1,62 @@
 #include "ScreenProfile.h"
 
+#include "AppState.h"
+#include "FileAccessRule.h"
 #include "PageScript.h"
+#include "Preferences.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcScreen, "qcws.screen")
+
+// Every request of the screen pages passes here before it is made.
+class FileRequestGuard : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    FileAccessRule rule;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+        if (rule.allows(info.requestUrl(), mainFrame))
+            return;
+        qCWarning(lcScreen) << "refused a page's request for a file outside the program's directories:"
+                            << info.requestUrl().toString() << "from" << info.firstPartyUrl().toString();
+        info.block(true);
+    }
+};
+
+FileRequestGuard *guard()
+{
+    static FileRequestGuard *g = new FileRequestGuard(QCoreApplication::instance());
+    return g;
+}
+
+} // namespace
 
 namespace ScreenProfile {
+
+void allowFileDirectories(const AppState &app)
+{
+    guard()->rule.setDirectories(
+        {app.WorkDir, app.ProgramDir, app.prefs ? app.prefs->corvaHome() : QString()});
+}
 
 QWebEngineProfile *instance()
 {
     static QWebEngineProfile *profile = [] {
         auto *p = new QWebEngineProfile(QCoreApplication::instance());
+        p->setUrlRequestInterceptor(guard());
         p->setHttpCacheType(QWebEngineProfile::NoCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         QWebEngineSettings *s = p->settings();

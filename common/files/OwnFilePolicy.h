@@ -3,9 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// The files that clients of a session may read and write by name: only the
-// workstation's own, inside the program, work or session directory. A
-// relative name lies in the program directory.
+// Files that count as the workstation's own: those inside one of the given
+// directories (for clients of a session the program, work and session
+// directories; for host screens the work directory). A relative name lies in
+// the first directory. The name is taken as given, blanks included.
 class OwnFilePolicy
 {
 public:

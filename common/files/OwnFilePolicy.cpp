@@ -1,4 +1,4 @@
-#include "OwnFilePolicy.h"
+#include "files/OwnFilePolicy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,9 +18,8 @@ QString canonical(const QString &path)
 
 } // namespace
 
-QString OwnFilePolicy::resolve(const QString &file) const
+QString OwnFilePolicy::resolve(const QString &name) const
 {
-    const QString name = file.trimmed();
     if (name.isEmpty() || m_roots.isEmpty() || name.contains(QChar(0)))
         return QString();
     const QString path = QDir::isAbsolutePath(name) ? name : QDir(m_roots.first()).filePath(name);

@@ -1,6 +1,7 @@
 #include "BrowserForm.h"
 
 #include "PageBridge.h"
+#include "PageScript.h"
 #include "Preferences.h"
 #include "ScreenFakes.h"
 #include "ScreenPage.h"
@@ -332,6 +333,138 @@ TEST_F(BrowserFormTest, AToolbarPostReadsTheTargetFramesFormAsItWasWhenPosted)
               sep + QStringLiteral("ITEM") + sep + "42" + sep + "NOTE" + sep + "later");
 }
 
+// A frameset of a MENU and a SESSION frame, each showing a screen with a link
+// to a web page.
+class FramesetScreenTest : public BrowserFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(web.server.isListening());
+        const QByteArray address =
+            "http://127.0.0.1:" + QByteArray::number(web.server.serverPort()) + "/page";
+        const QString menu = write(QStringLiteral("menu.htm"),
+                                   "<html><body><a id='to-session' target='SESSION' href='" + address +
+                                       "'>s</a><a id='here' href='" + address + "'>m</a></body></html>");
+        const QString screen = write(QStringLiteral("s4.htm"), "<html><body><form><input name='A' value='1'>"
+                                                               "</form><a id='web' href='" +
+                                                                   address + "'>w</a></body></html>");
+        ASSERT_TRUE(show(screen, directive(QStringLiteral("SESSION"))));
+        drainFrames();
+        session.commands.ShowServerPage(menu, sep + QStringLiteral("MENU") + sep + sep + sep + sep);
+        drainFrames();
+        ASSERT_TRUE(qctest::waitUntil(
+            [&] {
+                return form->isLoadComplete() && frameText(QStringLiteral("MENU")) == QStringLiteral("sm");
+            },
+            5000));
+        ASSERT_EQ(session.state.currentFrameset, QStringLiteral("WORK"));
+    }
+
+    QString directive(const QString &page) const
+    {
+        const QString frameset =
+            QStringLiteral("<html><frameset cols=\"30%,70%\"><frame name=\"MENU\" src=\"a.htm\">"
+                           "<frame name=\"SESSION\" src=\"b.htm\"></frameset></html>");
+        return sep + page + sep + "FRAMESET:WORK" + sep + frameset + sep + sep;
+    }
+
+    // The text of a frame of the shown frameset; "(web)" when it shows a page of
+    // another origin, "" when there is no such frame.
+    QString frameText(const QString &name)
+    {
+        return js(QStringLiteral(
+                      "(function () { var f = document.getElementsByName(%1)[0]; if (!f) return '';"
+                      " try { return f.contentWindow.document.body.innerText; }"
+                      " catch (e) { return '(web)'; } })()")
+                      .arg(PageScript::quoted(name)))
+            .toString();
+    }
+
+    // The host's next screen for the SESSION frame, laid out as the display
+    // commands do, after the client went idle (the main frame then forgets the
+    // frames loaded).
+    bool showNextScreen()
+    {
+        const QString next = write(QStringLiteral("next.htm"), "<html><body>next screen</body></html>");
+        form->frames().doneFrames.clear();
+        session.commands.ShowServerPage(next, directive(QStringLiteral("SESSION")));
+        drainFrames();
+        return qctest::waitUntil(
+            [&] {
+                return form->isLoadComplete() && form->frames().todoFrames.isEmpty() &&
+                       frameText(QStringLiteral("SESSION")) == QStringLiteral("next screen");
+            },
+            10000);
+    }
+
+    PostCatcher web{"<html><body>the web</body></html>"};
+};
+
+class WebLinkInFrameTest : public FramesetScreenTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(WebLinkInFrameTest, AWebPageInTheSessionFrameMarksTheScreenOutOfStepAndTheNextScreenShows)
+{
+    const struct
+    {
+        const char *name;
+        const char *frame; // where the web page goes
+        const char *click;
+        bool outOfStep;
+    } cases[] = {
+        {"link in the SESSION frame", "SESSION", "frames['SESSION'].document.getElementById('web').click()",
+         true},
+        {"link in the MENU frame to SESSION", "SESSION",
+         "frames['MENU'].document.getElementById('to-session').click()", true},
+        {"link in the MENU frame to itself", "MENU", "frames['MENU'].document.getElementById('here').click()",
+         false},
+    };
+    const auto &c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    js(QString::fromLatin1(c.click));
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return frameText(QLatin1String(c.frame)) == QStringLiteral("(web)"); }, 10000));
+    if (c.outOfStep) {
+        EXPECT_TRUE(qctest::waitUntil([&] { return session.state.OutofSynch; }, 5000));
+        EXPECT_EQ(session.state.currentFrameset, QString());
+    } else {
+        QTest::qWait(300);
+        EXPECT_FALSE(session.state.OutofSynch);
+        EXPECT_EQ(session.state.currentFrameset, QStringLiteral("WORK"));
+    }
+    // The host's next screen shows, and the client goes idle again.
+    frame.log.clear();
+    ASSERT_TRUE(showNextScreen());
+    EXPECT_FALSE(form->frames().bBuildingScreen);
+    EXPECT_TRUE(frame.log.contains(QStringLiteral("idle")));
+    EXPECT_EQ(session.state.currentFrameset, QStringLiteral("WORK"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, WebLinkInFrameTest, ::testing::Values(0, 1, 2));
+
+TEST_F(FramesetScreenTest, AFrameThatIsGoneBringsTheScreenBackWhole)
+{
+    // A page's script takes the SESSION frame away.
+    js(QStringLiteral("document.getElementsByName('SESSION')[0].remove()"));
+    ASSERT_EQ(frameText(QStringLiteral("SESSION")), QString());
+    const QString next = write(QStringLiteral("next.htm"), "<html><body>next screen</body></html>");
+    const qsizetype before = completed.size();
+    form->frames().doneFrames.clear();
+    session.commands.ShowServerPage(next, directive(QStringLiteral("SESSION")));
+    drainFrames();
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] {
+            return completed.size() > before && form->isLoadComplete() && form->frames().todoFrames.isEmpty();
+        },
+        10000));
+    EXPECT_TRUE(form->page()->url().toLocalFile().endsWith(QStringLiteral("next.htm")));
+    EXPECT_TRUE(session.state.OutofSynch);
+    EXPECT_EQ(session.state.currentFrameset, QString());
+    EXPECT_FALSE(form->frames().bBuildingScreen);
+}
+
 TEST_F(BrowserFormTest, BadScreensLeaveTheWindowWorkingAndSendNothing)
 {
     const QByteArray bad = R"HTML(<html><body><script>throw new Error('x');</script>
@@ -407,7 +540,7 @@ struct ScreenLayerState
 {
     QStringList calls, guiCommands, frameLog, todoFrames, completed;
     qsizetype includes = 0;
-    bool building = false, framesetComplete = false;
+    bool building = false, framesetComplete = false, outOfSynch = false;
     bool operator==(const ScreenLayerState &) const = default;
 };
 
@@ -439,6 +572,7 @@ window.__quor.populate = function () { window.handedOver.push([].slice.call(argu
         s.includes = form->todoIncludes().size();
         s.building = form->frames().bBuildingScreen;
         s.framesetComplete = form->frames().framesetcomplete;
+        s.outOfSynch = session.state.OutofSynch;
         return s;
     };
     const QString screenUrl = QUrl::fromLocalFile(app.WorkDir + QStringLiteral("fs.htm")).toString();
@@ -448,13 +582,17 @@ window.__quor.populate = function () { window.handedOver.push([].slice.call(argu
         const char *slot;
         QString arguments;
     } cases[] = {
-        {"a form post", "formPosted", QStringLiteral("['action.quor', '', '', '%40ACTION%3DENTR=x&A=1']")},
+        {"a form post", "formPosted",
+         QStringLiteral("['action.quor', '', '', '%40ACTION%3DENTR=x&A=1', '']")},
+        {"a toolbar post with its form", "formPosted",
+         QStringLiteral("['quor.toolbar', '', '', '%40ACTION%3DSAVE=x', '[]']")},
         {"a command link", "linkFollowed", QStringLiteral("['HELP:topic', '', '']")},
         {"a frame link", "linkFollowed", QStringLiteral("['action.quor?FRAME=MENU', '', '']")},
         {"a finished frame with includes", "frameComplete",
          QStringLiteral("[JSON.stringify({url: '%1', name: 'SESSION', mime: 'text/html', title: 't', "
                         "includes: [['SESSION', 'DIV', 'BANNER']]})]")
              .arg(screenUrl)},
+        {"a frame showing another page", "frameShown", QStringLiteral("['SESSION', 'http://127.0.0.1:9/x']")},
         {"a lock", "statusText", QStringLiteral("['quor:lock']")},
         {"a log line", "statusText", QStringLiteral("['WRITELOG:from the web']")},
     };
@@ -473,6 +611,7 @@ window.__quor.populate = function () { window.handedOver.push([].slice.call(argu
         EXPECT_EQ(after.includes, before.includes);
         EXPECT_EQ(after.building, before.building);
         EXPECT_EQ(after.framesetComplete, before.framesetComplete);
+        EXPECT_EQ(after.outOfSynch, before.outOfSynch);
         EXPECT_FALSE(frame.locked);
     }
 

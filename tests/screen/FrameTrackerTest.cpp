@@ -37,3 +37,15 @@ TEST(FrameTrackerTest, LoadedFrameIsNotReloadedUntilDoneFramesIsEmptied)
     t.doneFrames.clear();
     EXPECT_EQ(t.requestFrame(QStringLiteral("INFO"), true), Request::Navigate);
 }
+
+TEST(FrameTrackerTest, AFrameNotFoundEndsTheBuildAndCanBeAskedForAgain)
+{
+    FrameTracker t;
+    EXPECT_EQ(t.requestFrame(QStringLiteral("SESSION"), true), Request::Navigate);
+    EXPECT_EQ(t.requestFrame(QStringLiteral("MENU"), true), Request::Queued);
+    t.frameNotFound(QStringLiteral("session"));
+    EXPECT_FALSE(t.bBuildingScreen);
+    EXPECT_FALSE(t.doneFrames.contains(QStringLiteral("SESSION")));
+    EXPECT_EQ(t.todoFrames.names(), QStringList{QStringLiteral("MENU")});
+    EXPECT_EQ(t.requestFrame(QStringLiteral("SESSION"), true), Request::Navigate);
+}

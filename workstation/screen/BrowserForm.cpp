@@ -76,6 +76,7 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     connect(m_bridge, &PageBridge::posted, this, &BrowserForm::onFormPosted);
     connect(m_bridge, &PageBridge::pseudoLink, this, &BrowserForm::onPseudoLink);
     connect(m_bridge, &PageBridge::frameLoaded, this, &BrowserForm::onFrameLoaded);
+    connect(m_bridge, &PageBridge::frameChanged, this, &BrowserForm::onFrameShown);
     connect(m_bridge, &PageBridge::statusTextChanged, this, &BrowserForm::onStatusText);
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_loading = true;
@@ -128,6 +129,7 @@ void BrowserForm::displayCommand(const QString &command, const QString &data)
 
 void BrowserForm::loadUrl(const QUrl &url)
 {
+    ++m_topLoads;
     m_loading = true;
     m_page->load(url);
     // Not before the page process has shown one page: its start alone may be slow.
@@ -189,7 +191,39 @@ void BrowserForm::NavigateFrame(const QString &theFrame, const QString &theFile)
     const bool exists = m_frameNames.contains(theFrame, Qt::CaseInsensitive);
     if (m_frames.requestFrame(theFrame, exists) != FrameTracker::FrameRequest::Navigate)
         return;
-    m_page->runJavaScript(call("navigateFrame", {theFrame, fileUrl(theFile)}));
+    const quint64 topLoad = m_topLoads;
+    m_page->runJavaScript(
+        call("navigateFrame", {theFrame, fileUrl(theFile)}),
+        [self = QPointer<BrowserForm>(this), topLoad, theFrame, theFile](const QVariant &found) {
+            // Only a plain "no" from the document this was asked of.
+            if (self && !self->m_closing && self->m_topLoads == topLoad &&
+                found.typeId() == QMetaType::Bool && !found.toBool())
+                self->frameNotFound(theFrame, theFile);
+        });
+}
+
+void BrowserForm::frameNotFound(const QString &theFrame, const QString &theFile)
+{
+    // The shown document has lost the frame (a page took it away): the screen
+    // is out of step with the host, and the session's page comes back as a
+    // whole screen; a page for another frame waits for the next layout.
+    m_frames.frameNotFound(theFrame);
+    m_frameNames.removeIf(
+        [&](const QString &name) { return name.compare(theFrame, Qt::CaseInsensitive) == 0; });
+    markOutOfSynch();
+    if (theFrame.compare(QLatin1String("SESSION"), Qt::CaseInsensitive) == 0) {
+        NavigateForm(theFile);
+        return;
+    }
+    flushPendingFills();
+    if (m_frame)
+        m_frame->set_client_idle(this);
+}
+
+void BrowserForm::markOutOfSynch()
+{
+    m_session.screenState().OutofSynch = true;
+    m_session.screenState().currentFrameset.clear();
 }
 
 void BrowserForm::NavigateDoc(const QString &theDocPath, const QString &theData)
@@ -316,7 +350,10 @@ bool BrowserForm::guardNavigation(const QUrl &url, int type, bool isMainFrame)
         m_navigatePending = false;
     NavigationRequest request;
     request.url = decoded(url);
-    request.targetFrame = isMainFrame ? QString() : QStringLiteral("FRAME");
+    // Which frame a sub-frame navigation goes to is not known here: the rule
+    // for web pages runs again with the frame's name once it has loaded
+    // (onFrameShown).
+    request.targetFrame = QString();
     request.buildingScreen = m_frames.bBuildingScreen || expected;
     request.navigateTarget = theNavigateTarget;
     if (isMainFrame)
@@ -327,7 +364,12 @@ bool BrowserForm::guardNavigation(const QUrl &url, int type, bool isMainFrame)
         url.query().isEmpty())
         return false;
     NavigationDecision decision = m_rules.decide(request);
-    // A page from the web may leave, but never speak to the host.
+    if (!isMainFrame) {
+        decision.outOfSynch = false;
+        if (decision.proceed)
+            m_lastFrameUrl = request.url;
+    }
+    // Any other page may leave, but never speak to the host.
     if (!localPageShown())
         decision.raise = NavigationDecision::Raise::Nothing;
     applyDecision(decision);
@@ -362,10 +404,8 @@ void BrowserForm::applyDecision(const NavigationDecision &d, const std::optional
     case Raise::Nothing:
         break;
     }
-    if (d.outOfSynch) {
-        m_session.screenState().OutofSynch = true;
-        m_session.screenState().currentFrameset.clear();
-    }
+    if (d.outOfSynch)
+        markOutOfSynch();
 }
 
 void BrowserForm::onFormPosted(const QString &actionUrl, const QString &targetFrame,
@@ -430,6 +470,21 @@ void BrowserForm::onTopLoadFinished(bool ok)
                                   info.insert(QStringLiteral("url"), pageUrl);
                               self->documentComplete(info, true);
                           });
+}
+
+void BrowserForm::onFrameShown(const QString &frameName, const QString &url)
+{
+    const QUrl shown(url);
+    if (url.startsWith(QLatin1String("about:"), Qt::CaseInsensitive) ||
+        (shown.isLocalFile() && isOwnPage(shown, m_app.WorkDir)))
+        return;
+    // A page of another origin keeps its address to itself: it is the one the
+    // last frame navigation went to.
+    NavigationRequest request;
+    request.url = url.isEmpty() ? m_lastFrameUrl : decoded(shown);
+    request.targetFrame = frameName;
+    if (m_rules.decide(request).outOfSynch)
+        markOutOfSynch();
 }
 
 void BrowserForm::onFrameLoaded(const QString &json)

@@ -103,6 +103,12 @@ private:
     bool operatorMode() const;
     // The shown document is one of the program's own pages (isOwnPage).
     bool localPageShown() const;
+    // The session is out of step with the host: the next screen is laid out anew.
+    void markOutOfSynch();
+    void frameNotFound(const QString &theFrame, const QString &theFile);
+    // A frame of the top document loaded a page: its name, its address ("" for
+    // a page of another origin).
+    void onFrameShown(const QString &frameName, const QString &url);
     std::optional<QList<FormElement>> readFirstForm(const QString &frameName, int timeoutMs);
     bool fillMustWait(const QString &frame) const;
     void runFill(const QStringList &args);
@@ -122,6 +128,8 @@ private:
     bool m_loading = false;
     bool m_closing = false;
     bool m_navigatePending = false; // Navigate asked for the next top-level navigation
+    quint64 m_topLoads = 0;         // loads of the whole window so far
+    QString m_lastFrameUrl;         // where the last frame navigation let through went
     bool bWaitingForWeb = false;
     QString theActiveFrame;
     QList<HTMLType> g_todoQuorInclude;

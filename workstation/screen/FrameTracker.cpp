@@ -13,6 +13,17 @@ bool FrameNameList::add(const QString &name)
     return true;
 }
 
+bool FrameNameList::remove(const QString &name)
+{
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            m_names.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 QString FrameNameList::takeFirst()
 {
     return m_names.isEmpty() ? QString() : m_names.takeFirst();
@@ -51,4 +62,10 @@ void FrameTracker::documentComplete(const QString &url)
     bBuildingScreen = false;
     if (url.contains(urlofFrameset, Qt::CaseInsensitive))
         framesetcomplete = true;
+}
+
+void FrameTracker::frameNotFound(const QString &theFrame)
+{
+    bBuildingScreen = false;
+    doneFrames.remove(theFrame);
 }

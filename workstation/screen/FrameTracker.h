@@ -11,6 +11,8 @@ public:
     // False when the name is already there.
     bool add(const QString &name);
     QString takeFirst();
+    // False when the name is not there.
+    bool remove(const QString &name);
     void clear() { m_names.clear(); }
     bool isEmpty() const { return m_names.isEmpty(); }
     qsizetype size() const { return m_names.size(); }
@@ -41,6 +43,9 @@ public:
     void startLayout(const QString &framesetUrl);
     // A document finished loading; the frameset is complete when it was the frameset's.
     void documentComplete(const QString &url);
+    // A frame that was to load now is not in the shown document after all: the
+    // build stops, and the frame counts as not loaded.
+    void frameNotFound(const QString &theFrame);
 
     FrameNameList todoFrames;
     FrameNameList doneFrames;

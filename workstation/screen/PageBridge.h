@@ -41,6 +41,13 @@ public slots:
         if (ownPageShown())
             emit frameLoaded(json);
     }
+    // A frame of the top document has loaded: its name, and its address, or ""
+    // when the page is of another origin.
+    void frameShown(const QString &frameName, const QString &url)
+    {
+        if (ownPageShown())
+            emit frameChanged(frameName, url);
+    }
     void statusText(const QString &text)
     {
         if (ownPageShown())
@@ -52,6 +59,7 @@ signals:
                 const QString &body, const QString &shownForm);
     void pseudoLink(const QString &href, const QString &targetFrame, const QString &windowName);
     void frameLoaded(const QString &json);
+    void frameChanged(const QString &frameName, const QString &url);
     void statusTextChanged(const QString &text);
 
 private:

@@ -125,27 +125,46 @@ const char kHook[] = R"JS(
     return { name: isTop && win === window ? '' : (win.name || ''), url: String(win.location.href),
              title: d.title || '', mime: d.contentType || '', hasDocument: !!d.documentElement };
   }
-  function frameList(win) {
+  // A frame is found by the name its element gives it, which the parent can
+  // read whatever page the frame shows; by its window's own name only while
+  // that page is ours to read.
+  function frameElements(doc) {
+    try { return Array.prototype.slice.call(doc.querySelectorAll('frame, iframe')); } catch (e) { return []; }
+  }
+  function frameName(el) {
+    var name = el.getAttribute('name');
+    if (name !== null) return name;
+    try { return String(el.contentWindow.name || ''); } catch (e) { return ''; }
+  }
+  function childDocument(el) {
+    try { return el.contentWindow.document; } catch (e) { return null; }
+  }
+  function frameList(doc) {
     var out = [];
-    for (var i = 0; i < win.frames.length; ++i) {
-      try { out.push(win.frames[i].name); out = out.concat(frameList(win.frames[i])); } catch (e) {}
-    }
+    frameElements(doc).forEach(function (el) {
+      out.push(frameName(el));
+      var inner = childDocument(el);
+      if (inner) out = out.concat(frameList(inner));
+    });
     return out;
   }
   function findFrame(name, firstWhenMissing) {
     var want = String(name).toUpperCase();
-    function walk(win) {
-      for (var i = 0; i < win.frames.length; ++i) {
-        try {
-          if (String(win.frames[i].name).toUpperCase() === want) return win.frames[i];
-          var inner = walk(win.frames[i]);
-          if (inner) return inner;
-        } catch (e) {}
+    function walk(doc) {
+      var list = frameElements(doc);
+      for (var i = 0; i < list.length; ++i) {
+        if (frameName(list[i]).toUpperCase() === want) return list[i].contentWindow;
+        var inner = childDocument(list[i]);
+        var found = inner ? walk(inner) : null;
+        if (found) return found;
       }
       return null;
     }
-    var f = walk(window);
-    if (!f && firstWhenMissing && window.frames.length > 0) f = window.frames[0];
+    var f = walk(document);
+    if (!f && firstWhenMissing) {
+      var first = frameElements(document)[0];
+      f = first ? first.contentWindow : null;
+    }
     return f;
   }
   function readForm(form) {
@@ -171,7 +190,7 @@ const char kHook[] = R"JS(
     },
     topLoaded: function () {
       var info = quor.frameLoaded(window);
-      info.frames = frameList(window);
+      info.frames = frameList(document);
       return info;
     },
     navigateFrame: function (name, url) {
@@ -192,7 +211,10 @@ const char kHook[] = R"JS(
     },
     populate: function (element, type, data, frame, fileUrl) {
       var doc = document;
-      if (frame) { var f = findFrame(frame, true); if (!f) return 0; doc = f.document; }
+      if (frame) {
+        var f = findFrame(frame, true);
+        try { doc = f.document; } catch (e) { return 0; }
+      }
       type = String(type).trim();
       var want = String(element).toUpperCase();
       var byKey = (type.toUpperCase() === 'DIV' || type.toUpperCase() === 'IFRAME');
@@ -226,6 +248,17 @@ const char kHook[] = R"JS(
       var t = topQuor();
       if (t) t.send('frameComplete', [JSON.stringify(quor.frameLoaded(window))]);
     });
+  } else {
+    // Each frame of the top document says what it shows once it has loaded:
+    // its name, and its address while the page is ours to read ("" for a page
+    // of another origin).
+    document.addEventListener('load', function (ev) {
+      var el = ev.target;
+      if (!el || el.tagName !== 'FRAME') return;
+      var url = '';
+      try { url = String(el.contentWindow.location.href); } catch (e) {}
+      send('frameShown', [frameName(el), url]);
+    }, true);
   }
 })();
 )JS";

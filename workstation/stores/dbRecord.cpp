@@ -50,7 +50,8 @@ void dbRecord::split() const
 {
     if (!m_text)
         return;
-    m_values = splitDelimitedList(QString::fromUtf8(QByteArrayView(*m_text).sliced(m_from, m_size)));
+    // StoredLine::text: a leading U+FEFF is the line's first character, not a mark.
+    m_values = splitDelimitedList(StoredLine::text(QByteArrayView(*m_text).sliced(m_from, m_size)));
     m_text.reset();
 }
 

@@ -320,7 +320,8 @@ TEST_F(DataServerTest, ASavedTableOpensAgainAsItWas)
                                       "^K^V^\n^^a^\n^\xEF\xBB\xBF^b^\n^\xEF\xBB\xBF\xEF\xBB\xBF^c^\n",
                                       "#v\n^K^V^\n\xC2\x81\xEF\xBB\xBFk\xC2\x81\xEF\xBB\xBF"
                                       "46000\xC2\x81\n^k^1^\n",
-                                      "^K^V^\n^^a^\n\xEF\xBB\xBF^\nBB"};
+                                      "^K^V^\n^^a^\n\xEF\xBB\xBF^\nBB",
+                                      "\r\r\n\xEF\xBB\xBF\r"};
     // Every stamp is younger than this: a save drops nothing.
     clock = QDateTime(QDate(100, 1, 1), QTime(0, 0));
     const auto records = [&](const QString &h) {

@@ -1,6 +1,7 @@
 #include "TableFileReader.h"
 
 #include "DelimitedList.h"
+#include "StoredLine.h"
 
 #include <QFile>
 #include <cstring>
@@ -151,7 +152,8 @@ TableReadResult parse(const QByteArray &bytes)
             }
             [[fallthrough]];
         case Expect::Header:
-            content.header = QString::fromUtf8(line);
+            // A U+FEFF here is the line's first character; the file's own mark is already gone.
+            content.header = StoredLine::text(line);
             expect = Expect::Records;
             break;
         case Expect::Records:

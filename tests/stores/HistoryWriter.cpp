@@ -2,7 +2,7 @@
 // waits for a line on stdin, then adds records one by one, saving after each,
 // and closes the table as a session does.
 //
-//   stores_history_writer <table file> <command prefix> <count>
+//   HistoryWriter <table file> <command prefix> <count>
 #include "clsDataServer.h"
 
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "../support/WebEngineEnvironment.h"
+#include "WebEngineEnvironment.h"
 
 // Under AddressSanitizer: the web engine library itself frees some objects with
 // a size other than the one they were made with (inside Chromium, not here).

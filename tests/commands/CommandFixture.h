@@ -63,6 +63,63 @@ struct RecordingLauncher : ProgramLauncher
     QList<QStringList> programs;
 };
 
+// The shown form is the fixture's; busy and mobile are the session's own states.
+struct FixtureScreen : SessionStateForms
+{
+    FixtureScreen(QString &form, QStringList &frames) : form(form), frames(frames) {}
+    QString submitString(Session &, const QString &frame) override
+    {
+        frames << frame;
+        return form;
+    }
+    QString &form;
+    QStringList &frames;
+};
+
+// Layers a test answers for with its own functions, once it gives them to the services.
+struct TestApplets : AppletHost
+{
+    QString appletCommand(Session &s, const QString &applet, const QString &c, const QString &d) override
+    {
+        return command ? command(s, applet, c, d) : QString();
+    }
+    bool isAppletActive(Session &s, const QString &applet) override { return active && active(s, applet); }
+    std::function<QString(Session &, const QString &, const QString &, const QString &)> command;
+    std::function<bool(Session &, const QString &)> active;
+};
+
+struct TestMenuPages : MenuPageChooser
+{
+    MenuPageChoice chooseMenuPage(Session &s, const QList<MenuPage> &pages) override
+    {
+        return choose(s, pages);
+    }
+    std::function<MenuPageChoice(Session &, const QList<MenuPage> &)> choose;
+};
+
+struct TestPrinterSetup : PrinterSetupWindow
+{
+    void showPrinterSetup(Session &s) override { show(s); }
+    std::function<void(Session &)> show;
+};
+
+struct TestRuleForms : RuleForms
+{
+    std::optional<QString> ruleFormMethod(Session &s, const QStringList &parameters) override
+    {
+        return method(s, parameters);
+    }
+    std::function<std::optional<QString>(Session &, const QStringList &)> method;
+};
+
+struct TestWebPages : WebPages
+{
+    bool showHelpPage(const QUrl &url) override { return help(url); }
+    bool openInBrowser(const QUrl &url) override { return browser(url); }
+    std::function<bool(const QUrl &)> help = [](const QUrl &) { return false; };
+    std::function<bool(const QUrl &)> browser = [](const QUrl &) { return false; };
+};
+
 class CommandFixture : public ::testing::Test
 {
 protected:
@@ -79,11 +136,8 @@ protected:
         services = std::make_unique<CommandServices>(state);
         services->setHost(&host);
         services->setLauncher(&launcher);
-        services->beep = [this] { ++beeps; };
-        services->obtainSubmitString = [this](Session &, const QString &frame) {
-            frames << frame;
-            return form;
-        };
+        services->setBeep([this] { ++beeps; });
+        services->setScreenForms(&screen);
         QObject::connect(services.get(), &CommandServices::windowRequested,
                          [this](Session *, const QString &w, const QString &a) { windows << w + u':' + a; });
         QObject::connect(services.get(), &CommandServices::historySessionChanged,
@@ -149,6 +203,12 @@ protected:
     RecordingLauncher launcher;
     QString form;
     QStringList frames;
+    FixtureScreen screen{form, frames};
+    TestApplets appletHost;
+    TestMenuPages pageChooser;
+    TestPrinterSetup printerWindow;
+    TestRuleForms ruleForms;
+    TestWebPages webPages;
     QStringList windows;
     // Signals that ask for no window: the history's session, closings, applet commands.
     QStringList notices;

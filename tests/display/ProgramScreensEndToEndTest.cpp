@@ -194,8 +194,8 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
 
     // Menu editing and the printer setup have their windows.
     const CommandServices &services = CommandServices::of(ws->state());
-    EXPECT_TRUE(services.chooseMenuPage);
-    EXPECT_TRUE(services.printerSetup);
+    EXPECT_TRUE(services.hasMenuPageChooser());
+    EXPECT_TRUE(services.hasPrinterSetupWindow());
 }
 
 TEST_F(ProgramScreensEndToEndTest, AToolbarFormPostedWithTheMouseSendsTheShownFields)

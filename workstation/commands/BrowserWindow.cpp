@@ -5,7 +5,6 @@
 #include "Prompter.h"
 #include "lists/ListRoutines.h"
 
-#include <QDesktopServices>
 #include <QStringList>
 #include <QUrl>
 
@@ -47,8 +46,7 @@ void BrowserWindow::BrowserWindowCommand(const QString &text)
     const QUrl url = QUrl::fromUserInput(address);
     const bool web =
         url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-    const bool opened =
-        web && (m_services.openInBrowser ? m_services.openInBrowser(url) : QDesktopServices::openUrl(url));
+    const bool opened = web && m_services.webPages().openInBrowser(url);
     if (!opened)
         say(QStringLiteral("Netscape not found.  Make sure its location is on the PATH system variable"),
             QString());

@@ -150,10 +150,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
     QStringList secrets; // passwords now standing outside their own fields
     if (!(posted && blankAction) && text.contains(u'[') && text.contains(u']')) {
         // A posted form's fields are the current ones; otherwise the shown form is read.
-        const QString current = posted ? formText
-                                : m_services.obtainSubmitString
-                                    ? m_services.obtainSubmitString(session, QString())
-                                    : QString();
+        const QString current = posted ? formText : m_services.screenForms().submitString(session, QString());
         text = HostCommandText::replaceFields(text, current, &secrets);
         for (const QString &secret : std::as_const(secrets))
             m_services.host().maskInTrace(secret);
@@ -187,8 +184,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         submitMode = false;
     if (submitMode) {
         if (!posted) {
-            const QString frameText =
-                m_services.obtainSubmitString ? m_services.obtainSubmitString(session, history) : QString();
+            const QString frameText = m_services.screenForms().submitString(session, history);
             // The read form ends with its last value, which may be empty: the
             // closing separator goes after it.
             hostText = HostCommandText::commandPart(list) + frameText + X;
@@ -217,8 +213,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
 
     // 9
     if (session.mySessionID.isEmpty()) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONNECTSELECTION"),
-                                          QStringLiteral("ONLINE"));
+        m_services.requestWindow(session, QStringLiteral("CONNECTSELECTION"), QStringLiteral("ONLINE"));
         return 0;
     }
 
@@ -272,14 +267,14 @@ void CommandProcessor::recordHistory(Session &session, const QStringList &list, 
         if (secret)
             item = QStringLiteral("********");
     }
-    Q_EMIT m_services.historySessionChanged(&session);
+    m_services.setHistorySession(session);
     session.add_history_command(items.at(0), items.at(1), items.at(2), items.at(3), items.at(4));
 }
 
 int CommandProcessor::send(Session &session, const QString &hostText)
 {
     const bool sent = m_services.host().GEXT(session.mySessionID, hostText);
-    Q_EMIT m_services.exchangeSent(&session, false);
+    m_services.markExchangeSent(session, false);
     if (sent)
         session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
     else

@@ -5,7 +5,6 @@
 #include "Preferences.h"
 #include "Prompter.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
@@ -96,8 +95,5 @@ void HelpViewer::ShowHelp(const QString &reference)
                       Prompter::Icon::Warning);
         return;
     }
-    if (m_services.showHelpPage)
-        m_services.showHelpPage(url);
-    else
-        QDesktopServices::openUrl(url);
+    m_services.webPages().showHelpPage(url);
 }

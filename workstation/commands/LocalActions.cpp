@@ -34,7 +34,7 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
         return true;
     }
     if (is(code, "CACH")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("CACHEREVIEW"), QString());
+        m_services.requestWindow(session, QStringLiteral("CACHEREVIEW"), QString());
         return true;
     }
     if (is(code, "CLIP")) {
@@ -44,15 +44,13 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
         return true;
     }
     if (is(code, "GHIE") || is(code, "OHIE")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("HIERARCHY"),
-                                          is(code, "GHIE") ? QStringLiteral("POINT")
-                                                           : QStringLiteral("OPERATOR"));
+        m_services.requestWindow(session, QStringLiteral("HIERARCHY"),
+                                 is(code, "GHIE") ? QStringLiteral("POINT") : QStringLiteral("OPERATOR"));
         return true;
     }
     if (is(code, "GOTOWB")) {
-        if (m_services.WorkbenchRegistered)
-            Q_EMIT m_services.windowRequested(&session, QStringLiteral("WORKBENCH"),
-                                              QStringLiteral("SHOWAPP"));
+        if (m_services.workbenchRegistered())
+            m_services.requestWindow(session, QStringLiteral("WORKBENCH"), QStringLiteral("SHOWAPP"));
         else
             startWorkbench();
         return true;
@@ -73,7 +71,7 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
         return true;
     }
     if (is(code, "IFND")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("FIND"), QString());
+        m_services.requestWindow(session, QStringLiteral("FIND"), QString());
         return true;
     }
     if (is(code, "MENU")) {
@@ -83,12 +81,10 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
         return true;
     }
     if (is(code, "RULE") || is(code, "GFLM")) {
-        if (!m_services.ruleFormMethod)
-            return false;
         QStringList parameters;
         for (int i = 1; i <= 4; ++i)
             parameters << list.value(i).toUpper();
-        return m_services.ruleFormMethod(session, parameters).has_value();
+        return m_services.ruleForms().ruleFormMethod(session, parameters).has_value();
     }
     if (is(code, "RUN")) {
         if (p1.isEmpty())
@@ -136,8 +132,8 @@ void LocalActions::actionWindow(Session &session, const QStringList &list)
     }
     // The window reads "@ACTION" and "@PRM1".."@PRM4" from the active child's form itself.
     const bool wizard = state.prefs && state.prefs->viewing().actionWizard;
-    Q_EMIT m_services.windowRequested(
-        &session, wizard ? QStringLiteral("ACTIONWIZARD") : QStringLiteral("ACTIONCOMPLETER"), action);
+    m_services.requestWindow(
+        session, wizard ? QStringLiteral("ACTIONWIZARD") : QStringLiteral("ACTIONCOMPLETER"), action);
 }
 
 void LocalActions::startWorkbench()

@@ -78,7 +78,7 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
         // Exchanges of the active session are the ones the timing tools show.
         Session *active = state.manager ? state.manager->activeSession() : &m_session;
         if (active && applet_id.compare(active->mySessionID, Qt::CaseInsensitive) == 0)
-            Q_EMIT m_services.exchangeSent(active, forced);
+            m_services.markExchangeSent(*active, forced);
         answer = decimal(sent);
     } else if (is(op, "GEXT16")) {
         answer = decimal(false); // the 16-bit bridge does not exist here
@@ -112,7 +112,7 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
         answer = decimal(host.GEXT(applet_id, text));
     } else if (is(op, "WIZARD")) {
         const QString action = is(theData, "ACTN") ? QString() : theData;
-        Q_EMIT m_services.windowRequested(&m_session, QStringLiteral("ACTIONWIZARD"), action);
+        m_services.requestWindow(m_session, QStringLiteral("ACTIONWIZARD"), action);
         answer.clear();
     } else if (is(op, "HELP")) {
         HelpViewer(m_services).ShowHelp(QStringLiteral("PROHELP.CHM?") + theData);
@@ -143,7 +143,7 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
         answer.clear(); // asked of the workbench object, which cannot exist here
     } else if (is(op, "REGISTER")) {
         if (is(applet_id, "WB"))
-            m_services.WorkbenchRegistered = true;
+            m_services.setWorkbenchRegistered(true);
         answer.clear();
     } else if (is(op, "UNREGISTER")) {
         unregister(applet_id);
@@ -158,9 +158,9 @@ void SessionCommands::unregister(const QString &applet_id)
 {
     if (!is(applet_id, "WB"))
         return;
-    m_services.WorkbenchRegistered = false;
+    m_services.setWorkbenchRegistered(false);
     m_session.WorkbenchConnected = false;
-    Q_EMIT m_services.sessionChooserCloseRequested(&m_session);
+    m_services.closeSessionChooser(m_session);
     if (m_services.state().Embedded)
         CommandProcessor(m_services)
             .ProcessCommand(m_session, QStringLiteral("MENU|FILE|EXIT"), false, QString());
@@ -183,11 +183,10 @@ bool SessionCommands::appletAndAnswer(const QString &op, const QString &applet_i
     } else if (is(op, "HTMLPRINT")) {
         m_session.do_gui_command(QStringLiteral("FLOATING PRINTHTML"), theData);
     } else if (is(op, "CLIPBOARD")) {
-        answer = m_services.clipboardCommand ? m_services.clipboardCommand(m_session, applet_id, theData)
-                                             : QString();
+        answer = m_services.clipboardPages().clipboardCommand(m_session, applet_id, theData);
         return true;
     } else if (is(op, "TableHistory")) {
-        Q_EMIT m_services.historySessionChanged(&m_session);
+        m_services.setHistorySession(m_session);
         answer = m_session.tableHistory;
         return true;
     } else {
@@ -294,7 +293,7 @@ QString SessionCommands::submit(const QString &applet_id, const QString &theData
     if (m_session.OffLine)
         return mobileSubmit(theData);
     const bool sent = m_services.host().GEXT(applet_id, theData);
-    Q_EMIT m_services.exchangeSent(&m_session, false);
+    m_services.markExchangeSent(m_session, false);
     if (sent)
         m_session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
     return decimal(sent);

@@ -27,11 +27,9 @@ ScreenLayer::~ScreenLayer()
     hooks.closeSession = nullptr;
     if (m_app.manager) {
         CommandServices &services = CommandServices::of(m_app);
-        services.obtainSubmitString = nullptr;
-        services.mainWindowBusy = nullptr;
-        services.mobileDisplay = nullptr;
-        services.chooseMenuPage = nullptr;
-        services.printerSetup = nullptr;
+        services.setScreenForms(nullptr);
+        services.setMenuPageChooser(nullptr);
+        services.setPrinterSetupWindow(nullptr);
     }
     // The windows refer to their session's screen: they go first.
     for (auto &[session, screen] : m_screens) {
@@ -58,16 +56,9 @@ void ScreenLayer::installHooks()
     };
 
     CommandServices &services = CommandServices::of(m_app);
-    services.obtainSubmitString = [this](Session &session, const QString &frameName) {
-        BrowserForm *form = formOf(session);
-        return form ? form->ObtainSubmitString(frameName) : QString();
-    };
-    services.mainWindowBusy = [this](Session &) { return m_frame.isbusy(); };
-    services.mobileDisplay = [](Session &session) { return session.screen.mobile; };
-    services.chooseMenuPage = [this](Session &, const QList<MenuPage> &pages) {
-        return MenuPageDialog::ask(pages, &m_frame);
-    };
-    services.printerSetup = [this](Session &) { m_printerSetup.showDialog(&m_frame); };
+    services.setScreenForms(this);
+    services.setMenuPageChooser(this);
+    services.setPrinterSetupWindow(this);
 
     // Windows and applets the operator asked for that the program does not have yet:
     // the operator is told, nothing pretends.
@@ -77,6 +68,32 @@ void ScreenLayer::installHooks()
             [this](Session *, const QString &applet, const QString &command, const QString &) {
                 notAvailable(applet.isEmpty() ? command : applet);
             });
+}
+
+QString ScreenLayer::submitString(Session &session, const QString &frameName)
+{
+    BrowserForm *form = formOf(session);
+    return form ? form->ObtainSubmitString(frameName) : QString();
+}
+
+bool ScreenLayer::isBusy(Session &)
+{
+    return m_frame.isbusy();
+}
+
+bool ScreenLayer::isMobileDisplay(Session &session)
+{
+    return session.screen.mobile;
+}
+
+MenuPageChoice ScreenLayer::chooseMenuPage(Session &, const QList<MenuPage> &pages)
+{
+    return MenuPageDialog::ask(pages, &m_frame);
+}
+
+void ScreenLayer::showPrinterSetup(Session &)
+{
+    m_printerSetup.showDialog(&m_frame);
 }
 
 void ScreenLayer::notAvailable(const QString &what)

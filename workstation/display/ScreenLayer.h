@@ -2,6 +2,9 @@
 
 #include "DisplaySink.h"
 #include "PrinterSetup.h"
+#include "core/MenuPageChooser.h"
+#include "core/PrinterSetupWindow.h"
+#include "core/ScreenForms.h"
 
 #include <QObject>
 #include <QString>
@@ -18,7 +21,11 @@ class SessionScreen;
 // The running program's screen layer: gives each connected session a screen
 // window in the main frame, carries out the sessions' display commands there,
 // and lends the main frame and command processing what they ask of screens.
-class ScreenLayer : public QObject, public DisplaySink
+class ScreenLayer : public QObject,
+                    public DisplaySink,
+                    public ScreenForms,
+                    public MenuPageChooser,
+                    public PrinterSetupWindow
 {
     Q_OBJECT
 public:
@@ -28,6 +35,13 @@ public:
     // DisplaySink. "SHOWSERVERPAGE" takes the screen file and its page directive.
     QString do_gui_command(Session &session, const QString &command, const QString &data) override;
     Session *activeWindowSession() const override;
+
+    // ScreenForms, MenuPageChooser, PrinterSetupWindow.
+    QString submitString(Session &session, const QString &frameName) override;
+    bool isBusy(Session &session) override;
+    bool isMobileDisplay(Session &session) override;
+    MenuPageChoice chooseMenuPage(Session &session, const QList<MenuPage> &pages) override;
+    void showPrinterSetup(Session &session) override;
 
     // The session's screen window; nullptr before it was needed.
     BrowserForm *formOf(const Session &session) const;

@@ -109,7 +109,7 @@ TEST_F(CommandEndToEndTest, AnOperatorOpensEditsAndSavesAWorkItem)
 
     // A menu action: the command in submit mode with the shown form's fields.
     shownForm.text = X("~ITEMID~4711~CUSTNAME~Smith & Co");
-    CommandServices::of(ws->state()).setScreenForms(&shownForm);
+    ws->commands().setScreenForms(&shownForm);
     ASSERT_TRUE(exchange(QStringLiteral("SUBMITCOMMAND"), QStringLiteral("SESSION"), QStringLiteral("SAVE"),
                          "_workitem-saved.htm"));
     EXPECT_EQ(host.lastReceived(),
@@ -148,7 +148,7 @@ TEST_F(CommandEndToEndTest, ThePasswordPutIntoACommandStaysOutOfTheTrace)
     const QString traceFile = programDir.path + QStringLiteral("trace.log");
     ws->state().Comm->LogChange(true, traceFile);
     shownForm.text = X("~f5p1~demo~f6p1~Hunter2-typed~CUST~77");
-    CommandServices::of(ws->state()).setScreenForms(&shownForm);
+    ws->commands().setScreenForms(&shownForm);
     ASSERT_TRUE(exchange(QStringLiteral("NEWCOMMAND"), QStringLiteral("NO_HISTORY"),
                          QStringLiteral("MAIN|[f6p1]|[CUST]"), "_mainmenu.htm"));
     EXPECT_EQ(host.lastReceived(), X("~f990~MAIN~f991~Hunter2-typed~f992~77~f993~~f994~~"));

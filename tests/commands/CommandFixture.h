@@ -134,6 +134,7 @@ protected:
         manager = std::make_unique<MgrMain>(state);
         state.manager = manager.get();
         services = std::make_unique<CommandServices>(state);
+        manager->setCommandEntry(services.get());
         services->setHost(&host);
         services->setLauncher(&launcher);
         services->setBeep([this] { ++beeps; });

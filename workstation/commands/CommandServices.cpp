@@ -1,8 +1,8 @@
 #include "CommandServices.h"
 
 #include "AppState.h"
-#include "MgrMain.h"
 #include "Session.h"
+#include "SessionCommands.h"
 #include "objQCCOMM.h"
 
 #include <QApplication>
@@ -101,18 +101,10 @@ CommandServices::CommandServices(AppState &state, QObject *parent)
 
 CommandServices::~CommandServices() = default;
 
-CommandServices &CommandServices::of(AppState &state)
+QString CommandServices::Execute(Session &session, const QString &operation, const QString &applet_id,
+                                 const QString &theData)
 {
-    if (state.manager) {
-        if (auto *found = state.manager->findChild<CommandServices *>(QString(), Qt::FindDirectChildrenOnly))
-            return *found;
-        return *new CommandServices(state, state.manager);
-    }
-    // Without a session manager (tools and tests that build sessions alone).
-    static std::unique_ptr<CommandServices> loose;
-    if (!loose || &loose->state() != &state)
-        loose = std::make_unique<CommandServices>(state);
-    return *loose;
+    return SessionCommands(session, *this).Execute(operation, applet_id, theData);
 }
 
 void CommandServices::setScreenForms(ScreenForms *forms)

@@ -8,6 +8,7 @@
 #include "core/PrinterSetupWindow.h"
 #include "core/RuleForms.h"
 #include "core/ScreenForms.h"
+#include "core/SessionCommandEntry.h"
 #include "core/WebPages.h"
 
 #include <QHash>
@@ -31,7 +32,8 @@ public:
 
 // Where command processing meets the layers around it: the host library, the
 // screen window's forms, applets, the clipboard pages, windows of other
-// subsystems. One per program, made by the program.
+// subsystems. One per program: the program makes it and gives it to what
+// needs it, the session manager among them for the sessions' Execute.
 //
 // Each layer answers through its interface. The screen layer (forms, menu page
 // choice, printer setup) is made after command processing and gives itself
@@ -40,16 +42,12 @@ public:
 // form, no applet (announced with appletRequested), the choice cancelled, the
 // printer setup announced with windowRequested, help and addresses through
 // the desktop's browser.
-class CommandServices : public QObject
+class CommandServices : public QObject, public SessionCommandEntry
 {
     Q_OBJECT
 public:
     explicit CommandServices(AppState &state, QObject *parent = nullptr);
     ~CommandServices() override;
-
-    // The services of the program: the session manager's child (made on first
-    // use), or a process-wide one when there is no session manager.
-    static CommandServices &of(AppState &state);
 
     AppState &state() { return m_state; }
     HostExchange &host() { return m_host ? *m_host : m_library; }
@@ -80,6 +78,10 @@ public:
     // Values handed between the workstation and its applets ("filetype", "filekey").
     QString scratchValue(const QString &name) const { return m_scratchValues.value(name); }
     void setScratchValue(const QString &name, const QString &value) { m_scratchValues.insert(name, value); }
+
+    // SessionCommandEntry: the session's operations through SessionCommands.
+    QString Execute(Session &session, const QString &operation, const QString &applet_id,
+                    const QString &theData) override;
 
     bool isBusy(Session &session) { return screenForms().isBusy(session); }
     bool isMobileDisplay(Session &session) { return screenForms().isMobileDisplay(session); }

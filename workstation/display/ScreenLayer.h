@@ -13,6 +13,7 @@
 
 struct AppState;
 class BrowserForm;
+class CommandServices;
 class frmMDIFrame;
 class ScreenSession;
 class Session;
@@ -29,7 +30,7 @@ class ScreenLayer : public QObject,
 {
     Q_OBJECT
 public:
-    ScreenLayer(AppState &app, frmMDIFrame &frame, QObject *parent = nullptr);
+    ScreenLayer(AppState &app, CommandServices &commands, frmMDIFrame &frame, QObject *parent = nullptr);
     ~ScreenLayer() override;
 
     // DisplaySink. "SHOWSERVERPAGE" takes the screen file and its page directive.
@@ -61,6 +62,7 @@ private:
     void notAvailable(const QString &what);
 
     AppState &m_app;
+    CommandServices &m_commands;
     frmMDIFrame &m_frame;
     std::map<const QObject *, std::unique_ptr<SessionScreen>> m_screens;
     PrinterSetup m_printerSetup;

@@ -25,6 +25,7 @@ Workstation::Workstation(Options options, Prompter &prompter, StartupUi *ui, QOb
 {
     m_state.prompter = &m_prompter;
     m_state.Comm = &m_comm;
+    m_commands = std::make_unique<CommandServices>(m_state);
     setUi(ui);
 }
 
@@ -103,6 +104,7 @@ bool Workstation::start()
     }
     m_manager = new MgrMain(m_state, this);
     m_state.manager = m_manager;
+    m_manager->setCommandEntry(m_commands.get());
     m_manager->confirmExit = [this] { return ConfirmExit(); };
     connect(m_manager, &MgrMain::lastSessionClosed, this, [this] {
         m_prefs->SaveWindowSettings(m_ui ? m_ui->currentLayout() : std::nullopt);
@@ -117,19 +119,18 @@ bool Workstation::start()
     m_manager->pollOutput = [dispatch] { dispatch->poll(); };
     connect(dispatch, &OutputDispatch::hostCommand, this, [this](Session *s, const QString &command) {
         if (s)
-            CommandProcessor(CommandServices::of(m_state))
-                .ProcessCommand(*s, command, false, QStringLiteral("NO_HISTORY"));
+            CommandProcessor(*m_commands).ProcessCommand(*s, command, false, QStringLiteral("NO_HISTORY"));
     });
-    m_manager->runCommand = [this](Session &s, const QString &command) {
-        CommandServices::of(m_state).windowEnd(s, command);
-    };
+    m_manager->runCommand = [this](Session &s, const QString &command) { m_commands->windowEnd(s, command); };
     // Records whose windows are not part of the program yet go to the trace.
     connect(dispatch, &OutputDispatch::unhandled, this, [this](Session *s, const OutputRecord &r) {
         m_comm.LogEvent(s->task_id, r.object, QStringLiteral("NOHANDLER"), r.kind);
     });
-    connect(dispatch, &OutputDispatch::appletData, this, [this](Session *s, const QString &applet, const QString &) {
-        m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"), QStringLiteral("applet data"));
-    });
+    connect(dispatch, &OutputDispatch::appletData, this,
+            [this](Session *s, const QString &applet, const QString &) {
+                m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"),
+                                QStringLiteral("applet data"));
+            });
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {
         fail(QStringLiteral(
                  "Unable to initialize qccomm.  Check to make sure %1 is in the program directory (%2), "

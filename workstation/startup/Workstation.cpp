@@ -145,14 +145,13 @@ bool Workstation::start()
     if (m_prefs->deleteLogOnStartup() && !m_prefs->logFile().isEmpty())
         QFile::remove(m_prefs->logFile());
     m_comm.LogChange(m_prefs->logging(), m_prefs->logFile());
-    m_prefs->setHooks({[this](bool on, const QString &file) { m_comm.LogChange(on, file); },
-                       {},
-                       [this](const QString &caption) {
-                           m_state.CaptionText = caption;
-                           if (Session *active = m_manager->activeSession())
-                               active->do_gui_command(QStringLiteral("CAPTION"), QString());
-                       },
-                       {}});
+    connect(m_prefs.get(), &Preferences::logChanged, this,
+            [this](bool on, const QString &file) { m_comm.LogChange(on, file); });
+    connect(m_prefs.get(), &Preferences::captionChanged, this, [this](const QString &caption) {
+        m_state.CaptionText = caption;
+        if (Session *active = m_manager->activeSession())
+            active->do_gui_command(QStringLiteral("CAPTION"), QString());
+    });
 
     // 11
     m_dataServer =

@@ -9,6 +9,7 @@
 #include "RecordingPrompter.h"
 #include "Session.h"
 #include "clsDataServer.h"
+#include "objQCCOMM.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,10 +131,12 @@ protected:
         QDir().mkpath(state.WorkDir);
         state.prompter = &prompter;
         state.NoCommandAccess = false;
+        prefs = std::make_unique<Preferences>(state.ProgramDir);
+        state.prefs = prefs.get();
         loadPreferences({});
         manager = std::make_unique<MgrMain>(state);
         state.manager = manager.get();
-        services = std::make_unique<CommandServices>(state);
+        services = std::make_unique<CommandServices>(state, *prefs, prompter, comm);
         manager->setCommandEntry(services.get());
         services->setHost(&host);
         services->setLauncher(&launcher);
@@ -171,9 +174,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[QuorCORVA]\n" + corvaIni);
         f.close();
-        prefs = std::make_unique<Preferences>(state.ProgramDir);
         prefs->LoadPreferences();
-        state.prefs = prefs.get();
     }
 
     void useHistory()
@@ -196,6 +197,7 @@ protected:
     AppState state;
     RecordingPrompter prompter;
     std::unique_ptr<Preferences> prefs;
+    objQCCOMM comm; // not loaded: the trace and the offline answers do nothing
     std::unique_ptr<MgrMain> manager;
     std::unique_ptr<qcws::clsDataServer> dataServer;
     std::unique_ptr<CommandServices> services;

@@ -222,7 +222,7 @@ TEST_F(MenuCommandsTest, RefreshCopiesTheSourceTreeWithoutAShell)
     EXPECT_TRUE(prompter.prompts.isEmpty());
 
     loadPreferences("CorvaHome=" + home.toUtf8() + "/missing\nCorvaSource=" + source.toUtf8() + "\n");
-    SourceImages(state).CopySourceImages();
+    SourceImages(*prefs, prompter).CopySourceImages();
     ASSERT_EQ(prompter.prompts.size(), 1);
     EXPECT_EQ(prompter.prompts[0].text, home + QStringLiteral("/missingis not a directory"));
     EXPECT_EQ(prompter.prompts[0].title, QStringLiteral("Invalid corva home directory"));

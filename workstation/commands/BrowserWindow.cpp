@@ -10,8 +10,7 @@
 
 void BrowserWindow::say(const QString &text, const QString &title)
 {
-    if (Prompter *p = m_services.state().prompter)
-        p->inform(text, title);
+    m_services.prompter().inform(text, title);
 }
 
 std::optional<QRect> BrowserWindow::placement(const QString &text, const QSize &screen)

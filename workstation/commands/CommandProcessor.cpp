@@ -72,8 +72,7 @@ bool CommandProcessor::prefixed(Session &session, QString &text, const QString &
             const QString rest = text.mid(5);
             // An absolute path starts with "/", which is no separator here: "|" separates.
             const QStringList items = qc::SplitList(rest.startsWith(u'/') ? u'|' + rest : rest);
-            ProgramRunner runner(m_services.launcher(), m_services.state().prompter,
-                                 m_services.state().prefs);
+            ProgramRunner runner(m_services.launcher(), m_services.prompter(), m_services.prefs());
             if (items.size() >= 2)
                 runner.open(items.at(0), items.at(1));
             else
@@ -122,13 +121,13 @@ bool CommandProcessor::prefixed(Session &session, QString &text, const QString &
 int CommandProcessor::process(Session &session, const QString &commandText, bool submitMode,
                               const QString &historyArgument)
 {
-    // 1
+    // An empty command does nothing.
     if (commandText.isEmpty())
         return 0;
     QString text = commandText;
     QString history = historyArgument;
 
-    // 2: a posted form; its fields wait for step 6, the action is the command.
+    // A posted form: its fields wait for the host text, the action is the command.
     bool posted = false;
     bool blankAction = false;
     QString formText;
@@ -141,12 +140,12 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
             text = action;
     }
 
-    // 3
+    // The prefixed forms ("NETSCAPE:", "FILE:", "HELP:", "HTTP:", "MENU:", "QUOR:", "XACE:").
     int result = 0;
     if (!(posted && blankAction) && prefixed(session, text, history, result))
         return result;
 
-    // 4
+    // Fields in brackets take the form's values.
     QStringList secrets; // passwords now standing outside their own fields
     if (!(posted && blankAction) && text.contains(u'[') && text.contains(u']')) {
         // A posted form's fields are the current ones; otherwise the shown form is read.
@@ -156,7 +155,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
             m_services.host().maskInTrace(secret);
     }
 
-    // 5: a posted form's fields are never read as a command list.
+    // The command list and the local actions; a posted form's fields are never read as a command list.
     QStringList list = posted && blankAction ? QStringList() : qc::SplitList(text);
     QString code = list.value(0);
     LocalActions local(m_services, *this);
@@ -164,7 +163,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
     if (!list.isEmpty() && local.LocalAction(session, list, text, flag))
         return is(code, "MENU") ? (flag ? 1 : 0) : 1;
 
-    // 6
+    // The host text.
     QString hostText;
     if (posted && blankAction) {
         hostText = formText;
@@ -176,7 +175,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         hostText = HostCommandText::command(list);
     }
 
-    // 7
+    // Submit mode: the shown form's fields join the command.
     static const QStringList plainCodes = {QStringLiteral("BACK"), QStringLiteral("CMND"),
                                            QStringLiteral("NEXT"), QStringLiteral("PAGF"),
                                            QStringLiteral("PAGB")};
@@ -203,7 +202,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
             return is(code, "MENU") ? (flag ? 1 : 0) : 1;
     }
 
-    // 8
+    // While the session is busy one command waits.
     if (m_services.isBusy(session)) {
         if (!session.PendingCommand.isEmpty())
             return 0;
@@ -211,17 +210,17 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         return 1;
     }
 
-    // 9
+    // Without a connection the operator chooses one.
     if (session.mySessionID.isEmpty()) {
         m_services.requestWindow(session, QStringLiteral("CONNECTSELECTION"), QStringLiteral("ONLINE"));
         return 0;
     }
 
-    // 10
+    // The history.
     if (history.compare(kNoHistory, Qt::CaseInsensitive) != 0)
         recordHistory(session, list, hostText, secrets);
 
-    // 11
+    // The exchange.
     return send(session, hostText);
 }
 

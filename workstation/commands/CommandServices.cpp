@@ -10,23 +10,22 @@
 
 bool LibraryExchange::GEXT(const QString &serviceName, const QString &text)
 {
-    return m_state.Comm && m_state.Comm->GEXT(serviceName, text);
+    return m_comm.GEXT(serviceName, text);
 }
 
 bool LibraryExchange::FORCEGEXT(const QString &serviceName, const QString &text)
 {
-    return m_state.Comm && m_state.Comm->FORCEGEXT(serviceName, text);
+    return m_comm.FORCEGEXT(serviceName, text);
 }
 
 QString LibraryExchange::GetData(const QString &serviceName, const QString &name)
 {
-    return m_state.Comm ? m_state.Comm->GetData(serviceName, name) : QString();
+    return m_comm.GetData(serviceName, name);
 }
 
 void LibraryExchange::maskInTrace(const QString &value)
 {
-    if (m_state.Comm)
-        m_state.Comm->TraceSecret(value);
+    m_comm.TraceSecret(value);
 }
 
 QString SessionStateForms::submitString(Session &, const QString &)
@@ -89,12 +88,14 @@ public:
     bool openInBrowser(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
 
-CommandServices::CommandServices(AppState &state, QObject *parent)
-    : QObject(parent), m_state(state), m_library(state), m_noScreen(std::make_unique<NoScreen>()),
-      m_noApplets(std::make_unique<NoApplets>(*this)), m_noClipboard(std::make_unique<NoClipboard>()),
-      m_noRuleForms(std::make_unique<NoRuleForms>()), m_desktopPages(std::make_unique<DesktopPages>()),
-      m_forms(m_noScreen.get()), m_chooser(m_noScreen.get()), m_applets(m_noApplets.get()),
-      m_clipboard(m_noClipboard.get()), m_ruleForms(m_noRuleForms.get()), m_webPages(m_desktopPages.get())
+CommandServices::CommandServices(AppState &state, Preferences &prefs, Prompter &prompter, objQCCOMM &comm,
+                                 QObject *parent)
+    : QObject(parent), m_state(state), m_prefs(prefs), m_prompter(prompter), m_comm(comm), m_library(comm),
+      m_noScreen(std::make_unique<NoScreen>()), m_noApplets(std::make_unique<NoApplets>(*this)),
+      m_noClipboard(std::make_unique<NoClipboard>()), m_noRuleForms(std::make_unique<NoRuleForms>()),
+      m_desktopPages(std::make_unique<DesktopPages>()), m_forms(m_noScreen.get()),
+      m_chooser(m_noScreen.get()), m_applets(m_noApplets.get()), m_clipboard(m_noClipboard.get()),
+      m_ruleForms(m_noRuleForms.get()), m_webPages(m_desktopPages.get())
 {
     setObjectName(QStringLiteral("CommandServices"));
 }

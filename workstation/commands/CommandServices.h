@@ -18,6 +18,9 @@
 #include <memory>
 
 struct AppState;
+class objQCCOMM;
+class Preferences;
+class Prompter;
 class Session;
 
 // A screen without windows: no form to read; the session's own states say
@@ -46,10 +49,16 @@ class CommandServices : public QObject, public SessionCommandEntry
 {
     Q_OBJECT
 public:
-    explicit CommandServices(AppState &state, QObject *parent = nullptr);
+    // prefs are the program's, loaded or not yet; comm is the host library, loaded or not yet.
+    CommandServices(AppState &state, Preferences &prefs, Prompter &prompter, objQCCOMM &comm,
+                    QObject *parent = nullptr);
     ~CommandServices() override;
 
     AppState &state() { return m_state; }
+    Preferences &prefs() { return m_prefs; }
+    Prompter &prompter() { return m_prompter; }
+    // The host library itself: the trace and the offline answers.
+    objQCCOMM &comm() { return m_comm; }
     HostExchange &host() { return m_host ? *m_host : m_library; }
     void setHost(HostExchange *host) { m_host = host; }
     ProgramLauncher &launcher() { return m_launcher ? *m_launcher : m_desktop; }
@@ -136,6 +145,9 @@ private:
     class DesktopPages;
 
     AppState &m_state;
+    Preferences &m_prefs;
+    Prompter &m_prompter;
+    objQCCOMM &m_comm;
     LibraryExchange m_library;
     HostExchange *m_host = nullptr;
     DesktopLauncher m_desktop;

@@ -26,9 +26,8 @@ QList<MenuPage> GMenuEditor::menuPages(const Session &session)
 
 void GMenuEditor::say(const char *text, const char *title, bool information)
 {
-    if (Prompter *p = m_services.state().prompter)
-        p->inform(QString::fromLatin1(text), QString::fromLatin1(title),
-                  information ? Prompter::Icon::Information : Prompter::Icon::None);
+    m_services.prompter().inform(QString::fromLatin1(text), QString::fromLatin1(title),
+                                 information ? Prompter::Icon::Information : Prompter::Icon::None);
 }
 
 void GMenuEditor::EditGMenu(Session &session)

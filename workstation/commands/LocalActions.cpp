@@ -89,7 +89,7 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
     if (is(code, "RUN")) {
         if (p1.isEmpty())
             return false;
-        ProgramRunner(m_services.launcher(), state.prompter, state.prefs).run(p1, p2);
+        ProgramRunner(m_services.launcher(), m_services.prompter(), m_services.prefs()).run(p1, p2);
         return true;
     }
     if (is(code, "STOP")) {
@@ -125,13 +125,12 @@ void LocalActions::actionWindow(Session &session, const QStringList &list)
     if (action.compare(QLatin1String("ACTN"), Qt::CaseInsensitive) == 0)
         action.clear();
     if (m_services.isMobileDisplay(session)) {
-        if (state.prompter)
-            state.prompter->inform(
-                QStringLiteral("Sorry, no commands can be completed while in mobile mode"));
+        m_services.prompter().inform(
+            QStringLiteral("Sorry, no commands can be completed while in mobile mode"));
         return;
     }
     // The window reads "@ACTION" and "@PRM1".."@PRM4" from the active child's form itself.
-    const bool wizard = state.prefs && state.prefs->viewing().actionWizard;
+    const bool wizard = m_services.prefs().viewing().actionWizard;
     m_services.requestWindow(
         session, wizard ? QStringLiteral("ACTIONWIZARD") : QStringLiteral("ACTIONCOMPLETER"), action);
 }
@@ -143,9 +142,8 @@ void LocalActions::startWorkbench()
     const QString program = state.ProgramDir + QLatin1String(kWorkbenchProgram);
     if (QFileInfo(program).isExecutable() && m_services.launcher().startProgram(program, {}))
         return;
-    if (state.prompter)
-        state.prompter->inform(QStringLiteral("The workbench cannot be started: this workstation has no "
-                                              "workbench program (%1).")
-                                   .arg(program),
-                               QString(), Prompter::Icon::Information);
+    m_services.prompter().inform(QStringLiteral("The workbench cannot be started: this workstation has no "
+                                                "workbench program (%1).")
+                                     .arg(program),
+                                 QString(), Prompter::Icon::Information);
 }

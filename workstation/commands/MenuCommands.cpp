@@ -53,8 +53,7 @@ bool configurationWindowOpen()
 
 void MenuCommands::inform(const QString &text, const QString &title, int icon)
 {
-    if (Prompter *p = m_services.state().prompter)
-        p->inform(text, title, static_cast<Prompter::Icon>(icon));
+    m_services.prompter().inform(text, title, static_cast<Prompter::Icon>(icon));
 }
 
 bool MenuCommands::sorryWhenMobile(Session &session)
@@ -149,7 +148,7 @@ void MenuCommands::editMenu(Session &session, const QString &item)
     } else if (is(item, "SNAPSHOT")) {
         session.do_gui_command(QStringLiteral("FLOATING SNAPSHOT"), QString());
     } else if (is(item, "REFRESH")) {
-        SourceImages(m_services.state()).CopySourceImages();
+        SourceImages(m_services.prefs(), m_services.prompter()).CopySourceImages();
     }
 }
 
@@ -181,11 +180,12 @@ void MenuCommands::toolsMenu(Session &session, const QString &item, bool &flag)
     } else if (is(item, "TIMING")) {
         if (sorryWhenMobile(session))
             return;
-        if (state.prefs && state.prefs->logging()) {
+        const Preferences &prefs = m_services.prefs();
+        if (prefs.logging()) {
             // The log viewer is the program directory's own; the log file and help are arguments.
-            QStringList arguments{state.prefs->logFile()};
-            if (!state.prefs->helpHome().isEmpty())
-                arguments << QStringLiteral("-h") << state.prefs->helpHome() + QStringLiteral("prohelp.chm");
+            QStringList arguments{prefs.logFile()};
+            if (!prefs.helpHome().isEmpty())
+                arguments << QStringLiteral("-h") << prefs.helpHome() + QStringLiteral("prohelp.chm");
             const QString viewer = state.ProgramDir + QStringLiteral("Quorlog");
             if (QFileInfo(viewer).isExecutable())
                 m_services.launcher().startProgram(viewer, arguments);

@@ -118,26 +118,23 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
         HelpViewer(m_services).ShowHelp(QStringLiteral("PROHELP.CHM?") + theData);
         answer = QStringLiteral("0");
     } else if (is(op, "WRITELOG")) {
-        if (state.Comm)
-            state.Comm->LogEvent(m_session.task_id, applet_id, theData, QString());
+        m_services.comm().LogEvent(m_session.task_id, applet_id, theData, QString());
         answer.clear();
     } else if (is(op, "LOGCHANGE")) {
         // Only the trace file the connection file names, or one of the workstation's own files.
-        const QString named = state.prefs ? state.prefs->logFile() : QString();
+        const QString named = m_services.prefs().logFile();
         const bool own = (!named.isEmpty() &&
                           QFileInfo(theData).absoluteFilePath() == QFileInfo(named).absoluteFilePath()) ||
                          !ownFile(theData).isEmpty();
-        if (state.Comm && own)
-            state.Comm->LogChange(applet_id.trimmed().toInt() != 0, theData);
+        if (own)
+            m_services.comm().LogChange(applet_id.trimmed().toInt() != 0, theData);
         answer.clear();
     } else if (is(op, "SETOATOFILE")) {
-        if (state.Comm)
-            state.Comm->setOaToFile(theData);
+        m_services.comm().setOaToFile(theData);
         answer.clear();
     } else if (is(op, "SETOAFROMFILE")) {
         const QStringList items = qc::SplitList(theData);
-        if (state.Comm)
-            state.Comm->setOaFromFile(items.value(0), items.value(1), items.value(2), items.value(3));
+        m_services.comm().setOaFromFile(items.value(0), items.value(1), items.value(2), items.value(3));
         answer.clear();
     } else if (is(op, "CURRENTPROJECT")) {
         answer.clear(); // asked of the workbench object, which cannot exist here
@@ -231,7 +228,7 @@ bool SessionCommands::questionAndAnswer(const QString &op, const QString &applet
                                         QString &answer)
 {
     const AppState &state = m_services.state();
-    const Preferences *prefs = state.prefs;
+    const Preferences &prefs = m_services.prefs();
     if (is(op, "ClientVersionNumber")) {
         answer = QString::fromLatin1(Session::kClientVersion);
     } else if (is(op, "getData") || is(op, "GQUAACTION")) {
@@ -241,29 +238,29 @@ bool SessionCommands::questionAndAnswer(const QString &op, const QString &applet
     } else if (is(op, "SETITEM")) {
         answer = setItem(theData);
     } else if (is(op, "HelpDirectory")) {
-        answer = prefs ? withSlashWhenDirectory(prefs->helpHome()) : QString();
+        answer = withSlashWhenDirectory(prefs.helpHome());
     } else if (is(op, "CorvaHome")) {
-        answer = prefs ? withSlashWhenDirectory(prefs->corvaHome()) : QString();
+        answer = withSlashWhenDirectory(prefs.corvaHome());
     } else if (is(op, "JAVAEDITOR")) {
-        answer = prefs ? whenExists(prefs->javaEditor()) : QString();
+        answer = whenExists(prefs.javaEditor());
     } else if (is(op, "HTMLEDITOR")) {
-        answer = prefs ? whenExists(prefs->htmlEditor()) : QString();
+        answer = whenExists(prefs.htmlEditor());
     } else if (is(op, "JAVALOCATION")) {
-        answer = prefs ? whenExists(prefs->javaDirectory()) : QString();
+        answer = whenExists(prefs.javaDirectory());
     } else if (is(op, "HTMLDIRECTORY")) {
-        answer = prefs ? whenExists(prefs->openAuthorDirectory()) : QString();
+        answer = whenExists(prefs.openAuthorDirectory());
     } else if (is(op, "RUNJAVA")) {
-        answer = prefs && prefs->runJavaDebugger() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        answer = prefs.runJavaDebugger() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } else if (is(op, "KeyboardFile")) {
-        const QString keymap = prefs ? prefs->keymapFile() : QString();
+        const QString keymap = prefs.keymapFile();
         answer =
             !keymap.isEmpty() && qc::DirectoryExists(QFileInfo(keymap).absolutePath()) ? keymap : QString();
     } else if (is(op, "Logging")) {
-        answer = decimal(prefs && prefs->logging());
+        answer = decimal(prefs.logging());
     } else if (is(op, "SuppressWarnings")) {
-        answer = decimal(prefs && prefs->suppressWarnings());
+        answer = decimal(prefs.suppressWarnings());
     } else if (is(op, "SourceDirectory")) {
-        answer = prefs ? prefs->corvaSource() : QString();
+        answer = prefs.corvaSource();
     } else if (is(op, "CorvaPath")) {
         answer = state.ProgramDir;
     } else if (is(op, "TempDirectory")) {

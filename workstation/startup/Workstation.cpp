@@ -25,7 +25,8 @@ Workstation::Workstation(Options options, Prompter &prompter, StartupUi *ui, QOb
 {
     m_state.prompter = &m_prompter;
     m_state.Comm = &m_comm;
-    m_commands = std::make_unique<CommandServices>(m_state);
+    m_prefs = std::make_unique<Preferences>(m_options.programDir);
+    m_commands = std::make_unique<CommandServices>(m_state, *m_prefs, m_prompter, m_comm);
     setUi(ui);
 }
 
@@ -66,7 +67,6 @@ bool Workstation::start()
     // 4-6
     m_state.ProgramDir =
         m_options.programDir.endsWith(u'/') ? m_options.programDir : m_options.programDir + u'/';
-    m_prefs = std::make_unique<Preferences>(m_state.ProgramDir);
     m_state.prefs = m_prefs.get();
     m_prefs->LoadPreferences();
     m_connections = std::make_unique<qcws::ConnectionFile>(m_prefs->connectionFile());
@@ -115,7 +115,7 @@ bool Workstation::start()
     m_manager->signOnPrompt = [this](bool encrypted, QString *user, QString *password) {
         return m_ui && m_ui->askSignOn(encrypted, user, password);
     };
-    auto *dispatch = new OutputDispatch(m_state, this);
+    auto *dispatch = new OutputDispatch(m_state, m_comm, *m_manager, m_prompter, this);
     m_manager->pollOutput = [dispatch] { dispatch->poll(); };
     connect(dispatch, &OutputDispatch::hostCommand, this, [this](Session *s, const QString &command) {
         if (s)

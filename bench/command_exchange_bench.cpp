@@ -99,7 +99,7 @@ int main(int argc, char **argv)
 
     RecordingPrompter prompter;
     Workstation ws(Workstation::Options{programDir, executable, QString()}, prompter);
-    WidgetStartupUi ui(ws.state());
+    WidgetStartupUi ui(ws.state(), ws.commands());
     ui.setUnattended(true);
     ws.setUi(&ui);
     if (!ws.start())

@@ -9,6 +9,7 @@
 #include "Session.h"
 #include "UserStore.h"
 #include "Workstation.h"
+#include "objQCCOMM.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,7 +51,10 @@ void dispatchCost()
     AppState state;
     Session session(state);
     session.connected = true;
-    OutputDispatch dispatch(state);
+    objQCCOMM comm; // not loaded: the records' sends go nowhere
+    MgrMain manager(state);
+    RecordingPrompter prompter;
+    OutputDispatch dispatch(state, comm, manager, prompter);
 
     double best[2] = {1e9, 1e9};
     for (int round = 0; round < 5; ++round) {

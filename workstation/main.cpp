@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
 
     Workstation workstation({programDirectory(), QCoreApplication::applicationFilePath(), args.join(u' ')},
                             *prompter);
-    WidgetStartupUi ui(workstation.state());
+    WidgetStartupUi ui(workstation.state(), workstation.commands());
     ui.setUnattended(promptLog != nullptr);
     workstation.setUi(&ui);
 

@@ -19,6 +19,13 @@
 
 namespace {
 
+// The form the operator filled in, without a screen window.
+struct ShownForm : SessionStateForms
+{
+    QString submitString(Session &, const QString &) override { return text; }
+    QString text;
+};
+
 class CommandEndToEndTest : public ::testing::Test
 {
 protected:
@@ -72,6 +79,7 @@ protected:
     DemoProgramDir programDir;
     DemoHost host;
     RecordingPrompter prompter;
+    ShownForm shownForm;
     std::unique_ptr<Workstation> ws;
     Session *session = nullptr;
     QStringList screens;
@@ -100,9 +108,8 @@ TEST_F(CommandEndToEndTest, AnOperatorOpensEditsAndSavesAWorkItem)
     EXPECT_TRUE(saved.readAll().contains("130.00"));
 
     // A menu action: the command in submit mode with the shown form's fields.
-    CommandServices::of(ws->state()).obtainSubmitString = [](Session &, const QString &) {
-        return X("~ITEMID~4711~CUSTNAME~Smith & Co");
-    };
+    shownForm.text = X("~ITEMID~4711~CUSTNAME~Smith & Co");
+    ws->commands().setScreenForms(&shownForm);
     ASSERT_TRUE(exchange(QStringLiteral("SUBMITCOMMAND"), QStringLiteral("SESSION"), QStringLiteral("SAVE"),
                          "_workitem-saved.htm"));
     EXPECT_EQ(host.lastReceived(),
@@ -140,9 +147,8 @@ TEST_F(CommandEndToEndTest, ThePasswordPutIntoACommandStaysOutOfTheTrace)
 {
     const QString traceFile = programDir.path + QStringLiteral("trace.log");
     ws->state().Comm->LogChange(true, traceFile);
-    CommandServices::of(ws->state()).obtainSubmitString = [](Session &, const QString &) {
-        return X("~f5p1~demo~f6p1~Hunter2-typed~CUST~77");
-    };
+    shownForm.text = X("~f5p1~demo~f6p1~Hunter2-typed~CUST~77");
+    ws->commands().setScreenForms(&shownForm);
     ASSERT_TRUE(exchange(QStringLiteral("NEWCOMMAND"), QStringLiteral("NO_HISTORY"),
                          QStringLiteral("MAIN|[f6p1]|[CUST]"), "_mainmenu.htm"));
     EXPECT_EQ(host.lastReceived(), X("~f990~MAIN~f991~Hunter2-typed~f992~77~f993~~f994~~"));

@@ -9,6 +9,7 @@
 #include "RecordingPrompter.h"
 #include "Session.h"
 #include "clsDataServer.h"
+#include "objQCCOMM.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,6 +64,63 @@ struct RecordingLauncher : ProgramLauncher
     QList<QStringList> programs;
 };
 
+// The shown form is the fixture's; busy and mobile are the session's own states.
+struct FixtureScreen : SessionStateForms
+{
+    FixtureScreen(QString &form, QStringList &frames) : form(form), frames(frames) {}
+    QString submitString(Session &, const QString &frame) override
+    {
+        frames << frame;
+        return form;
+    }
+    QString &form;
+    QStringList &frames;
+};
+
+// Layers a test answers for with its own functions, once it gives them to the services.
+struct TestApplets : AppletHost
+{
+    QString appletCommand(Session &s, const QString &applet, const QString &c, const QString &d) override
+    {
+        return command ? command(s, applet, c, d) : QString();
+    }
+    bool isAppletActive(Session &s, const QString &applet) override { return active && active(s, applet); }
+    std::function<QString(Session &, const QString &, const QString &, const QString &)> command;
+    std::function<bool(Session &, const QString &)> active;
+};
+
+struct TestMenuPages : MenuPageChooser
+{
+    MenuPageChoice chooseMenuPage(Session &s, const QList<MenuPage> &pages) override
+    {
+        return choose(s, pages);
+    }
+    std::function<MenuPageChoice(Session &, const QList<MenuPage> &)> choose;
+};
+
+struct TestPrinterSetup : PrinterSetupWindow
+{
+    void showPrinterSetup(Session &s) override { show(s); }
+    std::function<void(Session &)> show;
+};
+
+struct TestRuleForms : RuleForms
+{
+    std::optional<QString> ruleFormMethod(Session &s, const QStringList &parameters) override
+    {
+        return method(s, parameters);
+    }
+    std::function<std::optional<QString>(Session &, const QStringList &)> method;
+};
+
+struct TestWebPages : WebPages
+{
+    bool showHelpPage(const QUrl &url) override { return help(url); }
+    bool openInBrowser(const QUrl &url) override { return browser(url); }
+    std::function<bool(const QUrl &)> help = [](const QUrl &) { return false; };
+    std::function<bool(const QUrl &)> browser = [](const QUrl &) { return false; };
+};
+
 class CommandFixture : public ::testing::Test
 {
 protected:
@@ -73,17 +131,17 @@ protected:
         QDir().mkpath(state.WorkDir);
         state.prompter = &prompter;
         state.NoCommandAccess = false;
+        prefs = std::make_unique<Preferences>(state.ProgramDir);
+        state.prefs = prefs.get();
         loadPreferences({});
         manager = std::make_unique<MgrMain>(state);
         state.manager = manager.get();
-        services = std::make_unique<CommandServices>(state);
+        services = std::make_unique<CommandServices>(state, *prefs, prompter, comm);
+        manager->setCommandEntry(services.get());
         services->setHost(&host);
         services->setLauncher(&launcher);
-        services->beep = [this] { ++beeps; };
-        services->obtainSubmitString = [this](Session &, const QString &frame) {
-            frames << frame;
-            return form;
-        };
+        services->setBeep([this] { ++beeps; });
+        services->setScreenForms(&screen);
         QObject::connect(services.get(), &CommandServices::windowRequested,
                          [this](Session *, const QString &w, const QString &a) { windows << w + u':' + a; });
         QObject::connect(services.get(), &CommandServices::historySessionChanged,
@@ -116,9 +174,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[QuorCORVA]\n" + corvaIni);
         f.close();
-        prefs = std::make_unique<Preferences>(state.ProgramDir);
         prefs->LoadPreferences();
-        state.prefs = prefs.get();
     }
 
     void useHistory()
@@ -141,6 +197,7 @@ protected:
     AppState state;
     RecordingPrompter prompter;
     std::unique_ptr<Preferences> prefs;
+    objQCCOMM comm; // not loaded: the trace and the offline answers do nothing
     std::unique_ptr<MgrMain> manager;
     std::unique_ptr<qcws::clsDataServer> dataServer;
     std::unique_ptr<CommandServices> services;
@@ -149,6 +206,12 @@ protected:
     RecordingLauncher launcher;
     QString form;
     QStringList frames;
+    FixtureScreen screen{form, frames};
+    TestApplets appletHost;
+    TestMenuPages pageChooser;
+    TestPrinterSetup printerWindow;
+    TestRuleForms ruleForms;
+    TestWebPages webPages;
     QStringList windows;
     // Signals that ask for no window: the history's session, closings, applet commands.
     QStringList notices;

@@ -219,10 +219,11 @@ TEST_F(CommandProcessorTest, HistoryRecordsOperatorCommandsButNoSecrets)
 TEST_F(CommandProcessorTest, PrefixedForms)
 {
     QList<QUrl> browsed;
-    services->openInBrowser = [&](const QUrl &u) {
+    webPages.browser = [&](const QUrl &u) {
         browsed << u;
         return true;
     };
+    services->setWebPages(&webPages);
     EXPECT_EQ(process(QStringLiteral("NETSCAPE:navigate|Title|0:0:50:50|http://127.0.0.1/a|b")), 1);
     ASSERT_EQ(browsed.size(), 1);
     EXPECT_EQ(browsed[0].host(), QStringLiteral("127.0.0.1"));
@@ -253,10 +254,11 @@ TEST_F(CommandProcessorTest, HelpReferences)
     QFile(home + QStringLiteral("R535.HLP")).open(QIODevice::WriteOnly);
     loadPreferences("HelpHome=" + home.toUtf8() + "\n");
     QList<QUrl> shown;
-    services->showHelpPage = [&](const QUrl &u) {
+    webPages.help = [&](const QUrl &u) {
         shown << u;
         return true;
     };
+    services->setWebPages(&webPages);
     EXPECT_EQ(process(QStringLiteral("HELP:prohelp.chm?/x.htm"), false, QStringLiteral("7")), 7);
     EXPECT_EQ(process(QStringLiteral("HELP:PROHELP.CHM"), false, QString()), 0);
     process(QStringLiteral("HLPS"));
@@ -304,10 +306,11 @@ TEST_F(CommandProcessorTest, FilesAndProgramsNeverGoThroughAShell)
 TEST_F(CommandProcessorTest, LocalActions)
 {
     QStringList applets;
-    services->appletCommand = [&](Session &, const QString &a, const QString &c, const QString &d) {
+    appletHost.command = [&](Session &, const QString &a, const QString &c, const QString &d) {
         applets << a + u':' + c + u':' + d;
         return QString();
     };
+    services->setAppletHost(&appletHost);
     const struct
     {
         const char *text;
@@ -335,10 +338,11 @@ TEST_F(CommandProcessorTest, LocalActions)
     // Rule form methods answer for themselves; without one the host gets it.
     EXPECT_EQ(sentFor(QStringLiteral("RULE|a|b")), X("~f990~RULE~f991~a~f992~b~f993~~f994~~"));
     QStringList ruleParameters;
-    services->ruleFormMethod = [&](Session &, const QStringList &p) {
+    ruleForms.method = [&](Session &, const QStringList &p) {
         ruleParameters = p;
         return std::optional<QString>(QStringLiteral("done"));
     };
+    services->setRuleForms(&ruleForms);
     EXPECT_EQ(sentFor(QStringLiteral("gflm|a|b")), QString());
     EXPECT_EQ(ruleParameters, QStringList({"A", "B", "", ""}));
     EXPECT_EQ(sentFor(QStringLiteral("TRY|OTHER")), X("~f990~TRY~f991~OTHER~f992~~f993~~f994~~"));
@@ -370,7 +374,7 @@ TEST_F(CommandProcessorTest, GotoWorkbenchStartsItsProgramOrSaysThereIsNone)
     EXPECT_EQ(prompter.prompts.size(), 2);
 
     // A registered workbench is brought forward instead.
-    services->WorkbenchRegistered = true;
+    services->setWorkbenchRegistered(true);
     process(QStringLiteral("GOTOWB"));
     EXPECT_EQ(windows, QStringList({QStringLiteral("WORKBENCH:SHOWAPP")}));
     EXPECT_EQ(launcher.programs.size(), 1);

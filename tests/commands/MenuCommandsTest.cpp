@@ -94,10 +94,11 @@ TEST_F(MenuCommandsTest, WindowsSessionsAndMobile)
 TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
 {
     QStringList applets;
-    services->appletCommand = [&](Session &, const QString &a, const QString &c, const QString &) {
+    appletHost.command = [&](Session &, const QString &a, const QString &c, const QString &) {
         applets << a + u':' + c;
         return QString();
     };
+    services->setAppletHost(&appletHost);
     menu(QStringLiteral("EDITHTML"), QString());
     EXPECT_EQ(windows, QStringList({QStringLiteral("CONNECTSELECTION:ONLINE")}));
 
@@ -124,16 +125,17 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
 
     QList<MenuPage> offered;
     MenuPageChoice pick{MenuPageChoice::Kind::Edit, 1};
-    services->chooseMenuPage = [&](Session &, const QList<MenuPage> &pages) {
+    pageChooser.choose = [&](Session &, const QList<MenuPage> &pages) {
         offered = pages;
         return pick;
     };
+    services->setMenuPageChooser(&pageChooser);
     menu(QStringLiteral("TOOLS"), QStringLiteral("EDITHTML"));
     ASSERT_EQ(offered.size(), 2);
     EXPECT_EQ(offered[0].name, QStringLiteral("SESSION"));
     EXPECT_EQ(offered[1].file, menuPage);
-    EXPECT_EQ(services->scratchValues.value(QStringLiteral("filetype")), QStringLiteral("GMENU"));
-    EXPECT_EQ(services->scratchValues.value(QStringLiteral("filekey")), QStringLiteral("MAIN.MENU"));
+    EXPECT_EQ(services->scratchValue(QStringLiteral("filetype")), QStringLiteral("GMENU"));
+    EXPECT_EQ(services->scratchValue(QStringLiteral("filekey")), QStringLiteral("MAIN.MENU"));
     EXPECT_EQ(applets, QStringList({QStringLiteral("UPDGMENU.CORVAAPPLET:FILE")}));
 
     const struct
@@ -174,7 +176,7 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_EQ(lastPrompt(), QStringLiteral("You can only update HTML generated from a GMENU file."));
 
-    services->appletActive = [](Session &, const QString &) { return true; };
+    appletHost.active = [](Session &, const QString &) { return true; };
     menu(QStringLiteral("EDITHTML"), QString());
     EXPECT_EQ(lastPrompt(), QStringLiteral("Editor is already open.\r\nPlease close to edit another menu."));
 }
@@ -184,10 +186,11 @@ TEST_F(MenuCommandsTest, PrinterSetupShowsTheDialog)
     menu(QStringLiteral("FILE"), QStringLiteral("PRINTSETUP"));
     EXPECT_EQ(windows, QStringList({QStringLiteral("PRINTSETUP:")}));
     int shown = 0;
-    services->printerSetup = [&](Session &s) {
+    printerWindow.show = [&](Session &s) {
         EXPECT_EQ(&s, session.get());
         ++shown;
     };
+    services->setPrinterSetupWindow(&printerWindow);
     windows.clear();
     menu(QStringLiteral("file"), QStringLiteral("printsetup"));
     EXPECT_EQ(shown, 1);
@@ -219,7 +222,7 @@ TEST_F(MenuCommandsTest, RefreshCopiesTheSourceTreeWithoutAShell)
     EXPECT_TRUE(prompter.prompts.isEmpty());
 
     loadPreferences("CorvaHome=" + home.toUtf8() + "/missing\nCorvaSource=" + source.toUtf8() + "\n");
-    SourceImages(state).CopySourceImages();
+    SourceImages(*prefs, prompter).CopySourceImages();
     ASSERT_EQ(prompter.prompts.size(), 1);
     EXPECT_EQ(prompter.prompts[0].text, home + QStringLiteral("/missingis not a directory"));
     EXPECT_EQ(prompter.prompts[0].title, QStringLiteral("Invalid corva home directory"));

@@ -163,10 +163,11 @@ TEST_F(SessionCommandsTest, Questions)
 TEST_F(SessionCommandsTest, AppletsAndWorkbench)
 {
     QStringList applets;
-    services->appletCommand = [&](Session &, const QString &a, const QString &c, const QString &d) {
+    appletHost.command = [&](Session &, const QString &a, const QString &c, const QString &d) {
         applets << a + u':' + c + u':' + d;
         return QStringLiteral("ignored");
     };
+    services->setAppletHost(&appletHost);
     EXPECT_EQ(execute(QStringLiteral("LOADDLL"), QStringLiteral("X.CORVAAPPLET"), QStringLiteral("d")),
               QString());
     execute(QStringLiteral("PASSDATA"), QStringLiteral("X.CORVAAPPLET"), QStringLiteral("t"));
@@ -175,9 +176,9 @@ TEST_F(SessionCommandsTest, AppletsAndWorkbench)
                                     "QCPLIST.CORVAAPPLET:MSG27:r"}));
 
     execute(QStringLiteral("REGISTER"), QStringLiteral("WB"), QString());
-    EXPECT_TRUE(services->WorkbenchRegistered);
+    EXPECT_TRUE(services->workbenchRegistered());
     execute(QStringLiteral("UNREGISTER"), QStringLiteral("wb"), QString());
-    EXPECT_FALSE(services->WorkbenchRegistered);
+    EXPECT_FALSE(services->workbenchRegistered());
     EXPECT_FALSE(manager->AboutToExit);
     state.Embedded = true;
     execute(QStringLiteral("UNREGISTER"), QStringLiteral("wb"), QString());

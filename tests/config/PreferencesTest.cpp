@@ -203,8 +203,8 @@ TEST_F(PreferencesTest, WrittenConfigurationReadsBackAndAutoSignOnNeedsTheLibrar
     p.LoadPreferences();
     bool traced = false;
     QString caption;
-    p.setHooks(
-        {[&](bool on, const QString &) { traced = on; }, {}, [&](const QString &c) { caption = c; }, {}});
+    QObject::connect(&p, &Preferences::logChanged, [&](bool on, const QString &) { traced = on; });
+    QObject::connect(&p, &Preferences::captionChanged, [&](const QString &c) { caption = c; });
     ConfigurationInput in = validInput();
     in.useAutoLogin = true;
     in.passwordDll = QStringLiteral("libmissing.so");

@@ -4,6 +4,8 @@
 
 #include "../support/TextPrinter.h"
 #include "AppState.h"
+#include "MgrMain.h"
+#include "RecordingPrompter.h"
 #include "Session.h"
 #include "objQCCOMM.h"
 
@@ -96,7 +98,9 @@ protected:
     AppState state;
     NoClient client;
     objQCCOMM comm;
-    OutputDispatch dispatch{state};
+    MgrMain manager{state};
+    RecordingPrompter prompter;
+    OutputDispatch dispatch{state, comm, manager, prompter};
 };
 
 // "|name|value|...|" with the names and values given in turn.

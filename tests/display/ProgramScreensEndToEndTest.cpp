@@ -44,7 +44,7 @@ protected:
         else
             programDir.write(QStringLiteral("Corva.ini"), "[QuorCORVA]\nTimeout=5\nShowExitWarning=0\n");
         ws = std::make_unique<Workstation>(programDir.options(), prompter);
-        ui = std::make_unique<WidgetStartupUi>(ws->state());
+        ui = std::make_unique<WidgetStartupUi>(ws->state(), ws->commands());
         ui->setUnattended(true);
         ws->setUi(ui.get());
         ASSERT_TRUE(ws->start());
@@ -193,9 +193,9 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
     EXPECT_TRUE(prompter.prompts.isEmpty());
 
     // Menu editing and the printer setup have their windows.
-    const CommandServices &services = CommandServices::of(ws->state());
-    EXPECT_TRUE(services.chooseMenuPage);
-    EXPECT_TRUE(services.printerSetup);
+    const CommandServices &services = ws->commands();
+    EXPECT_TRUE(services.hasMenuPageChooser());
+    EXPECT_TRUE(services.hasPrinterSetupWindow());
 }
 
 TEST_F(ProgramScreensEndToEndTest, AToolbarFormPostedWithTheMouseSendsTheShownFields)

@@ -1,9 +1,9 @@
 #include "Workstation.h"
 #include "MgrMain.h"
-#include "frmMDIFrame.h"
 #include "RecordingPrompter.h"
 #include "Session.h"
 #include "WidgetStartupUi.h"
+#include "frmMDIFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +89,7 @@ TEST_F(WorkstationTest, StartsUnconnectedAndExitsCleanly)
 {
     QDir(programDir).mkpath(QStringLiteral("corvatmp3")); // left by a crash
     auto ws = make();
-    WidgetStartupUi ui(ws->state());
+    WidgetStartupUi ui(ws->state(), ws->commands());
     ws->setUi(&ui);
     ASSERT_TRUE(ws->start());
     EXPECT_TRUE(prompter.prompts.isEmpty());

@@ -5,14 +5,12 @@
 #include "Prompter.h"
 #include "lists/ListRoutines.h"
 
-#include <QDesktopServices>
 #include <QStringList>
 #include <QUrl>
 
 void BrowserWindow::say(const QString &text, const QString &title)
 {
-    if (Prompter *p = m_services.state().prompter)
-        p->inform(text, title);
+    m_services.prompter().inform(text, title);
 }
 
 std::optional<QRect> BrowserWindow::placement(const QString &text, const QSize &screen)
@@ -47,8 +45,7 @@ void BrowserWindow::BrowserWindowCommand(const QString &text)
     const QUrl url = QUrl::fromUserInput(address);
     const bool web =
         url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-    const bool opened =
-        web && (m_services.openInBrowser ? m_services.openInBrowser(url) : QDesktopServices::openUrl(url));
+    const bool opened = web && m_services.webPages().openInBrowser(url);
     if (!opened)
         say(QStringLiteral("Netscape not found.  Make sure its location is on the PATH system variable"),
             QString());

@@ -72,8 +72,7 @@ bool CommandProcessor::prefixed(Session &session, QString &text, const QString &
             const QString rest = text.mid(5);
             // An absolute path starts with "/", which is no separator here: "|" separates.
             const QStringList items = qc::SplitList(rest.startsWith(u'/') ? u'|' + rest : rest);
-            ProgramRunner runner(m_services.launcher(), m_services.state().prompter,
-                                 m_services.state().prefs);
+            ProgramRunner runner(m_services.launcher(), m_services.prompter(), m_services.prefs());
             if (items.size() >= 2)
                 runner.open(items.at(0), items.at(1));
             else
@@ -122,13 +121,13 @@ bool CommandProcessor::prefixed(Session &session, QString &text, const QString &
 int CommandProcessor::process(Session &session, const QString &commandText, bool submitMode,
                               const QString &historyArgument)
 {
-    // 1
+    // An empty command does nothing.
     if (commandText.isEmpty())
         return 0;
     QString text = commandText;
     QString history = historyArgument;
 
-    // 2: a posted form; its fields wait for step 6, the action is the command.
+    // A posted form: its fields wait for the host text, the action is the command.
     bool posted = false;
     bool blankAction = false;
     QString formText;
@@ -141,25 +140,22 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
             text = action;
     }
 
-    // 3
+    // The prefixed forms ("NETSCAPE:", "FILE:", "HELP:", "HTTP:", "MENU:", "QUOR:", "XACE:").
     int result = 0;
     if (!(posted && blankAction) && prefixed(session, text, history, result))
         return result;
 
-    // 4
+    // Fields in brackets take the form's values.
     QStringList secrets; // passwords now standing outside their own fields
     if (!(posted && blankAction) && text.contains(u'[') && text.contains(u']')) {
         // A posted form's fields are the current ones; otherwise the shown form is read.
-        const QString current = posted ? formText
-                                : m_services.obtainSubmitString
-                                    ? m_services.obtainSubmitString(session, QString())
-                                    : QString();
+        const QString current = posted ? formText : m_services.screenForms().submitString(session, QString());
         text = HostCommandText::replaceFields(text, current, &secrets);
         for (const QString &secret : std::as_const(secrets))
             m_services.host().maskInTrace(secret);
     }
 
-    // 5: a posted form's fields are never read as a command list.
+    // The command list and the local actions; a posted form's fields are never read as a command list.
     QStringList list = posted && blankAction ? QStringList() : qc::SplitList(text);
     QString code = list.value(0);
     LocalActions local(m_services, *this);
@@ -167,7 +163,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
     if (!list.isEmpty() && local.LocalAction(session, list, text, flag))
         return is(code, "MENU") ? (flag ? 1 : 0) : 1;
 
-    // 6
+    // The host text.
     QString hostText;
     if (posted && blankAction) {
         hostText = formText;
@@ -179,7 +175,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         hostText = HostCommandText::command(list);
     }
 
-    // 7
+    // Submit mode: the shown form's fields join the command.
     static const QStringList plainCodes = {QStringLiteral("BACK"), QStringLiteral("CMND"),
                                            QStringLiteral("NEXT"), QStringLiteral("PAGF"),
                                            QStringLiteral("PAGB")};
@@ -187,8 +183,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         submitMode = false;
     if (submitMode) {
         if (!posted) {
-            const QString frameText =
-                m_services.obtainSubmitString ? m_services.obtainSubmitString(session, history) : QString();
+            const QString frameText = m_services.screenForms().submitString(session, history);
             // The read form ends with its last value, which may be empty: the
             // closing separator goes after it.
             hostText = HostCommandText::commandPart(list) + frameText + X;
@@ -207,7 +202,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
             return is(code, "MENU") ? (flag ? 1 : 0) : 1;
     }
 
-    // 8
+    // While the session is busy one command waits.
     if (m_services.isBusy(session)) {
         if (!session.PendingCommand.isEmpty())
             return 0;
@@ -215,18 +210,17 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         return 1;
     }
 
-    // 9
+    // Without a connection the operator chooses one.
     if (session.mySessionID.isEmpty()) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONNECTSELECTION"),
-                                          QStringLiteral("ONLINE"));
+        m_services.requestWindow(session, QStringLiteral("CONNECTSELECTION"), QStringLiteral("ONLINE"));
         return 0;
     }
 
-    // 10
+    // The history.
     if (history.compare(kNoHistory, Qt::CaseInsensitive) != 0)
         recordHistory(session, list, hostText, secrets);
 
-    // 11
+    // The exchange.
     return send(session, hostText);
 }
 
@@ -272,14 +266,14 @@ void CommandProcessor::recordHistory(Session &session, const QStringList &list, 
         if (secret)
             item = QStringLiteral("********");
     }
-    Q_EMIT m_services.historySessionChanged(&session);
+    m_services.setHistorySession(session);
     session.add_history_command(items.at(0), items.at(1), items.at(2), items.at(3), items.at(4));
 }
 
 int CommandProcessor::send(Session &session, const QString &hostText)
 {
     const bool sent = m_services.host().GEXT(session.mySessionID, hostText);
-    Q_EMIT m_services.exchangeSent(&session, false);
+    m_services.markExchangeSent(session, false);
     if (sent)
         session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
     else

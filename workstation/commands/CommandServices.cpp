@@ -1,8 +1,8 @@
 #include "CommandServices.h"
 
 #include "AppState.h"
-#include "MgrMain.h"
 #include "Session.h"
+#include "SessionCommands.h"
 #include "objQCCOMM.h"
 
 #include <QApplication>
@@ -10,75 +10,156 @@
 
 bool LibraryExchange::GEXT(const QString &serviceName, const QString &text)
 {
-    return m_state.Comm && m_state.Comm->GEXT(serviceName, text);
+    return m_comm.GEXT(serviceName, text);
 }
 
 bool LibraryExchange::FORCEGEXT(const QString &serviceName, const QString &text)
 {
-    return m_state.Comm && m_state.Comm->FORCEGEXT(serviceName, text);
+    return m_comm.FORCEGEXT(serviceName, text);
 }
 
 QString LibraryExchange::GetData(const QString &serviceName, const QString &name)
 {
-    return m_state.Comm ? m_state.Comm->GetData(serviceName, name) : QString();
+    return m_comm.GetData(serviceName, name);
 }
 
 void LibraryExchange::maskInTrace(const QString &value)
 {
-    if (m_state.Comm)
-        m_state.Comm->TraceSecret(value);
+    m_comm.TraceSecret(value);
 }
 
-CommandServices::CommandServices(AppState &state, QObject *parent)
-    : QObject(parent), m_state(state), m_library(state)
+QString SessionStateForms::submitString(Session &, const QString &)
+{
+    return QString();
+}
+
+bool SessionStateForms::isBusy(Session &session)
+{
+    return session.screen.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) == 0;
+}
+
+bool SessionStateForms::isMobileDisplay(Session &session)
+{
+    return session.OffLine;
+}
+
+// Without a screen layer there is also nothing to choose from: as cancelled.
+class CommandServices::NoScreen : public SessionStateForms, public MenuPageChooser
+{
+public:
+    MenuPageChoice chooseMenuPage(Session &, const QList<MenuPage> &) override { return MenuPageChoice(); }
+};
+
+// Without an applet host no applet runs: a command is announced, closing one asks for nothing.
+class CommandServices::NoApplets : public AppletHost
+{
+public:
+    explicit NoApplets(CommandServices &services) : m_services(services) {}
+    QString appletCommand(Session &session, const QString &applet, const QString &command,
+                          const QString &data) override
+    {
+        if (command != QLatin1String("CLOSE") && command != QLatin1String("APPLETEXIT"))
+            Q_EMIT m_services.appletRequested(&session, applet, command, data);
+        return QString();
+    }
+    bool isAppletActive(Session &, const QString &) override { return false; }
+
+private:
+    CommandServices &m_services;
+};
+
+class CommandServices::NoClipboard : public ClipboardPages
+{
+public:
+    QString clipboardCommand(Session &, const QString &, const QString &) override { return QString(); }
+};
+
+// Without rule forms the command goes to the host.
+class CommandServices::NoRuleForms : public RuleForms
+{
+public:
+    std::optional<QString> ruleFormMethod(Session &, const QStringList &) override { return std::nullopt; }
+};
+
+class CommandServices::DesktopPages : public WebPages
+{
+public:
+    bool showHelpPage(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    bool openInBrowser(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+CommandServices::CommandServices(AppState &state, Preferences &prefs, Prompter &prompter, objQCCOMM &comm,
+                                 QObject *parent)
+    : QObject(parent), m_state(state), m_prefs(prefs), m_prompter(prompter), m_comm(comm), m_library(comm),
+      m_noScreen(std::make_unique<NoScreen>()), m_noApplets(std::make_unique<NoApplets>(*this)),
+      m_noClipboard(std::make_unique<NoClipboard>()), m_noRuleForms(std::make_unique<NoRuleForms>()),
+      m_desktopPages(std::make_unique<DesktopPages>()), m_forms(m_noScreen.get()),
+      m_chooser(m_noScreen.get()), m_applets(m_noApplets.get()), m_clipboard(m_noClipboard.get()),
+      m_ruleForms(m_noRuleForms.get()), m_webPages(m_desktopPages.get())
 {
     setObjectName(QStringLiteral("CommandServices"));
 }
 
 CommandServices::~CommandServices() = default;
 
-CommandServices &CommandServices::of(AppState &state)
+QString CommandServices::Execute(Session &session, const QString &operation, const QString &applet_id,
+                                 const QString &theData)
 {
-    if (state.manager) {
-        if (auto *found = state.manager->findChild<CommandServices *>(QString(), Qt::FindDirectChildrenOnly))
-            return *found;
-        return *new CommandServices(state, state.manager);
-    }
-    // Without a session manager (tools and tests that build sessions alone).
-    static std::unique_ptr<CommandServices> loose;
-    if (!loose || &loose->state() != &state)
-        loose = std::make_unique<CommandServices>(state);
-    return *loose;
+    return SessionCommands(session, *this).Execute(operation, applet_id, theData);
 }
 
-bool CommandServices::isBusy(Session &session)
+void CommandServices::setScreenForms(ScreenForms *forms)
 {
-    if (mainWindowBusy)
-        return mainWindowBusy(session);
-    return session.screen.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) == 0;
+    m_forms = forms ? forms : m_noScreen.get();
 }
 
-bool CommandServices::isMobileDisplay(Session &session)
+void CommandServices::setMenuPageChooser(MenuPageChooser *chooser)
 {
-    return mobileDisplay ? mobileDisplay(session) : session.OffLine;
+    m_chooser = chooser ? chooser : m_noScreen.get();
 }
 
-QString CommandServices::toApplet(Session &session, const QString &applet, const QString &command,
-                                  const QString &data)
+bool CommandServices::hasMenuPageChooser() const
 {
-    if (appletCommand)
-        return appletCommand(session, applet, command, data);
-    // Without an applet host no applet runs: closing one asks for nothing.
-    if (command == QLatin1String("CLOSE") || command == QLatin1String("APPLETEXIT"))
-        return QString();
-    Q_EMIT appletRequested(&session, applet, command, data);
-    return QString();
+    return m_chooser != m_noScreen.get();
+}
+
+void CommandServices::setPrinterSetupWindow(PrinterSetupWindow *window)
+{
+    m_printerSetup = window;
+}
+
+void CommandServices::setAppletHost(AppletHost *applets)
+{
+    m_applets = applets ? applets : m_noApplets.get();
+}
+
+void CommandServices::setClipboardPages(ClipboardPages *pages)
+{
+    m_clipboard = pages ? pages : m_noClipboard.get();
+}
+
+void CommandServices::setRuleForms(RuleForms *forms)
+{
+    m_ruleForms = forms ? forms : m_noRuleForms.get();
+}
+
+void CommandServices::setWebPages(WebPages *pages)
+{
+    m_webPages = pages ? pages : m_desktopPages.get();
+}
+
+void CommandServices::printerSetup(Session &session)
+{
+    if (m_printerSetup)
+        m_printerSetup->showPrinterSetup(session);
+    else
+        requestWindow(session, QStringLiteral("PRINTSETUP"));
 }
 
 void CommandServices::soundBeep()
 {
-    if (beep)
-        beep();
+    if (m_beep)
+        m_beep();
     else if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         QApplication::beep();
 }
@@ -92,4 +173,29 @@ void CommandServices::windowEnd(Session &session, const QString &command)
     } else if (command == QLatin1String("GQUAWINDOWEND:POP")) {
         toApplet(session, reports, QStringLiteral("CLOSE"), QStringLiteral("POP"));
     }
+}
+
+void CommandServices::requestWindow(Session &session, const QString &window, const QString &argument)
+{
+    Q_EMIT windowRequested(&session, window, argument);
+}
+
+void CommandServices::setHistorySession(Session &session)
+{
+    Q_EMIT historySessionChanged(&session);
+}
+
+void CommandServices::closeSessionChooser(Session &session)
+{
+    Q_EMIT sessionChooserCloseRequested(&session);
+}
+
+void CommandServices::markExchangeSent(Session &session, bool forced)
+{
+    Q_EMIT exchangeSent(&session, forced);
+}
+
+void CommandServices::requestExit()
+{
+    Q_EMIT exitRequested();
 }

@@ -1,80 +1,119 @@
 #pragma once
 
 #include "HostExchange.h"
-#include "MenuPageChoice.h"
 #include "ProgramLauncher.h"
+#include "core/AppletHost.h"
+#include "core/ClipboardPages.h"
+#include "core/MenuPageChooser.h"
+#include "core/PrinterSetupWindow.h"
+#include "core/RuleForms.h"
+#include "core/ScreenForms.h"
+#include "core/SessionCommandEntry.h"
+#include "core/WebPages.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QUrl>
 #include <functional>
 #include <memory>
-#include <optional>
 
 struct AppState;
+class objQCCOMM;
+class Preferences;
+class Prompter;
 class Session;
+
+// A screen without windows: no form to read; the session's own states say
+// whether it is busy or mobile.
+class SessionStateForms : public ScreenForms
+{
+public:
+    QString submitString(Session &session, const QString &frameName) override;
+    bool isBusy(Session &session) override;
+    bool isMobileDisplay(Session &session) override;
+};
 
 // Where command processing meets the layers around it: the host library, the
 // screen window's forms, applets, the clipboard pages, windows of other
-// subsystems. One per program, kept by the session manager. A layer that is
-// not part of the program leaves its function empty: the command then takes
-// its failure path, or announces the request with windowRequested.
-class CommandServices : public QObject
+// subsystems. One per program: the program makes it and gives it to what
+// needs it, the session manager among them for the sessions' Execute.
+//
+// Each layer answers through its interface. The screen layer (forms, menu page
+// choice, printer setup) is made after command processing and gives itself
+// through its setter; applets, clipboard pages and rule forms are not part of
+// the program yet. A layer that was not given takes the failure path: no
+// form, no applet (announced with appletRequested), the choice cancelled, the
+// printer setup announced with windowRequested, help and addresses through
+// the desktop's browser.
+class CommandServices : public QObject, public SessionCommandEntry
 {
     Q_OBJECT
 public:
-    explicit CommandServices(AppState &state, QObject *parent = nullptr);
+    // prefs are the program's, loaded or not yet; comm is the host library, loaded or not yet.
+    CommandServices(AppState &state, Preferences &prefs, Prompter &prompter, objQCCOMM &comm,
+                    QObject *parent = nullptr);
     ~CommandServices() override;
 
-    // The services of the program: the session manager's child (made on first
-    // use), or a process-wide one when there is no session manager.
-    static CommandServices &of(AppState &state);
-
     AppState &state() { return m_state; }
+    Preferences &prefs() { return m_prefs; }
+    Prompter &prompter() { return m_prompter; }
+    // The host library itself: the trace and the offline answers.
+    objQCCOMM &comm() { return m_comm; }
     HostExchange &host() { return m_host ? *m_host : m_library; }
     void setHost(HostExchange *host) { m_host = host; }
     ProgramLauncher &launcher() { return m_launcher ? *m_launcher : m_desktop; }
     void setLauncher(ProgramLauncher *launcher) { m_launcher = launcher; }
 
-    // The submit text of a frame of the session's screen ("" without a form).
-    std::function<QString(Session &, const QString &frameName)> obtainSubmitString;
-    // True while the main window shows the busy state; without a main window
-    // the session's own state says it.
-    std::function<bool(Session &)> mainWindowBusy;
-    // True while the session's screens are in the mobile display state.
-    std::function<bool(Session &)> mobileDisplay;
-    // A command for an applet of the session; the applet's answer.
-    std::function<QString(Session &, const QString &applet, const QString &command, const QString &data)>
-        appletCommand;
-    // True while the named applet runs for the session.
-    std::function<bool(Session &, const QString &applet)> appletActive;
-    // A clipboard page command; its answer.
-    std::function<QString(Session &, const QString &subCommand, const QString &data)> clipboardCommand;
-    // The rule form method with four parameters: its result when it answered 1.
-    std::function<std::optional<QString>(Session &, const QStringList &parameters)> ruleFormMethod;
-    // The selection window of menu editing: the operator picks one of the
-    // screen's pages to edit or to review, or cancels.
-    std::function<MenuPageChoice(Session &, const QList<MenuPage> &pages)> chooseMenuPage;
-    // The printer setup dialog.
-    std::function<void(Session &)> printerSetup;
-    // Help pages; the desktop's browser by default.
-    std::function<bool(const QUrl &)> showHelpPage;
-    // An address in the outside web browser; the desktop's browser by default.
-    std::function<bool(const QUrl &)> openInBrowser;
-    std::function<void()> beep;
+    // The layers that answer; nullptr gives back the failure path.
+    void setScreenForms(ScreenForms *forms);
+    void setMenuPageChooser(MenuPageChooser *chooser);
+    void setPrinterSetupWindow(PrinterSetupWindow *window);
+    void setAppletHost(AppletHost *applets);
+    void setClipboardPages(ClipboardPages *pages);
+    void setRuleForms(RuleForms *forms);
+    void setWebPages(WebPages *pages);
+    bool hasMenuPageChooser() const;
+    bool hasPrinterSetupWindow() const { return m_printerSetup != nullptr; }
 
-    bool WorkbenchRegistered = false;
+    ScreenForms &screenForms() { return *m_forms; }
+    MenuPageChooser &menuPageChooser() { return *m_chooser; }
+    AppletHost &applets() { return *m_applets; }
+    ClipboardPages &clipboardPages() { return *m_clipboard; }
+    RuleForms &ruleForms() { return *m_ruleForms; }
+    WebPages &webPages() { return *m_webPages; }
+
+    bool workbenchRegistered() const { return m_workbenchRegistered; }
+    void setWorkbenchRegistered(bool registered) { m_workbenchRegistered = registered; }
     // Values handed between the workstation and its applets ("filetype", "filekey").
-    QHash<QString, QString> scratchValues;
+    QString scratchValue(const QString &name) const { return m_scratchValues.value(name); }
+    void setScratchValue(const QString &name, const QString &value) { m_scratchValues.insert(name, value); }
 
-    bool isBusy(Session &session);
-    bool isMobileDisplay(Session &session);
-    QString toApplet(Session &session, const QString &applet, const QString &command, const QString &data);
+    // SessionCommandEntry: the session's operations through SessionCommands.
+    QString Execute(Session &session, const QString &operation, const QString &applet_id,
+                    const QString &theData) override;
+
+    bool isBusy(Session &session) { return screenForms().isBusy(session); }
+    bool isMobileDisplay(Session &session) { return screenForms().isMobileDisplay(session); }
+    QString toApplet(Session &session, const QString &applet, const QString &command, const QString &data)
+    {
+        return applets().appletCommand(session, applet, command, data);
+    }
+    // The printer setup dialog, or its window announced.
+    void printerSetup(Session &session);
     void soundBeep();
     // The host library's window end: "GQUAWINDOWEND:ALL" closes the session's
     // report window and list applets, "GQUAWINDOWEND:POP" the report window's pop-up.
     void windowEnd(Session &session, const QString &command);
+
+    // What command processing did, announced with the signals below.
+    void requestWindow(Session &session, const QString &window, const QString &argument = QString());
+    void setHistorySession(Session &session);
+    void closeSessionChooser(Session &session);
+    void markExchangeSent(Session &session, bool forced);
+    void requestExit();
+
+    // Test seam: the beep instead of the application's.
+    void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
 Q_SIGNALS:
     // A window of another subsystem should open for the session: "ACTIONWIZARD",
@@ -82,7 +121,7 @@ Q_SIGNALS:
     // "HIERARCHY" (argument "POINT" or "OPERATOR"), "FIND", "SCRATCHPAD",
     // "MESSAGELOG" (argument "OPEN" or "CLOSE"), "CONNECTSELECTION" (argument
     // "ONLINE" or "OFFLINE"), "USERPREFERENCES", "CONFIGURATION", "ABOUT",
-    // "PRINTSETUP" (without printerSetup), "WORKBENCH" (argument "SHOWAPP").
+    // "PRINTSETUP" (without a printer setup window), "WORKBENCH" (argument "SHOWAPP").
     // Only what the operator asked for: a window that is missing may say so.
     void windowRequested(Session *session, const QString &window, const QString &argument);
     // The command history window, when it is open, now serves this session.
@@ -99,9 +138,37 @@ Q_SIGNALS:
     void exitRequested();
 
 private:
+    class NoScreen;
+    class NoApplets;
+    class NoClipboard;
+    class NoRuleForms;
+    class DesktopPages;
+
     AppState &m_state;
+    Preferences &m_prefs;
+    Prompter &m_prompter;
+    objQCCOMM &m_comm;
     LibraryExchange m_library;
     HostExchange *m_host = nullptr;
     DesktopLauncher m_desktop;
     ProgramLauncher *m_launcher = nullptr;
+
+    // What answers when no layer was given.
+    std::unique_ptr<NoScreen> m_noScreen;
+    std::unique_ptr<NoApplets> m_noApplets;
+    std::unique_ptr<NoClipboard> m_noClipboard;
+    std::unique_ptr<NoRuleForms> m_noRuleForms;
+    std::unique_ptr<DesktopPages> m_desktopPages;
+
+    ScreenForms *m_forms;
+    MenuPageChooser *m_chooser;
+    PrinterSetupWindow *m_printerSetup = nullptr; // none: the window is announced
+    AppletHost *m_applets;
+    ClipboardPages *m_clipboard;
+    RuleForms *m_ruleForms;
+    WebPages *m_webPages;
+    std::function<void()> m_beep;
+
+    bool m_workbenchRegistered = false;
+    QHash<QString, QString> m_scratchValues;
 };

@@ -1,5 +1,6 @@
 #include "ExplorerCommands.h"
 
+#include "AppState.h"
 #include "CommandProcessor.h"
 #include "RuleReference.h"
 
@@ -9,7 +10,7 @@ namespace {
 QString listSafe(QString key)
 {
     key.remove(u'|');
-    key.remove(QChar(0x81));
+    key.remove(QChar(kFieldSeparator));
     return key;
 }
 

@@ -26,20 +26,18 @@ QList<MenuPage> GMenuEditor::menuPages(const Session &session)
 
 void GMenuEditor::say(const char *text, const char *title, bool information)
 {
-    if (Prompter *p = m_services.state().prompter)
-        p->inform(QString::fromLatin1(text), QString::fromLatin1(title),
-                  information ? Prompter::Icon::Information : Prompter::Icon::None);
+    m_services.prompter().inform(QString::fromLatin1(text), QString::fromLatin1(title),
+                                 information ? Prompter::Icon::Information : Prompter::Icon::None);
 }
 
 void GMenuEditor::EditGMenu(Session &session)
 {
     if (!session.connected) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONNECTSELECTION"),
-                                          QStringLiteral("ONLINE"));
+        m_services.requestWindow(session, QStringLiteral("CONNECTSELECTION"), QStringLiteral("ONLINE"));
         return;
     }
     const QString editor = QString::fromLatin1(kEditorApplet);
-    if (m_services.appletActive && m_services.appletActive(session, editor)) {
+    if (m_services.applets().isAppletActive(session, editor)) {
         say("Editor is already open.\r\nPlease close to edit another menu.", "Error", true);
         return;
     }
@@ -48,10 +46,8 @@ void GMenuEditor::EditGMenu(Session &session)
     const QString screen = session.screen.lasturl;
     if (qc::FileContains(screen, QStringLiteral("QUORUDIT GMENU")) ||
         qc::FileContains(screen, QStringLiteral("FRAME"))) {
-        // Without a selection window there is nothing to choose from: as cancelled.
         const QList<MenuPage> pages = menuPages(session);
-        const MenuPageChoice choice =
-            m_services.chooseMenuPage ? m_services.chooseMenuPage(session, pages) : MenuPageChoice();
+        const MenuPageChoice choice = m_services.menuPageChooser().chooseMenuPage(session, pages);
         if (choice.kind == MenuPageChoice::Kind::Cancelled || choice.page < 0 ||
             choice.page >= pages.size()) {
             key = QStringLiteral("CANCEL");
@@ -72,7 +68,7 @@ void GMenuEditor::EditGMenu(Session &session)
         say("You can only update HTML generated from a GMENU file.", "", false);
         return;
     }
-    m_services.scratchValues.insert(QStringLiteral("filetype"), QStringLiteral("GMENU"));
-    m_services.scratchValues.insert(QStringLiteral("filekey"), key);
+    m_services.setScratchValue(QStringLiteral("filetype"), QStringLiteral("GMENU"));
+    m_services.setScratchValue(QStringLiteral("filekey"), key);
     m_services.toApplet(session, editor, QStringLiteral("FILE"), QString());
 }

@@ -5,7 +5,6 @@
 #include "Preferences.h"
 #include "Prompter.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
@@ -35,7 +34,7 @@ QString HelpViewer::findHelpFile(const QString &file) const
         return QFileInfo::exists(file) ? file : QString();
     // Relative names: HelpHome, then the program directory (never the current directory).
     const AppState &state = m_services.state();
-    const QString helpHome = state.prefs ? state.prefs->helpHome() : QString();
+    const QString helpHome = m_services.prefs().helpHome();
     for (const QString &dir : {helpHome, state.ProgramDir}) {
         const QString found = entryIn(dir, file);
         if (!found.isEmpty())
@@ -91,13 +90,9 @@ void HelpViewer::ShowHelp(const QString &reference)
 {
     const QUrl url = helpUrl(reference);
     if (url.isEmpty()) {
-        if (Prompter *p = m_services.state().prompter)
-            p->inform(QStringLiteral("Help File Not Found"), QStringLiteral("Error"),
-                      Prompter::Icon::Warning);
+        m_services.prompter().inform(QStringLiteral("Help File Not Found"), QStringLiteral("Error"),
+                                     Prompter::Icon::Warning);
         return;
     }
-    if (m_services.showHelpPage)
-        m_services.showHelpPage(url);
-    else
-        QDesktopServices::openUrl(url);
+    m_services.webPages().showHelpPage(url);
 }

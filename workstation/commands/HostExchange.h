@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct AppState;
+class objQCCOMM;
 
 // What command processing needs of the host communication library: the two
 // exchange routines and the values the host last sent. The program uses the
@@ -19,16 +19,16 @@ public:
     virtual void maskInTrace(const QString &value) = 0;
 };
 
-// The library loaded at start-up (AppState::Comm); every call fails without it.
+// The library loaded at start-up; every call fails while it is not loaded.
 class LibraryExchange : public HostExchange
 {
 public:
-    explicit LibraryExchange(AppState &state) : m_state(state) {}
+    explicit LibraryExchange(objQCCOMM &comm) : m_comm(comm) {}
     bool GEXT(const QString &serviceName, const QString &text) override;
     bool FORCEGEXT(const QString &serviceName, const QString &text) override;
     QString GetData(const QString &serviceName, const QString &name) override;
     void maskInTrace(const QString &value) override;
 
 private:
-    AppState &m_state;
+    objQCCOMM &m_comm;
 };

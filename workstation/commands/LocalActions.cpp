@@ -34,7 +34,7 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
         return true;
     }
     if (is(code, "CACH")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("CACHEREVIEW"), QString());
+        m_services.requestWindow(session, QStringLiteral("CACHEREVIEW"), QString());
         return true;
     }
     if (is(code, "CLIP")) {
@@ -44,15 +44,13 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
         return true;
     }
     if (is(code, "GHIE") || is(code, "OHIE")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("HIERARCHY"),
-                                          is(code, "GHIE") ? QStringLiteral("POINT")
-                                                           : QStringLiteral("OPERATOR"));
+        m_services.requestWindow(session, QStringLiteral("HIERARCHY"),
+                                 is(code, "GHIE") ? QStringLiteral("POINT") : QStringLiteral("OPERATOR"));
         return true;
     }
     if (is(code, "GOTOWB")) {
-        if (m_services.WorkbenchRegistered)
-            Q_EMIT m_services.windowRequested(&session, QStringLiteral("WORKBENCH"),
-                                              QStringLiteral("SHOWAPP"));
+        if (m_services.workbenchRegistered())
+            m_services.requestWindow(session, QStringLiteral("WORKBENCH"), QStringLiteral("SHOWAPP"));
         else
             startWorkbench();
         return true;
@@ -73,7 +71,7 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
         return true;
     }
     if (is(code, "IFND")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("FIND"), QString());
+        m_services.requestWindow(session, QStringLiteral("FIND"), QString());
         return true;
     }
     if (is(code, "MENU")) {
@@ -83,17 +81,15 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
         return true;
     }
     if (is(code, "RULE") || is(code, "GFLM")) {
-        if (!m_services.ruleFormMethod)
-            return false;
         QStringList parameters;
         for (int i = 1; i <= 4; ++i)
             parameters << list.value(i).toUpper();
-        return m_services.ruleFormMethod(session, parameters).has_value();
+        return m_services.ruleForms().ruleFormMethod(session, parameters).has_value();
     }
     if (is(code, "RUN")) {
         if (p1.isEmpty())
             return false;
-        ProgramRunner(m_services.launcher(), state.prompter, state.prefs).run(p1, p2);
+        ProgramRunner(m_services.launcher(), m_services.prompter(), m_services.prefs()).run(p1, p2);
         return true;
     }
     if (is(code, "STOP")) {
@@ -129,15 +125,14 @@ void LocalActions::actionWindow(Session &session, const QStringList &list)
     if (action.compare(QLatin1String("ACTN"), Qt::CaseInsensitive) == 0)
         action.clear();
     if (m_services.isMobileDisplay(session)) {
-        if (state.prompter)
-            state.prompter->inform(
-                QStringLiteral("Sorry, no commands can be completed while in mobile mode"));
+        m_services.prompter().inform(
+            QStringLiteral("Sorry, no commands can be completed while in mobile mode"));
         return;
     }
     // The window reads "@ACTION" and "@PRM1".."@PRM4" from the active child's form itself.
-    const bool wizard = state.prefs && state.prefs->viewing().actionWizard;
-    Q_EMIT m_services.windowRequested(
-        &session, wizard ? QStringLiteral("ACTIONWIZARD") : QStringLiteral("ACTIONCOMPLETER"), action);
+    const bool wizard = m_services.prefs().viewing().actionWizard;
+    m_services.requestWindow(
+        session, wizard ? QStringLiteral("ACTIONWIZARD") : QStringLiteral("ACTIONCOMPLETER"), action);
 }
 
 void LocalActions::startWorkbench()
@@ -147,9 +142,8 @@ void LocalActions::startWorkbench()
     const QString program = state.ProgramDir + QLatin1String(kWorkbenchProgram);
     if (QFileInfo(program).isExecutable() && m_services.launcher().startProgram(program, {}))
         return;
-    if (state.prompter)
-        state.prompter->inform(QStringLiteral("The workbench cannot be started: this workstation has no "
-                                              "workbench program (%1).")
-                                   .arg(program),
-                               QString(), Prompter::Icon::Information);
+    m_services.prompter().inform(QStringLiteral("The workbench cannot be started: this workstation has no "
+                                                "workbench program (%1).")
+                                     .arg(program),
+                                 QString(), Prompter::Icon::Information);
 }

@@ -53,8 +53,7 @@ bool configurationWindowOpen()
 
 void MenuCommands::inform(const QString &text, const QString &title, int icon)
 {
-    if (Prompter *p = m_services.state().prompter)
-        p->inform(text, title, static_cast<Prompter::Icon>(icon));
+    m_services.prompter().inform(text, title, static_cast<Prompter::Icon>(icon));
 }
 
 bool MenuCommands::sorryWhenMobile(Session &session)
@@ -88,19 +87,19 @@ void MenuCommands::MenuCommand(Session &session, const QString &menu, const QStr
         toolsMenu(session, item, flag);
     } else if (is(menu, "PREF")) {
         if (is(item, "USER")) {
-            Q_EMIT m_services.windowRequested(&session, QStringLiteral("USERPREFERENCES"), QString());
+            m_services.requestWindow(session, QStringLiteral("USERPREFERENCES"), QString());
         } else if (is(item, "WA")) {
             if (configurationWindowOpen())
                 inform(QStringLiteral("Another QuorCORVA Configuration window is already open!"), QString(),
                        int(Prompter::Icon::Warning));
             else
-                Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONFIGURATION"), QString());
+                m_services.requestWindow(session, QStringLiteral("CONFIGURATION"), QString());
         }
     } else if (is(menu, "MOBILE")) {
         mobileMenu(session, item);
     } else if (is(menu, "HELP")) {
         if (is(item, "ABOUT"))
-            Q_EMIT m_services.windowRequested(&session, QStringLiteral("ABOUT"), QString());
+            m_services.requestWindow(session, QStringLiteral("ABOUT"), QString());
     } else if (is(menu, "SESSION")) {
         if (item.compare(session.task_id, Qt::CaseInsensitive) == 0)
             return;
@@ -127,15 +126,11 @@ void MenuCommands::fileMenu(Session &session, const QString &item)
     if (is(item, "EXIT")) {
         if (state.manager)
             state.manager->AboutToExit = true;
-        Q_EMIT m_services.exitRequested();
+        m_services.requestExit();
     } else if (is(item, "OPEN")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONNECTSELECTION"),
-                                          QStringLiteral("ONLINE"));
+        m_services.requestWindow(session, QStringLiteral("CONNECTSELECTION"), QStringLiteral("ONLINE"));
     } else if (is(item, "PRINTSETUP")) {
-        if (m_services.printerSetup)
-            m_services.printerSetup(session);
-        else
-            Q_EMIT m_services.windowRequested(&session, QStringLiteral("PRINTSETUP"), QString());
+        m_services.printerSetup(session);
     }
     // "PRINT" went through the 16-bit bridge, which does not exist here: nothing.
 }
@@ -149,11 +144,11 @@ void MenuCommands::editMenu(Session &session, const QString &item)
     } else if (is(item, "PASTE")) {
         sendKeystroke(Qt::Key_V);
     } else if (is(item, "SCRATCHPAD") || is(item, "SCRATCH PAD")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("SCRATCHPAD"), QString());
+        m_services.requestWindow(session, QStringLiteral("SCRATCHPAD"), QString());
     } else if (is(item, "SNAPSHOT")) {
         session.do_gui_command(QStringLiteral("FLOATING SNAPSHOT"), QString());
     } else if (is(item, "REFRESH")) {
-        SourceImages(m_services.state()).CopySourceImages();
+        SourceImages(m_services.prefs(), m_services.prompter()).CopySourceImages();
     }
 }
 
@@ -167,8 +162,8 @@ void MenuCommands::toolsMenu(Session &session, const QString &item, bool &flag)
     } else if (is(item, "EDITHTML")) {
         GMenuEditor(m_services).EditGMenu(session);
     } else if (is(item, "LOGGING")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("MESSAGELOG"),
-                                          flag ? QStringLiteral("CLOSE") : QStringLiteral("OPEN"));
+        m_services.requestWindow(session, QStringLiteral("MESSAGELOG"),
+                                 flag ? QStringLiteral("CLOSE") : QStringLiteral("OPEN"));
         flag = !flag;
     } else if (is(item, "OPERTREE") || is(item, "POINTTREE")) {
         const bool oper = is(item, "OPERTREE");
@@ -180,16 +175,17 @@ void MenuCommands::toolsMenu(Session &session, const QString &item, bool &flag)
                    int(Prompter::Icon::None));
             return;
         }
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("HIERARCHY"),
-                                          oper ? QStringLiteral("OPERATOR") : QStringLiteral("POINT"));
+        m_services.requestWindow(session, QStringLiteral("HIERARCHY"),
+                                 oper ? QStringLiteral("OPERATOR") : QStringLiteral("POINT"));
     } else if (is(item, "TIMING")) {
         if (sorryWhenMobile(session))
             return;
-        if (state.prefs && state.prefs->logging()) {
+        const Preferences &prefs = m_services.prefs();
+        if (prefs.logging()) {
             // The log viewer is the program directory's own; the log file and help are arguments.
-            QStringList arguments{state.prefs->logFile()};
-            if (!state.prefs->helpHome().isEmpty())
-                arguments << QStringLiteral("-h") << state.prefs->helpHome() + QStringLiteral("prohelp.chm");
+            QStringList arguments{prefs.logFile()};
+            if (!prefs.helpHome().isEmpty())
+                arguments << QStringLiteral("-h") << prefs.helpHome() + QStringLiteral("prohelp.chm");
             const QString viewer = state.ProgramDir + QStringLiteral("Quorlog");
             if (QFileInfo(viewer).isExecutable())
                 m_services.launcher().startProgram(viewer, arguments);
@@ -209,15 +205,14 @@ void MenuCommands::toolsMenu(Session &session, const QString &item, bool &flag)
                                    false, QStringLiteral("NO_HISTORY"));
     } else if (is(item, "WIZARD")) {
         if (!sorryWhenMobile(session))
-            Q_EMIT m_services.windowRequested(&session, QStringLiteral("ACTIONWIZARD"), QString());
+            m_services.requestWindow(session, QStringLiteral("ACTIONWIZARD"), QString());
     }
 }
 
 void MenuCommands::mobileMenu(Session &session, const QString &item)
 {
     if (is(item, "CONNECT")) {
-        Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONNECTSELECTION"),
-                                          QStringLiteral("OFFLINE"));
+        m_services.requestWindow(session, QStringLiteral("CONNECTSELECTION"), QStringLiteral("OFFLINE"));
         return;
     }
     const char *window = is(item, "REFRESH")      ? "CACHESYNC"
@@ -225,5 +220,5 @@ void MenuCommands::mobileMenu(Session &session, const QString &item)
                          : is(item, "UPLOAD")     ? "UPLOAD"
                                                   : nullptr;
     if (window && signedOn(session))
-        Q_EMIT m_services.windowRequested(&session, QString::fromLatin1(window), QString());
+        m_services.requestWindow(session, QString::fromLatin1(window), QString());
 }

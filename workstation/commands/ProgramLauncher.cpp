@@ -30,14 +30,12 @@ QStringList ProgramRunner::arguments(const QString &parameters)
 QStringList ProgramRunner::allowedPrograms() const
 {
     QStringList programs;
-    if (!m_prefs)
-        return programs;
-    for (const QString &p : {m_prefs->htmlEditor(), m_prefs->javaEditor(), m_prefs->htmlBrowser()}) {
+    for (const QString &p : {m_prefs.htmlEditor(), m_prefs.javaEditor(), m_prefs.htmlBrowser()}) {
         if (!p.trimmed().isEmpty())
             programs << p.trimmed();
     }
     const std::optional<QString> listed = zek::Profile::getItem(
-        m_prefs->preferencesFile(), QStringLiteral("QuorCORVA"), QStringLiteral("RunPrograms"));
+        m_prefs.preferencesFile(), QStringLiteral("QuorCORVA"), QStringLiteral("RunPrograms"));
     if (listed) {
         for (const QString &p : qc::SplitList(*listed)) {
             if (!p.trimmed().isEmpty())
@@ -67,21 +65,18 @@ QString ProgramRunner::allowedProgram(const QString &program) const
 
 bool ProgramRunner::confirm(const QString &what)
 {
-    if (!m_prompter)
-        return false;
-    return m_prompter->ask(QStringLiteral("The host asks to open %1.\nDo you want to open it?").arg(what),
-                           QString(), Prompter::Icon::Question,
-                           Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+    return m_prompter.ask(QStringLiteral("The host asks to open %1.\nDo you want to open it?").arg(what),
+                          QString(), Prompter::Icon::Question,
+                          Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
 }
 
 bool ProgramRunner::run(const QString &program, const QString &parameters)
 {
     const QString path = allowedProgram(program);
     if (path.isEmpty()) {
-        if (m_prompter)
-            m_prompter->inform(QStringLiteral("%1 is not one of the programs named in the preferences.")
-                                   .arg(program.trimmed()),
-                               QString(), Prompter::Icon::Warning);
+        m_prompter.inform(
+            QStringLiteral("%1 is not one of the programs named in the preferences.").arg(program.trimmed()),
+            QString(), Prompter::Icon::Warning);
         return false;
     }
     if (!confirm(path))

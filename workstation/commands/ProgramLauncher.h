@@ -32,7 +32,7 @@ public:
 class ProgramRunner
 {
 public:
-    ProgramRunner(ProgramLauncher &launcher, Prompter *prompter, const Preferences *prefs)
+    ProgramRunner(ProgramLauncher &launcher, Prompter &prompter, const Preferences &prefs)
         : m_launcher(launcher), m_prompter(prompter), m_prefs(prefs)
     {
     }
@@ -57,6 +57,6 @@ private:
     bool confirm(const QString &what);
 
     ProgramLauncher &m_launcher;
-    Prompter *m_prompter;
-    const Preferences *m_prefs;
+    Prompter &m_prompter;
+    const Preferences &m_prefs;
 };

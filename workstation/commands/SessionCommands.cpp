@@ -78,7 +78,7 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
         // Exchanges of the active session are the ones the timing tools show.
         Session *active = state.manager ? state.manager->activeSession() : &m_session;
         if (active && applet_id.compare(active->mySessionID, Qt::CaseInsensitive) == 0)
-            Q_EMIT m_services.exchangeSent(active, forced);
+            m_services.markExchangeSent(*active, forced);
         answer = decimal(sent);
     } else if (is(op, "GEXT16")) {
         answer = decimal(false); // the 16-bit bridge does not exist here
@@ -112,38 +112,35 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
         answer = decimal(host.GEXT(applet_id, text));
     } else if (is(op, "WIZARD")) {
         const QString action = is(theData, "ACTN") ? QString() : theData;
-        Q_EMIT m_services.windowRequested(&m_session, QStringLiteral("ACTIONWIZARD"), action);
+        m_services.requestWindow(m_session, QStringLiteral("ACTIONWIZARD"), action);
         answer.clear();
     } else if (is(op, "HELP")) {
         HelpViewer(m_services).ShowHelp(QStringLiteral("PROHELP.CHM?") + theData);
         answer = QStringLiteral("0");
     } else if (is(op, "WRITELOG")) {
-        if (state.Comm)
-            state.Comm->LogEvent(m_session.task_id, applet_id, theData, QString());
+        m_services.comm().LogEvent(m_session.task_id, applet_id, theData, QString());
         answer.clear();
     } else if (is(op, "LOGCHANGE")) {
         // Only the trace file the connection file names, or one of the workstation's own files.
-        const QString named = state.prefs ? state.prefs->logFile() : QString();
+        const QString named = m_services.prefs().logFile();
         const bool own = (!named.isEmpty() &&
                           QFileInfo(theData).absoluteFilePath() == QFileInfo(named).absoluteFilePath()) ||
                          !ownFile(theData).isEmpty();
-        if (state.Comm && own)
-            state.Comm->LogChange(applet_id.trimmed().toInt() != 0, theData);
+        if (own)
+            m_services.comm().LogChange(applet_id.trimmed().toInt() != 0, theData);
         answer.clear();
     } else if (is(op, "SETOATOFILE")) {
-        if (state.Comm)
-            state.Comm->setOaToFile(theData);
+        m_services.comm().setOaToFile(theData);
         answer.clear();
     } else if (is(op, "SETOAFROMFILE")) {
         const QStringList items = qc::SplitList(theData);
-        if (state.Comm)
-            state.Comm->setOaFromFile(items.value(0), items.value(1), items.value(2), items.value(3));
+        m_services.comm().setOaFromFile(items.value(0), items.value(1), items.value(2), items.value(3));
         answer.clear();
     } else if (is(op, "CURRENTPROJECT")) {
         answer.clear(); // asked of the workbench object, which cannot exist here
     } else if (is(op, "REGISTER")) {
         if (is(applet_id, "WB"))
-            m_services.WorkbenchRegistered = true;
+            m_services.setWorkbenchRegistered(true);
         answer.clear();
     } else if (is(op, "UNREGISTER")) {
         unregister(applet_id);
@@ -158,9 +155,9 @@ void SessionCommands::unregister(const QString &applet_id)
 {
     if (!is(applet_id, "WB"))
         return;
-    m_services.WorkbenchRegistered = false;
+    m_services.setWorkbenchRegistered(false);
     m_session.WorkbenchConnected = false;
-    Q_EMIT m_services.sessionChooserCloseRequested(&m_session);
+    m_services.closeSessionChooser(m_session);
     if (m_services.state().Embedded)
         CommandProcessor(m_services)
             .ProcessCommand(m_session, QStringLiteral("MENU|FILE|EXIT"), false, QString());
@@ -183,11 +180,10 @@ bool SessionCommands::appletAndAnswer(const QString &op, const QString &applet_i
     } else if (is(op, "HTMLPRINT")) {
         m_session.do_gui_command(QStringLiteral("FLOATING PRINTHTML"), theData);
     } else if (is(op, "CLIPBOARD")) {
-        answer = m_services.clipboardCommand ? m_services.clipboardCommand(m_session, applet_id, theData)
-                                             : QString();
+        answer = m_services.clipboardPages().clipboardCommand(m_session, applet_id, theData);
         return true;
     } else if (is(op, "TableHistory")) {
-        Q_EMIT m_services.historySessionChanged(&m_session);
+        m_services.setHistorySession(m_session);
         answer = m_session.tableHistory;
         return true;
     } else {
@@ -232,7 +228,7 @@ bool SessionCommands::questionAndAnswer(const QString &op, const QString &applet
                                         QString &answer)
 {
     const AppState &state = m_services.state();
-    const Preferences *prefs = state.prefs;
+    const Preferences &prefs = m_services.prefs();
     if (is(op, "ClientVersionNumber")) {
         answer = QString::fromLatin1(Session::kClientVersion);
     } else if (is(op, "getData") || is(op, "GQUAACTION")) {
@@ -242,29 +238,29 @@ bool SessionCommands::questionAndAnswer(const QString &op, const QString &applet
     } else if (is(op, "SETITEM")) {
         answer = setItem(theData);
     } else if (is(op, "HelpDirectory")) {
-        answer = prefs ? withSlashWhenDirectory(prefs->helpHome()) : QString();
+        answer = withSlashWhenDirectory(prefs.helpHome());
     } else if (is(op, "CorvaHome")) {
-        answer = prefs ? withSlashWhenDirectory(prefs->corvaHome()) : QString();
+        answer = withSlashWhenDirectory(prefs.corvaHome());
     } else if (is(op, "JAVAEDITOR")) {
-        answer = prefs ? whenExists(prefs->javaEditor()) : QString();
+        answer = whenExists(prefs.javaEditor());
     } else if (is(op, "HTMLEDITOR")) {
-        answer = prefs ? whenExists(prefs->htmlEditor()) : QString();
+        answer = whenExists(prefs.htmlEditor());
     } else if (is(op, "JAVALOCATION")) {
-        answer = prefs ? whenExists(prefs->javaDirectory()) : QString();
+        answer = whenExists(prefs.javaDirectory());
     } else if (is(op, "HTMLDIRECTORY")) {
-        answer = prefs ? whenExists(prefs->openAuthorDirectory()) : QString();
+        answer = whenExists(prefs.openAuthorDirectory());
     } else if (is(op, "RUNJAVA")) {
-        answer = prefs && prefs->runJavaDebugger() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        answer = prefs.runJavaDebugger() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } else if (is(op, "KeyboardFile")) {
-        const QString keymap = prefs ? prefs->keymapFile() : QString();
+        const QString keymap = prefs.keymapFile();
         answer =
             !keymap.isEmpty() && qc::DirectoryExists(QFileInfo(keymap).absolutePath()) ? keymap : QString();
     } else if (is(op, "Logging")) {
-        answer = decimal(prefs && prefs->logging());
+        answer = decimal(prefs.logging());
     } else if (is(op, "SuppressWarnings")) {
-        answer = decimal(prefs && prefs->suppressWarnings());
+        answer = decimal(prefs.suppressWarnings());
     } else if (is(op, "SourceDirectory")) {
-        answer = prefs ? prefs->corvaSource() : QString();
+        answer = prefs.corvaSource();
     } else if (is(op, "CorvaPath")) {
         answer = state.ProgramDir;
     } else if (is(op, "TempDirectory")) {
@@ -294,7 +290,7 @@ QString SessionCommands::submit(const QString &applet_id, const QString &theData
     if (m_session.OffLine)
         return mobileSubmit(theData);
     const bool sent = m_services.host().GEXT(applet_id, theData);
-    Q_EMIT m_services.exchangeSent(&m_session, false);
+    m_services.markExchangeSent(m_session, false);
     if (sent)
         m_session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
     return decimal(sent);

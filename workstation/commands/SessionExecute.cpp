@@ -1,9 +1,11 @@
-// The session's command entry lives with command processing.
-#include "CommandServices.h"
+// The session's command entry: the program gives the session manager the one that answers.
+#include "AppState.h"
+#include "MgrMain.h"
 #include "Session.h"
-#include "SessionCommands.h"
+#include "core/SessionCommandEntry.h"
 
 QString Session::Execute(const QString &operation, const QString &applet_id, const QString &theData)
 {
-    return SessionCommands(*this, CommandServices::of(m_state)).Execute(operation, applet_id, theData);
+    SessionCommandEntry *entry = m_state.manager ? m_state.manager->commandEntry() : nullptr;
+    return entry ? entry->Execute(*this, operation, applet_id, theData) : QString();
 }

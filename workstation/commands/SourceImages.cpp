@@ -39,13 +39,10 @@ int SourceImages::copyTree(const QString &source, const QString &target)
 
 void SourceImages::CopySourceImages()
 {
-    if (!m_state.prefs)
-        return;
-    const QString home = withoutSlash(m_state.prefs->corvaHome());
-    const QString source = withoutSlash(m_state.prefs->corvaSource());
+    const QString home = withoutSlash(m_prefs.corvaHome());
+    const QString source = withoutSlash(m_prefs.corvaSource());
     const auto warn = [&](const QString &text, const QString &title) {
-        if (m_state.prompter)
-            m_state.prompter->inform(text, title, Prompter::Icon::Warning);
+        m_prompter.inform(text, title, Prompter::Icon::Warning);
     };
     if (home.size() < 2)
         return;

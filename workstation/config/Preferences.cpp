@@ -34,7 +34,8 @@ QString existingDirOrEmpty(const QString &path)
 
 } // namespace
 
-Preferences::Preferences(QString programDir) : m_programDir(std::move(programDir))
+Preferences::Preferences(QString programDir, QObject *parent)
+    : QObject(parent), m_programDir(std::move(programDir))
 {
     if (!m_programDir.endsWith(u'/'))
         m_programDir += u'/';
@@ -236,15 +237,14 @@ int Preferences::ApplyConfiguration(const ConfigurationInput &in)
         return 3;
     m_logging = in.logging;
     m_logFile = in.logFile;
-    if (m_hooks.logChange)
-        m_hooks.logChange(m_logging, m_logFile);
+    Q_EMIT logChanged(m_logging, m_logFile);
 
     if (!in.keymapFile.isEmpty() && !isUsableFilePath(in.keymapFile))
         return 6;
-    const bool keymapChanged = in.keymapFile != m_keymapFile;
+    const bool keymapNew = in.keymapFile != m_keymapFile;
     m_keymapFile = in.keymapFile;
-    if (keymapChanged && m_hooks.keymapChanged)
-        m_hooks.keymapChanged();
+    if (keymapNew)
+        Q_EMIT keymapChanged();
 
     m_autoConnect = in.autoConnect;
     m_autoToPool = in.autoToPool;
@@ -255,8 +255,7 @@ int Preferences::ApplyConfiguration(const ConfigurationInput &in)
 
     if (in.caption != m_caption) {
         m_caption = in.caption;
-        if (m_hooks.captionChanged)
-            m_hooks.captionChanged(m_caption);
+        Q_EMIT captionChanged(m_caption);
     }
     m_deleteLogOnStartup = in.deleteLogOnStartup;
     return 0;
@@ -334,8 +333,7 @@ WindowLayout Preferences::LoadWindowSettings()
         m_layout = l;
         ReadViewingOptions();
     }
-    if (m_hooks.loadKeymap)
-        m_hooks.loadKeymap();
+    Q_EMIT windowSettingsLoaded();
     return m_layout;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <functional>
 #include <optional>
 
 // Main-window layout as the preferences file keeps it, in twips.
@@ -61,22 +61,12 @@ struct ConfigurationInput
 // The workstation's preferences: "Corva.ini" in the program directory (paths,
 // editors, connection behaviour, window layout, viewing options) and the trace
 // settings in the "Local" section of "Connect.ini".
-class Preferences
+class Preferences : public QObject
 {
+    Q_OBJECT
 public:
-    // Things a configuration change sets off elsewhere in the program.
-    struct Hooks
-    {
-        std::function<void(bool on, const QString &logFile)> logChange;
-        std::function<void()> keymapChanged;
-        std::function<void(const QString &caption)> captionChanged;
-        std::function<void()> loadKeymap;
-    };
-
     // programDir ends in "/".
-    explicit Preferences(QString programDir);
-
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    explicit Preferences(QString programDir, QObject *parent = nullptr);
 
     QString preferencesFile() const { return m_programDir + QStringLiteral("Corva.ini"); }
     QString connectionFile() const { return m_programDir + QStringLiteral("Connect.ini"); }
@@ -142,6 +132,14 @@ public:
     // The timing default depends on command access, known only after start-up's check.
     void setNoCommandAccess(bool noAccess) { m_noCommandAccess = noAccess; }
 
+Q_SIGNALS:
+    // What a configuration change sets off elsewhere in the program.
+    void logChanged(bool on, const QString &logFile);
+    void keymapChanged();
+    void captionChanged(const QString &caption);
+    // The window settings were read: the keymap loads now.
+    void windowSettingsLoaded();
+
 private:
     std::optional<QString> item(const QString &section, const QString &key) const;
     QString text(const QString &key, const QString &fallback) const;
@@ -155,7 +153,6 @@ private:
     static QString withSlash(const QString &dir);
 
     QString m_programDir;
-    Hooks m_hooks;
 
     bool m_keepDebuggingInfo = false;
     QString m_tempDir;

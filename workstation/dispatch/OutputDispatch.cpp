@@ -14,7 +14,11 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-OutputDispatch::OutputDispatch(AppState &state, QObject *parent) : QObject(parent), m_state(state) {}
+OutputDispatch::OutputDispatch(AppState &state, objQCCOMM &comm, MgrMain &manager, Prompter &prompter,
+                               QObject *parent)
+    : QObject(parent), m_state(state), m_comm(comm), m_manager(manager), m_prompter(prompter)
+{
+}
 
 void OutputDispatch::poll()
 {
@@ -30,13 +34,13 @@ void OutputDispatch::poll()
 void OutputDispatch::pollSession(Session &session)
 {
     QPointer<Session> guard(&session);
-    const QString text = m_state.Comm ? m_state.Comm->GetData(session.task_id, QString()) : QString();
+    const QString text = m_comm.GetData(session.task_id, QString());
     if (!text.isEmpty()) {
         dispatch(session, OutputRecord::parse(text));
         return;
     }
-    if (!session.PendingCommand.isEmpty() && m_state.Comm) {
-        if (m_state.Comm->GEXT(session.mySessionID, session.PendingCommand))
+    if (!session.PendingCommand.isEmpty()) {
+        if (m_comm.GEXT(session.mySessionID, session.PendingCommand))
             session.PendingCommand.clear();
         return;
     }
@@ -49,8 +53,7 @@ void OutputDispatch::pollSession(Session &session)
 void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
 {
     if (r.kind == QLatin1String("ZFHFORM") && !session.connected && r.sessionId.size() > 4) {
-        if (m_state.manager)
-            m_state.manager->connectTimer().stop();
+        m_manager.connectTimer().stop();
         if (m_state.ConnectingSession == &session)
             m_state.ConnectingSession = nullptr;
         session.SuppressPrompt = false;
@@ -62,8 +65,7 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
     } else if (r.kind == QLatin1String("ZFHSTATUS")) {
         statusRecord(session, r);
     } else if (r.kind == QLatin1String("ZFHSOSTATUS")) {
-        if (m_state.manager)
-            m_state.manager->DisplaySOMessage(&session, r.data);
+        m_manager.DisplaySOMessage(&session, r.data);
     } else if (r.kind == QLatin1String("CORVACOMMAND")) {
         Q_EMIT hostCommand(&session, r.object);
     } else if (r.kind == QLatin1String("CUECARD")) {
@@ -76,8 +78,8 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
         }
     } else if (r.kind == QLatin1String("GQUAPOP")) {
         Q_EMIT unhandled(&session, r);
-        if (session.curVersionNum < 1.4 && m_state.Comm) {
-            m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("UNLOCK:") + session.task_id);
+        if (session.curVersionNum < 1.4) {
+            m_comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("UNLOCK:") + session.task_id);
             session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         }
     } else {
@@ -113,8 +115,7 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
         const QString file = screenFile(m_state.WorkDir, name, &refused);
         if (file.isEmpty()) {
             // The host named a file it may not: say so, show nothing, and go on.
-            if (m_state.Comm)
-                m_state.Comm->LogEvent(session.task_id, object, QStringLiteral("REFUSED"), refused);
+            m_comm.LogEvent(session.task_id, object, QStringLiteral("REFUSED"), refused);
             session.do_gui_command(QStringLiteral("UPDATESTATUS"),
                                    QStringLiteral("Screen not shown: ") + refused);
             if (session.curVersionNum < 1.4)
@@ -126,11 +127,9 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
             QFile f(file);
             const QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
             if (Session::isSignOnScreen(html)) {
-                if (m_state.Comm)
-                    m_state.Comm->GEXT(session.mySessionID, session.signOnSubmit());
+                m_comm.GEXT(session.mySessionID, session.signOnSubmit());
                 session.AutoSignOn = false;
-                if (m_state.manager)
-                    m_state.manager->TransactionInProcess = false;
+                m_manager.TransactionInProcess = false;
                 return;
             }
         }
@@ -177,30 +176,30 @@ void OutputDispatch::dllCall(Session &session, const QString &stem)
     zek::DynamicCaller caller(zek::LibraryLocator({m_state.ProgramDir}));
     const QString result = qc::RunServerDllCall(m_state.WorkDir, stem, caller);
     // The status text stays as callers know it; why the call failed goes to the trace.
-    if (!caller.errorString().isEmpty() && m_state.Comm)
-        m_state.Comm->LogEvent(session.task_id, QStringLiteral("DLL32"), result, caller.errorString());
+    if (!caller.errorString().isEmpty())
+        m_comm.LogEvent(session.task_id, QStringLiteral("DLL32"), result, caller.errorString());
     session.do_gui_command(QStringLiteral("UPDATESTATUS"), result);
 }
 
 void OutputDispatch::embeddedSignOn(Session &session, const QString &file)
 {
     QFile f(file);
-    if (!m_state.manager || !m_state.manager->signOnPrompt || !f.open(QIODevice::ReadOnly) ||
+    if (!m_manager.signOnPrompt || !f.open(QIODevice::ReadOnly) ||
         !Session::isSignOnScreen(QString::fromUtf8(f.readAll()))) {
         return;
     }
     QString user = session.userid;
     QString password;
     QPointer<Session> guard(&session);
-    const bool ok = m_state.manager->signOnPrompt(false, &user, &password);
-    if (!guard || !m_state.Comm)
+    const bool ok = m_manager.signOnPrompt(false, &user, &password);
+    if (!guard)
         return;
     if (ok) {
         session.userid = user;
         session.Password = password;
-        m_state.Comm->GEXT(session.mySessionID, session.signOnSubmit());
+        m_comm.GEXT(session.mySessionID, session.signOnSubmit());
     } else {
-        m_state.Comm->GEXT(session.mySessionID, QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|"));
+        m_comm.GEXT(session.mySessionID, QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|"));
     }
 }
 
@@ -224,27 +223,20 @@ void OutputDispatch::statusRecord(Session &session, const OutputRecord &r)
 
 void OutputDispatch::hostEndedSession(Session &session)
 {
-    MgrMain *mgr = m_state.manager;
-    if (mgr)
-        mgr->connectTimer().stop();
+    m_manager.connectTimer().stop();
     m_state.ConnectingSession = nullptr;
     if (!session.InPool) {
-        if (m_state.prompter) {
-            m_state.prompter->inform(QStringLiteral("Your QuorSYSTEM session is ended."),
-                                     QStringLiteral("QuorCorva/Pro disconnected"),
-                                     Prompter::Icon::Information);
-        }
+        m_prompter.inform(QStringLiteral("Your QuorSYSTEM session is ended."),
+                          QStringLiteral("QuorCorva/Pro disconnected"), Prompter::Icon::Information);
         // Disconnect first: the library still sends the task's close through this session.
         session.DoDisconnect();
         m_state.Sessions.removeOne(&session);
         if (m_state.StoppingSession == &session)
             m_state.StoppingSession = nullptr;
         session.deleteLater();
-        if (mgr) {
-            Session *active = mgr->activeSession();
-            if (active && active != m_state.PlaceholderSession)
-                active->Activate();
-        }
+        Session *active = m_manager.activeSession();
+        if (active && active != m_state.PlaceholderSession)
+            active->Activate();
         return;
     }
     // Failover: the same session object moves on to the next ID of its pool.
@@ -254,6 +246,5 @@ void OutputDispatch::hostEndedSession(Session &session)
     session.AutoSignOn = !session.userid.isEmpty() && session.userid != QLatin1String(" ");
     m_state.ConnectingSession = &session;
     m_state.Sessions.removeOne(&session);
-    if (mgr)
-        mgr->NextinPool();
+    m_manager.NextinPool();
 }

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 struct AppState;
+class MgrMain;
+class objQCCOMM;
+class Prompter;
 class Session;
 
 // The poll of host output: one record per session per tick, split and handed
@@ -16,7 +19,8 @@ class OutputDispatch : public QObject
 {
     Q_OBJECT
 public:
-    explicit OutputDispatch(AppState &state, QObject *parent = nullptr);
+    OutputDispatch(AppState &state, objQCCOMM &comm, MgrMain &manager, Prompter &prompter,
+                   QObject *parent = nullptr);
 
     // One pass over the sessions, as the 50 ms tick does.
     void poll();
@@ -50,4 +54,7 @@ private:
     void dllCall(Session &session, const QString &stem);
 
     AppState &m_state;
+    objQCCOMM &m_comm;
+    MgrMain &m_manager;
+    Prompter &m_prompter;
 };

@@ -13,8 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-ScreenLayer::ScreenLayer(AppState &app, frmMDIFrame &frame, QObject *parent)
-    : QObject(parent), m_app(app), m_frame(frame)
+ScreenLayer::ScreenLayer(AppState &app, CommandServices &commands, frmMDIFrame &frame, QObject *parent)
+    : QObject(parent), m_app(app), m_commands(commands), m_frame(frame)
 {
     installHooks();
 }
@@ -25,14 +25,9 @@ ScreenLayer::~ScreenLayer()
     hooks.currentSession = nullptr;
     hooks.sessionCount = nullptr;
     hooks.closeSession = nullptr;
-    if (m_app.manager) {
-        CommandServices &services = CommandServices::of(m_app);
-        services.obtainSubmitString = nullptr;
-        services.mainWindowBusy = nullptr;
-        services.mobileDisplay = nullptr;
-        services.chooseMenuPage = nullptr;
-        services.printerSetup = nullptr;
-    }
+    m_commands.setScreenForms(nullptr);
+    m_commands.setMenuPageChooser(nullptr);
+    m_commands.setPrinterSetupWindow(nullptr);
     // The windows refer to their session's screen: they go first.
     for (auto &[session, screen] : m_screens) {
         disconnect(session, nullptr, this, nullptr);
@@ -57,26 +52,44 @@ void ScreenLayer::installHooks()
         return m_app.manager->CloseSession(session) ? 0 : 1;
     };
 
-    CommandServices &services = CommandServices::of(m_app);
-    services.obtainSubmitString = [this](Session &session, const QString &frameName) {
-        BrowserForm *form = formOf(session);
-        return form ? form->ObtainSubmitString(frameName) : QString();
-    };
-    services.mainWindowBusy = [this](Session &) { return m_frame.isbusy(); };
-    services.mobileDisplay = [](Session &session) { return session.screen.mobile; };
-    services.chooseMenuPage = [this](Session &, const QList<MenuPage> &pages) {
-        return MenuPageDialog::ask(pages, &m_frame);
-    };
-    services.printerSetup = [this](Session &) { m_printerSetup.showDialog(&m_frame); };
+    m_commands.setScreenForms(this);
+    m_commands.setMenuPageChooser(this);
+    m_commands.setPrinterSetupWindow(this);
 
     // Windows and applets the operator asked for that the program does not have yet:
     // the operator is told, nothing pretends.
-    connect(&services, &CommandServices::windowRequested, this,
+    connect(&m_commands, &CommandServices::windowRequested, this,
             [this](Session *, const QString &window, const QString &) { notAvailable(window); });
-    connect(&services, &CommandServices::appletRequested, this,
+    connect(&m_commands, &CommandServices::appletRequested, this,
             [this](Session *, const QString &applet, const QString &command, const QString &) {
                 notAvailable(applet.isEmpty() ? command : applet);
             });
+}
+
+QString ScreenLayer::submitString(Session &session, const QString &frameName)
+{
+    BrowserForm *form = formOf(session);
+    return form ? form->ObtainSubmitString(frameName) : QString();
+}
+
+bool ScreenLayer::isBusy(Session &)
+{
+    return m_frame.isbusy();
+}
+
+bool ScreenLayer::isMobileDisplay(Session &session)
+{
+    return session.screen.mobile;
+}
+
+MenuPageChoice ScreenLayer::chooseMenuPage(Session &, const QList<MenuPage> &pages)
+{
+    return MenuPageDialog::ask(pages, &m_frame);
+}
+
+void ScreenLayer::showPrinterSetup(Session &)
+{
+    m_printerSetup.showDialog(&m_frame);
 }
 
 void ScreenLayer::notAvailable(const QString &what)
@@ -114,7 +127,7 @@ SessionScreen &ScreenLayer::screenFor(Session &session)
     auto found = m_screens.find(&session);
     if (found != m_screens.end())
         return *found->second;
-    auto screen = std::make_unique<SessionScreen>(session, &m_frame, m_app,
+    auto screen = std::make_unique<SessionScreen>(session, &m_frame, m_app, m_commands,
                                                   [this](const SessionScreen &s) { return isCurrent(s); });
     SessionScreen &ref = *screen;
     m_screens.emplace(&session, std::move(screen));

@@ -2,6 +2,9 @@
 
 #include "DisplaySink.h"
 #include "PrinterSetup.h"
+#include "core/MenuPageChooser.h"
+#include "core/PrinterSetupWindow.h"
+#include "core/ScreenForms.h"
 
 #include <QObject>
 #include <QString>
@@ -10,6 +13,7 @@
 
 struct AppState;
 class BrowserForm;
+class CommandServices;
 class frmMDIFrame;
 class ScreenSession;
 class Session;
@@ -18,16 +22,27 @@ class SessionScreen;
 // The running program's screen layer: gives each connected session a screen
 // window in the main frame, carries out the sessions' display commands there,
 // and lends the main frame and command processing what they ask of screens.
-class ScreenLayer : public QObject, public DisplaySink
+class ScreenLayer : public QObject,
+                    public DisplaySink,
+                    public ScreenForms,
+                    public MenuPageChooser,
+                    public PrinterSetupWindow
 {
     Q_OBJECT
 public:
-    ScreenLayer(AppState &app, frmMDIFrame &frame, QObject *parent = nullptr);
+    ScreenLayer(AppState &app, CommandServices &commands, frmMDIFrame &frame, QObject *parent = nullptr);
     ~ScreenLayer() override;
 
     // DisplaySink. "SHOWSERVERPAGE" takes the screen file and its page directive.
     QString do_gui_command(Session &session, const QString &command, const QString &data) override;
     Session *activeWindowSession() const override;
+
+    // ScreenForms, MenuPageChooser, PrinterSetupWindow.
+    QString submitString(Session &session, const QString &frameName) override;
+    bool isBusy(Session &session) override;
+    bool isMobileDisplay(Session &session) override;
+    MenuPageChoice chooseMenuPage(Session &session, const QList<MenuPage> &pages) override;
+    void showPrinterSetup(Session &session) override;
 
     // The session's screen window; nullptr before it was needed.
     BrowserForm *formOf(const Session &session) const;
@@ -47,6 +62,7 @@ private:
     void notAvailable(const QString &what);
 
     AppState &m_app;
+    CommandServices &m_commands;
     frmMDIFrame &m_frame;
     std::map<const QObject *, std::unique_ptr<SessionScreen>> m_screens;
     PrinterSetup m_printerSetup;

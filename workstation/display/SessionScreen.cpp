@@ -6,9 +6,10 @@
 #include "Session.h"
 #include "objQCCOMM.h"
 
-SessionScreen::SessionScreen(Session &session, MainFrameLink *frame, AppState &app,
+SessionScreen::SessionScreen(Session &session, MainFrameLink *frame, AppState &app, CommandServices &services,
                              std::function<bool(const SessionScreen &)> isCurrent)
-    : m_session(&session), m_app(app), m_isCurrent(std::move(isCurrent)), m_commands(*this, frame, app)
+    : m_session(&session), m_app(app), m_services(services), m_isCurrent(std::move(isCurrent)),
+      m_commands(*this, frame, app)
 {
 }
 
@@ -68,7 +69,7 @@ void SessionScreen::ProcessJavaAppletCommand(const QString &query)
 {
     // Report requests of applets inside pages belong to the applet host.
     if (m_session)
-        CommandServices::of(m_app).toApplet(*m_session, QString(), QStringLiteral("APPLETREQUEST"), query);
+        m_services.toApplet(*m_session, QString(), QStringLiteral("APPLETREQUEST"), query);
 }
 
 void SessionScreen::Activate()

@@ -9,6 +9,7 @@
 
 struct AppState;
 class BrowserForm;
+class CommandServices;
 class MainFrameLink;
 class Session;
 
@@ -18,7 +19,7 @@ class Session;
 class SessionScreen : public ScreenSession
 {
 public:
-    SessionScreen(Session &session, MainFrameLink *frame, AppState &app,
+    SessionScreen(Session &session, MainFrameLink *frame, AppState &app, CommandServices &services,
                   std::function<bool(const SessionScreen &)> isCurrent);
 
     Session *session() const { return m_session; }
@@ -48,6 +49,7 @@ public:
 private:
     Session *m_session;
     AppState &m_app;
+    CommandServices &m_services;
     std::function<bool(const SessionScreen &)> m_isCurrent;
     DisplayCommands m_commands;
     QPointer<BrowserForm> m_form;

@@ -12,6 +12,7 @@
 
 struct AppState;
 class Session;
+class SessionCommandEntry;
 
 // The session manager: opens sessions (one host task and one socket each),
 // spreads connections over pools by weight, moves on to the next connection
@@ -68,6 +69,9 @@ public:
     std::function<bool(bool encrypted, QString *user, QString *password)> signOnPrompt;
     // Runs a menu command for the session that asked for it ("GQUAWINDOWEND:ALL", ...).
     std::function<void(Session &, const QString &)> runCommand;
+    // Answers the sessions' Execute; given by the program.
+    void setCommandEntry(SessionCommandEntry *entry) { m_commandEntry = entry; }
+    SessionCommandEntry *commandEntry() const { return m_commandEntry; }
     // Random numbers in [0, 1) for the pool choice.
     std::function<double()> random;
 
@@ -102,6 +106,7 @@ private:
     void showMessage(const QString &text, const QString &title, int icon);
 
     AppState &m_state;
+    SessionCommandEntry *m_commandEntry = nullptr;
     QTimer m_pollTimer;
     QTimer m_connectTimer;
     ConnectTimeout m_timeout;

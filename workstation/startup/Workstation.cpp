@@ -25,6 +25,8 @@ Workstation::Workstation(Options options, Prompter &prompter, StartupUi *ui, QOb
 {
     m_state.prompter = &m_prompter;
     m_state.Comm = &m_comm;
+    m_prefs = std::make_unique<Preferences>(m_options.programDir);
+    m_commands = std::make_unique<CommandServices>(m_state, *m_prefs, m_prompter, m_comm);
     setUi(ui);
 }
 
@@ -65,7 +67,6 @@ bool Workstation::start()
     // 4-6
     m_state.ProgramDir =
         m_options.programDir.endsWith(u'/') ? m_options.programDir : m_options.programDir + u'/';
-    m_prefs = std::make_unique<Preferences>(m_state.ProgramDir);
     m_state.prefs = m_prefs.get();
     m_prefs->LoadPreferences();
     m_connections = std::make_unique<qcws::ConnectionFile>(m_prefs->connectionFile());
@@ -103,6 +104,7 @@ bool Workstation::start()
     }
     m_manager = new MgrMain(m_state, this);
     m_state.manager = m_manager;
+    m_manager->setCommandEntry(m_commands.get());
     m_manager->confirmExit = [this] { return ConfirmExit(); };
     connect(m_manager, &MgrMain::lastSessionClosed, this, [this] {
         m_prefs->SaveWindowSettings(m_ui ? m_ui->currentLayout() : std::nullopt);
@@ -113,23 +115,22 @@ bool Workstation::start()
     m_manager->signOnPrompt = [this](bool encrypted, QString *user, QString *password) {
         return m_ui && m_ui->askSignOn(encrypted, user, password);
     };
-    auto *dispatch = new OutputDispatch(m_state, this);
+    auto *dispatch = new OutputDispatch(m_state, m_comm, *m_manager, m_prompter, this);
     m_manager->pollOutput = [dispatch] { dispatch->poll(); };
     connect(dispatch, &OutputDispatch::hostCommand, this, [this](Session *s, const QString &command) {
         if (s)
-            CommandProcessor(CommandServices::of(m_state))
-                .ProcessCommand(*s, command, false, QStringLiteral("NO_HISTORY"));
+            CommandProcessor(*m_commands).ProcessCommand(*s, command, false, QStringLiteral("NO_HISTORY"));
     });
-    m_manager->runCommand = [this](Session &s, const QString &command) {
-        CommandServices::of(m_state).windowEnd(s, command);
-    };
+    m_manager->runCommand = [this](Session &s, const QString &command) { m_commands->windowEnd(s, command); };
     // Records whose windows are not part of the program yet go to the trace.
     connect(dispatch, &OutputDispatch::unhandled, this, [this](Session *s, const OutputRecord &r) {
         m_comm.LogEvent(s->task_id, r.object, QStringLiteral("NOHANDLER"), r.kind);
     });
-    connect(dispatch, &OutputDispatch::appletData, this, [this](Session *s, const QString &applet, const QString &) {
-        m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"), QStringLiteral("applet data"));
-    });
+    connect(dispatch, &OutputDispatch::appletData, this,
+            [this](Session *s, const QString &applet, const QString &) {
+                m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"),
+                                QStringLiteral("applet data"));
+            });
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {
         fail(QStringLiteral(
                  "Unable to initialize qccomm.  Check to make sure %1 is in the program directory (%2), "
@@ -144,14 +145,13 @@ bool Workstation::start()
     if (m_prefs->deleteLogOnStartup() && !m_prefs->logFile().isEmpty())
         QFile::remove(m_prefs->logFile());
     m_comm.LogChange(m_prefs->logging(), m_prefs->logFile());
-    m_prefs->setHooks({[this](bool on, const QString &file) { m_comm.LogChange(on, file); },
-                       {},
-                       [this](const QString &caption) {
-                           m_state.CaptionText = caption;
-                           if (Session *active = m_manager->activeSession())
-                               active->do_gui_command(QStringLiteral("CAPTION"), QString());
-                       },
-                       {}});
+    connect(m_prefs.get(), &Preferences::logChanged, this,
+            [this](bool on, const QString &file) { m_comm.LogChange(on, file); });
+    connect(m_prefs.get(), &Preferences::captionChanged, this, [this](const QString &caption) {
+        m_state.CaptionText = caption;
+        if (Session *active = m_manager->activeSession())
+            active->do_gui_command(QStringLiteral("CAPTION"), QString());
+    });
 
     // 11
     m_dataServer =

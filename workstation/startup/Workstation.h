@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class CommandServices;
 class MgrMain;
 namespace qcws {
 class ConnectionFile;
@@ -49,6 +50,7 @@ public:
     AppState &state() { return m_state; }
     Preferences &preferences() { return *m_prefs; }
     MgrMain &manager() { return *m_manager; }
+    CommandServices &commands() { return *m_commands; }
     objQCCOMM &comm() { return m_comm; }
 
     // QccommClient
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<qcws::ConnectionFile> m_connections;
     std::unique_ptr<qcws::clsDataServer> m_dataServer;
+    std::unique_ptr<CommandServices> m_commands;
     MgrMain *m_manager = nullptr;
     objQCCOMM m_comm;
     bool m_unloaded = false;

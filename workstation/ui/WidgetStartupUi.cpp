@@ -9,7 +9,10 @@
 
 #include <QApplication>
 
-WidgetStartupUi::WidgetStartupUi(AppState &state) : m_state(state) {}
+WidgetStartupUi::WidgetStartupUi(AppState &state, CommandServices &commands)
+    : m_state(state), m_commands(commands)
+{
+}
 
 WidgetStartupUi::~WidgetStartupUi()
 {
@@ -58,7 +61,7 @@ void WidgetStartupUi::loadMainWindow()
         if (m_onCloseRequested)
             m_onCloseRequested();
     };
-    m_screens = std::make_unique<ScreenLayer>(m_state, *frame);
+    m_screens = std::make_unique<ScreenLayer>(m_state, m_commands, *frame);
     m_state.display = m_screens.get();
 }
 

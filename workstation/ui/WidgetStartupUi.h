@@ -9,6 +9,7 @@
 #include "Rsplash.h"
 
 struct AppState;
+class CommandServices;
 class frmMDIFrame;
 class ScreenLayer;
 
@@ -17,7 +18,7 @@ class WidgetStartupUi : public StartupUi
 {
 public:
     // The preferences are read through state once start-up has loaded them.
-    explicit WidgetStartupUi(AppState &state);
+    WidgetStartupUi(AppState &state, CommandServices &commands);
     ~WidgetStartupUi() override;
 
     void showSplash() override;
@@ -39,6 +40,7 @@ public:
 
 private:
     AppState &m_state;
+    CommandServices &m_commands;
     std::function<void()> m_onCloseRequested;
     bool m_unattended = false;
     QPointer<Rsplash> m_splash;

@@ -2,22 +2,19 @@
 
 #include "DayNumber.h"
 #include "StoredLine.h"
+#include "StoresLog.h"
 #include "TableFileReader.h"
 #include "TableFileWriter.h"
 #include "TableMerge.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QLoggingCategory>
 #include <cmath>
 
 namespace qcws {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcStores, "qcws.stores")
 
 // A save holds the lock for one read, merge and write of a small file; a lock
 // older than this was left by a program that hung or died.
@@ -90,7 +87,7 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
         if (m_message)
             m_message(kConflictingKeysMessage);
         else
-            qWarning().noquote() << kConflictingKeysMessage;
+            qCWarning(lcStores).noquote() << kConflictingKeysMessage;
         return {};
     }
 
@@ -98,12 +95,16 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
     if (path.isEmpty())
         return {};
     TableReadResult read = TableFileReader::readFile(path);
+    if (read.status == TableReadStatus::TooLarge)
+        qCWarning(lcStores) << "table not opened, the file is too large:" << path;
     if (read.status == TableReadStatus::CannotOpen || read.status == TableReadStatus::TooLarge)
         return {};
     // A handle is used up once the file is open, even when it holds no header.
     const QString handle = QStringLiteral("T_") + QString::number(++m_handleCounter);
-    if (read.status != TableReadStatus::Ok)
+    if (read.status != TableReadStatus::Ok) {
+        qCWarning(lcStores) << "table not opened, the file has no header line:" << path;
         return {};
+    }
 
     auto table = std::make_unique<dbTableDef>(path, handle, bUniqueKey);
     table->load(read.content);

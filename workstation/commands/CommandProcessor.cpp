@@ -122,13 +122,13 @@ bool CommandProcessor::prefixed(Session &session, QString &text, const QString &
 int CommandProcessor::process(Session &session, const QString &commandText, bool submitMode,
                               const QString &historyArgument)
 {
-    // 1
+    // An empty command does nothing.
     if (commandText.isEmpty())
         return 0;
     QString text = commandText;
     QString history = historyArgument;
 
-    // 2: a posted form; its fields wait for step 6, the action is the command.
+    // A posted form: the action is the command; its fields wait until the host text is built.
     bool posted = false;
     bool blankAction = false;
     QString formText;
@@ -141,12 +141,12 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
             text = action;
     }
 
-    // 3
+    // The prefixed forms (MENU:, HELP:, ...) finish the command themselves.
     int result = 0;
     if (!(posted && blankAction) && prefixed(session, text, history, result))
         return result;
 
-    // 4
+    // Field references in brackets take the form's values.
     QStringList secrets; // passwords now standing outside their own fields
     if (!(posted && blankAction) && text.contains(u'[') && text.contains(u']')) {
         // A posted form's fields are the current ones; otherwise the shown form is read.
@@ -159,7 +159,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
             m_services.host().maskInTrace(secret);
     }
 
-    // 5: a posted form's fields are never read as a command list.
+    // Local actions; a posted form's fields are never read as a command list.
     QStringList list = posted && blankAction ? QStringList() : qc::SplitList(text);
     QString code = list.value(0);
     LocalActions local(m_services, *this);
@@ -167,7 +167,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
     if (!list.isEmpty() && local.LocalAction(session, list, text, flag))
         return is(code, "MENU") ? (flag ? 1 : 0) : 1;
 
-    // 6
+    // The text for the host.
     QString hostText;
     if (posted && blankAction) {
         hostText = formText;
@@ -179,7 +179,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         hostText = HostCommandText::command(list);
     }
 
-    // 7
+    // Submit mode: the shown form goes with the command (never with the paging codes).
     static const QStringList plainCodes = {QStringLiteral("BACK"), QStringLiteral("CMND"),
                                            QStringLiteral("NEXT"), QStringLiteral("PAGF"),
                                            QStringLiteral("PAGB")};
@@ -207,7 +207,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
             return is(code, "MENU") ? (flag ? 1 : 0) : 1;
     }
 
-    // 8
+    // A busy session keeps one command pending.
     if (m_services.isBusy(session)) {
         if (!session.PendingCommand.isEmpty())
             return 0;
@@ -215,18 +215,18 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
         return 1;
     }
 
-    // 9
+    // No connection yet: the operator chooses one.
     if (session.mySessionID.isEmpty()) {
         Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONNECTSELECTION"),
                                           QStringLiteral("ONLINE"));
         return 0;
     }
 
-    // 10
+    // The command history.
     if (history.compare(kNoHistory, Qt::CaseInsensitive) != 0)
         recordHistory(session, list, hostText, secrets);
 
-    // 11
+    // Send.
     return send(session, hostText);
 }
 

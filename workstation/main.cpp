@@ -4,6 +4,7 @@
 #include "WidgetPrompter.h"
 #include "WidgetStartupUi.h"
 #include "Workstation.h"
+#include "startup/StartupLog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,7 +43,7 @@ int main(int argc, char *argv[])
     if (!promptLogPath.isEmpty()) {
         promptLog = std::make_unique<QFile>(promptLogPath);
         if (!promptLog->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            qWarning("cannot write the prompt log %s", qPrintable(promptLogPath));
+            qCWarning(lcStartup, "cannot write the prompt log %s", qPrintable(promptLogPath));
         prompter = std::make_unique<RecordingPrompter>(promptLog.get());
     } else {
         prompter = std::make_unique<WidgetPrompter>();

@@ -1,5 +1,6 @@
 #include "CommLibrary.h"
 
+#include "CommLog.h"
 #include "FrameCodec.h"
 #include "OutputRecord.h"
 #include "SecretMask.h"
@@ -384,8 +385,10 @@ bool CommLibrary::send(TaskChannel &ch, const Message &message)
 
 void CommLibrary::logChange(bool on, const QString &logFile)
 {
-    if (!m_trace.change(on, logFile) && on)
+    if (!m_trace.change(on, logFile) && on) {
+        qCWarning(lcComm) << "cannot open the trace file" << logFile;
         return;
+    }
     trace(QStringLiteral("TRACE on"));
 }
 
@@ -427,6 +430,7 @@ void CommLibrary::sendRuleFile(const QString &sessionId, const QString &sourceFi
     QFile file(absolutePath(sourceFile));
     if (!file.open(QIODevice::ReadOnly)) {
         trace(QStringLiteral("RULEFROMFILE cannot read %1").arg(file.fileName()));
+        qCWarning(lcComm) << "RULEFROMFILE cannot read" << file.fileName();
         return;
     }
     send(*ch, Message::make(MessageType::RuleFromFile,

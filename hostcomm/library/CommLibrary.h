@@ -4,6 +4,7 @@
 #include "TaskChannel.h"
 #include "TraceLog.h"
 #include "WorkDirWriter.h"
+#include "qccomm.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,12 +32,12 @@ public:
     // Hook-notify events.
     enum Event
     {
-        Connected = 4,
-        Error = 6,
-        OtherError = 9,
-        NotConnected = 11,
-        SendComplete = 12,
-        Frame = 13
+        Connected = QCCOMM_EVENT_CONNECTED,
+        Error = QCCOMM_EVENT_ERROR,
+        OtherError = QCCOMM_EVENT_OTHER_ERROR,
+        NotConnected = QCCOMM_EVENT_NOT_CONNECTED,
+        SendComplete = QCCOMM_EVENT_SEND_COMPLETE,
+        Frame = QCCOMM_EVENT_FRAME
     };
 
     // False when the work directory does not exist or no send callback is given.

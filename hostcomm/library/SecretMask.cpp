@@ -1,5 +1,7 @@
 #include "SecretMask.h"
 
+#include "WireFormat.h"
+
 #include <QList>
 
 namespace qccomm {
@@ -8,7 +10,7 @@ namespace {
 const QLatin1StringView kSecretNames[] = {QLatin1StringView("@PASSWORD"), QLatin1StringView("f6p1")};
 const QLatin1StringView kEscapedSecretNames[] = {QLatin1StringView("%40PASSWORD")};
 
-constexpr QChar kFieldSeparator(0x81);
+constexpr QChar kFieldSeparator(qcproto::kFieldSeparator);
 constexpr QChar kOldFieldSeparator(0x7f);
 
 bool isSecretName(QStringView item)

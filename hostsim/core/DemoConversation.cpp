@@ -1,5 +1,6 @@
 #include "DemoConversation.h"
 
+#include "HostSimLog.h"
 #include "ScreenRenderer.h"
 #include "WireFormat.h"
 
@@ -109,9 +110,11 @@ QString DemoConversation::lookup(const QString &screenName, const QString &name)
 QByteArray DemoConversation::readTemplate(const QString &file, const QString &screenName) const
 {
     QFile f(QDir(m_flow.folder).filePath(file));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(lcHostSim) << "missing demo file" << f.fileName();
         return QByteArrayLiteral("<html><body>Missing demo file ") + file.toHtmlEscaped().toUtf8() +
                QByteArrayLiteral("</body></html>");
+    }
     return renderTemplate(f.readAll(), [&](const QString &name) { return lookup(screenName, name); });
 }
 

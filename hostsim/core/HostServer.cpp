@@ -159,7 +159,7 @@ void HostServer::received(const HostSession &session, const qcproto::Message &me
     r.type = message.type;
     r.fields = message.fields;
     r.index = m_script.record(r);
-    emit messageReceived(r);
+    Q_EMIT messageReceived(r);
 }
 
 } // namespace hostsim

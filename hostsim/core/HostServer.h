@@ -58,7 +58,7 @@ public:
     void log(const QString &sessionId, const QString &text) const;
     void received(const HostSession &session, const qcproto::Message &message);
 
-signals:
+Q_SIGNALS:
     void sessionGreeted(const QString &sessionId);
     void messageReceived(const hostsim::ReceivedMessage &message);
 

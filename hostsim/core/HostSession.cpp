@@ -38,7 +38,7 @@ void HostSession::finish()
     m_outgoing.clear();
     if (m_socket)
         m_socket->abort();
-    emit finished(this);
+    Q_EMIT finished(this);
 }
 
 void HostSession::onReadyRead()
@@ -140,7 +140,7 @@ void HostSession::onHello(const Message &message)
         if (m_server.demoEnabled())
             perform(m_conversation->start());
     }
-    emit m_server.sessionGreeted(m_sessionId);
+    Q_EMIT m_server.sessionGreeted(m_sessionId);
 }
 
 void HostSession::onCommand(const Message &message)

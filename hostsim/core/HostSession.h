@@ -30,7 +30,7 @@ public:
     DemoConversation *conversation() const { return m_conversation.get(); }
     void perform(const HostActions &actions);
 
-signals:
+Q_SIGNALS:
     void finished(hostsim::HostSession *session);
 
 private:

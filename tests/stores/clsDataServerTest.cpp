@@ -166,10 +166,10 @@ TEST_F(DataServerTest, RemoveByKeyOrByFieldValue)
     server->dbAdd(unique, QStringLiteral("A"), server->newRecord(unique));
     server->dbSaveTable(unique);
     server->dbRemove(unique, QStringLiteral("missing"));
-    EXPECT_FALSE(server->table(unique)->bDirty);
+    EXPECT_FALSE(server->table(unique)->bDirty());
     server->dbRemove(unique, QStringLiteral("a"));
     EXPECT_EQ(server->GetRecordCount(unique), 0);
-    EXPECT_TRUE(server->table(unique)->bDirty);
+    EXPECT_TRUE(server->table(unique)->bDirty());
 
     const QString multi = server->dbOpenTable(newTable(QStringLiteral("m.txt")), false);
     for (const char *v : {"x", "y", "X"})
@@ -193,7 +193,7 @@ TEST_F(DataServerTest, SaveWritesVersionUpperCasedHeaderAndSeparatedRecords)
     EXPECT_EQ(StoreTestDir::read(path), QByteArray("#DataServer Version: 1.1\n^UDD^VALUE^LASTTOUCHED^\n"
                                                    "\xC2\x81U\xC2\x81v\xC2\x81"
                                                    "46037.416666666664\xC2\x81\n"));
-    EXPECT_FALSE(server->table(h)->bDirty);
+    EXPECT_FALSE(server->table(h)->bDirty());
 }
 
 TEST_F(DataServerTest, AnUnchangedTableIsNotRewritten)
@@ -231,10 +231,10 @@ TEST_F(DataServerTest, TouchStampsLastTouchedWithTodayAndMarksDirty)
                                      "^F|1^Coffee^46000.5^\n");
     const QString h = server->dbOpenTable(path, true);
     EXPECT_EQ(server->dbGet(h, {}, QStringLiteral("f|1"))->Records.at(0)->getTimeString(), "46000.5");
-    EXPECT_FALSE(server->table(h)->bDirty);
+    EXPECT_FALSE(server->table(h)->bDirty());
     const auto touched = server->dbGet(h, {}, QStringLiteral("F|1"), true);
     EXPECT_EQ(touched->Records.at(0)->getfield(QStringLiteral("LastTouched")), QStringLiteral("46037"));
-    EXPECT_TRUE(server->table(h)->bDirty);
+    EXPECT_TRUE(server->table(h)->bDirty());
 }
 
 TEST_F(DataServerTest, StampsSurviveSaveAndReopenUnchangedInAnyLocale)
@@ -338,11 +338,11 @@ TEST_F(DataServerTest, ASavedTableOpensAgainAsItWas)
                 continue;
             const QList<QStringList> before = records(h);
             const QStringList keys = keysInOrder(h);
-            const QString header = server->table(h)->FieldsString;
+            const QString header = server->table(h)->FieldsString();
             ASSERT_TRUE(server->dbCloseTable(h, 99));
             const QString again = server->dbOpenTable(path, unique);
             ASSERT_FALSE(again.isEmpty()) << StoreTestDir::read(path).toHex().toStdString();
-            EXPECT_EQ(server->table(again)->FieldsString, header);
+            EXPECT_EQ(server->table(again)->FieldsString(), header);
             EXPECT_EQ(keysInOrder(again), keys);
             EXPECT_EQ(records(again), before);
             ASSERT_TRUE(server->dbCloseTable(again, 9999));
@@ -411,7 +411,7 @@ TEST_F(DataServerTest, AFailedSaveLeavesTheOldFileAndTheTableDirty)
     ASSERT_TRUE(other.tryLock());
     EXPECT_FALSE(server->dbSaveTable(h));
     EXPECT_EQ(StoreTestDir::read(path), QByteArray("^Udd^Value^LastTouched^\n"));
-    EXPECT_TRUE(server->table(h)->bDirty);
+    EXPECT_TRUE(server->table(h)->bDirty());
     other.unlock();
     EXPECT_TRUE(server->dbSaveTable(h));
     EXPECT_TRUE(StoreTestDir::read(path).startsWith("#DataServer Version: 1.1\n"));
@@ -427,7 +427,7 @@ TEST_F(DataServerTest, AClosedTableThatCannotBeSavedStaysOpenWithItsChanges)
     EXPECT_FALSE(server->dbCloseTable(h, 7));
     EXPECT_EQ(server->GetRecordCount(h), 1);
     ASSERT_TRUE(server->table(h));
-    EXPECT_TRUE(server->table(h)->bDirty);
+    EXPECT_TRUE(server->table(h)->bDirty());
     EXPECT_EQ(server->dbOpenTable(path, false), h); // opening the file again finds it
     other.unlock();
     EXPECT_TRUE(server->dbCloseTable(h, 7));

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "CommandProcessor.h"
 #include "CommandServices.h"
+#include "CommandsLog.h"
 #include "HelpViewer.h"
 #include "MgrMain.h"
 #include "Preferences.h"
@@ -321,8 +322,10 @@ QString SessionCommands::mobileSubmit(const QString &theData)
         const QByteArray line = theData.toUtf8() + '\n';
         const bool ok = f.write(line) == line.size() && f.flush();
         f.close();
-        if (!ok)
+        if (!ok) {
+            qCWarning(lcCommands) << "cannot write" << f.fileName() << ":" << f.errorString();
             f.remove();
+        }
         return ok ? QStringLiteral("1") : QString();
     }
     return QString();

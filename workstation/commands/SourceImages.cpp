@@ -1,6 +1,7 @@
 #include "SourceImages.h"
 
 #include "AppState.h"
+#include "CommandsLog.h"
 #include "Preferences.h"
 #include "Prompter.h"
 #include "files/FileRoutines.h"
@@ -54,5 +55,6 @@ void SourceImages::CopySourceImages()
         warn(source + QStringLiteral("is not a directory"), QStringLiteral("Invalid Source directory"));
     if (home.compare(source, Qt::CaseInsensitive) == 0 || !qc::DirectoryExists(source))
         return;
-    copyTree(source, home);
+    if (const int failed = copyTree(source, home))
+        qCWarning(lcCommands) << failed << "files not copied from" << source << "to" << home;
 }

@@ -1,5 +1,6 @@
 #include "Preferences.h"
 
+#include "ConfigLog.h"
 #include "ProfileValue.h"
 #include "ini/Profile.h"
 
@@ -87,12 +88,14 @@ bool Preferences::sizingFlag(const QString &key, bool fallback) const
 
 void Preferences::write(const QString &key, const QString &value) const
 {
-    zek::Profile::setItem(preferencesFile(), kMain, key, value);
+    if (!zek::Profile::setItem(preferencesFile(), kMain, key, value))
+        qCWarning(lcConfig) << "cannot save" << key << "to" << preferencesFile();
 }
 
 void Preferences::writeSizing(const QString &key, int value) const
 {
-    zek::Profile::setItem(preferencesFile(), kSizing, key, QString::number(value));
+    if (!zek::Profile::setItem(preferencesFile(), kSizing, key, QString::number(value)))
+        qCWarning(lcConfig) << "cannot save" << key << "to" << preferencesFile();
 }
 
 void Preferences::applyAbsentFile()

@@ -531,7 +531,7 @@ void BrowserForm::documentComplete(const QJsonObject &info, bool topWindow)
     }
     if (m_frame)
         m_frame->set_client_idle(this);
-    emit documentCompleted(url);
+    Q_EMIT documentCompleted(url);
 }
 
 void BrowserForm::onStatusText(const QString &text)

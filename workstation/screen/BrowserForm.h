@@ -67,7 +67,7 @@ public:
     const QString &title() const { return m_Title; }
     const QString &activeFrame() const { return theActiveFrame; }
 
-signals:
+Q_SIGNALS:
     // Every document and frame that finished, after its includes were collected.
     void documentCompleted(const QString &url);
 

@@ -4,9 +4,9 @@
 #include "FileAccessRule.h"
 #include "PageScript.h"
 #include "Preferences.h"
+#include "ScreenLog.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -14,8 +14,6 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcScreen, "qcws.screen")
 
 // Every request of the screen pages passes here before it is made.
 class FileRequestGuard : public QWebEngineUrlRequestInterceptor

@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "Session.h"
 #include "objQCCOMM.h"
+#include "qccomm.h"
 
 #include <QRandomGenerator>
 
@@ -531,7 +532,7 @@ void MgrMain::windowEnd(const QString &taskId, int code)
 
 bool MgrMain::hook(const QString &taskId, int event, const QByteArray &data, int length)
 {
-    if (event == 12) {
+    if (event == QCCOMM_EVENT_SEND_COMPLETE) {
         Session *sess = sessionByTask(taskId);
         if (sess && sess == m_state.StoppingSession && sess->WaitingForStop) {
             sess->WaitingForStop = false;

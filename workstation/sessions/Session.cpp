@@ -5,6 +5,7 @@
 #include "HostSocket.h"
 #include "MgrMain.h"
 #include "Preferences.h"
+#include "SessionsLog.h"
 #include "clsDataServer.h"
 #include "dyncall/DynamicCaller.h"
 #include "objQCCOMM.h"
@@ -178,7 +179,7 @@ void Session::DoDisconnect()
         // A history that cannot be saved now stays open in the store, which
         // saves it later; opening the same file again finds it there.
         if (!m_state.DataServer->dbCloseTable(tableHistory, 7))
-            qWarning().noquote() << "Session history not saved yet, kept open:" << Historyfname;
+            qCWarning(lcSessions).noquote() << "Session history not saved yet, kept open:" << Historyfname;
         tableHistory.clear();
     }
     if (m_state.Comm && !task_id.isEmpty())
@@ -229,6 +230,8 @@ bool Session::check_history_table()
         }
         tableHistory = m_state.DataServer->dbOpenTable(Historyfname, false);
     }
+    if (tableHistory.isEmpty())
+        qCWarning(lcSessions) << "the command history cannot be opened:" << Historyfname;
     return !tableHistory.isEmpty();
 }
 

@@ -51,7 +51,7 @@ void Workstation::fail(const QString &text)
 
 bool Workstation::start()
 {
-    // 1-2
+    // Command line: an embedded start works from the program directory.
     const QString &line = m_options.commandLine;
     m_state.Embedded = line.contains(QLatin1String("Embed"));
     if (m_state.Embedded)
@@ -59,12 +59,12 @@ bool Workstation::start()
     m_state.NextOfflineTaskId = 30000;
     m_state.FirstChooseSession = true;
 
-    // 3
+    // Splash.
     if (m_ui)
         m_ui->showSplash();
     QCoreApplication::processEvents();
 
-    // 4-6
+    // Preferences, connection file and command access.
     m_state.ProgramDir =
         m_options.programDir.endsWith(u'/') ? m_options.programDir : m_options.programDir + u'/';
     m_state.prefs = m_prefs.get();
@@ -79,11 +79,11 @@ bool Workstation::start()
     // The exit warning is needed even when no main window loads (embedded).
     m_prefs->ReadViewingOptions();
 
-    // 7: work directories left by crashed runs, unless another copy still uses one.
+    // Work directories left by crashed runs, unless another copy still uses one.
     if (!InstanceDetector::anotherInstanceRuns(m_options.executable))
         WorkDirectory::removeOld(m_prefs->tempDir());
 
-    // 8
+    // Host name and address: a failed lookup is told, the start goes on.
     const HostIdentity host = HostIdentity::lookup();
     if (!host.nameError.isEmpty()) {
         m_prompter.inform(host.nameError);
@@ -94,7 +94,7 @@ bool Workstation::start()
     m_state.HostName = host.name;
     m_state.HostAddress = host.address;
 
-    // 9
+    // Work directory, session manager, output dispatch and the host library.
     m_state.WorkDir = WorkDirectory::create(m_prefs->tempDir());
     if (m_state.WorkDir.isEmpty()) {
         fail(QStringLiteral(
@@ -141,7 +141,7 @@ bool Workstation::start()
         return false;
     }
 
-    // 10: an old trace goes before tracing starts, so the new one is kept.
+    // Tracing: an old trace goes before tracing starts, so the new one is kept.
     if (m_prefs->deleteLogOnStartup() && !m_prefs->logFile().isEmpty())
         QFile::remove(m_prefs->logFile());
     m_comm.LogChange(m_prefs->logging(), m_prefs->logFile());
@@ -153,7 +153,7 @@ bool Workstation::start()
             active->do_gui_command(QStringLiteral("CAPTION"), QString());
     });
 
-    // 11
+    // The table store and the grid configuration table.
     m_dataServer =
         std::make_unique<qcws::clsDataServer>(qcws::TablePathPolicy({m_state.ProgramDir, m_state.WorkDir}));
     m_dataServer->setMessageHandler([this](const QString &text) { m_prompter.inform(text); });
@@ -161,12 +161,12 @@ bool Workstation::start()
     m_state.GridTable = m_dataServer->dbOpenTable(m_state.ProgramDir + QStringLiteral("gridconf.txt"), true);
     m_dataServer->setGridTable(m_state.GridTable);
 
-    // 12-13
+    // Design mode and the placeholder session.
     m_state.DesignMode =
         QFileInfo(m_options.executable).fileName().contains(QLatin1String("quorprof"), Qt::CaseInsensitive);
     m_state.PlaceholderSession = new Session(m_state);
 
-    // 14
+    // The main window (none when embedded).
     if (!m_state.Embedded && m_ui)
         m_ui->loadMainWindow();
     if (m_ui)
@@ -176,7 +176,7 @@ bool Workstation::start()
 
     m_manager->start();
 
-    // 15
+    // The first connection the command line or the preferences name.
     const FirstConnection first = FirstConnection::choose(line, m_state.Embedded, *m_prefs);
     if (first.kind == FirstConnection::Kind::Partner)
         m_manager->connectPartner(first.name);

@@ -29,7 +29,6 @@ public:
 
     // Room for a table of about this many bytes, so it is not copied as it grows.
     void reserve(qsizetype bytes) { m_bytes.reserve(bytes); }
-    qsizetype size() const { return m_bytes.size() + (m_run.data() ? m_run.size() + m_eol.size() : 0); }
 
     void writeLine(const QString &line);
     void writeRecord(const QStringList &values);

@@ -15,7 +15,7 @@ namespace {
 // The file as the table would hold it, for comparing record by record.
 std::unique_ptr<dbTableDef> loaded(const dbTableDef &like, const TableFileContent &content)
 {
-    auto table = std::make_unique<dbTableDef>(like.Filepath, QString(), like.bUniqueKey);
+    auto table = std::make_unique<dbTableDef>(like.Filepath(), QString(), like.bUniqueKey());
     table->load(content);
     return table;
 }
@@ -28,7 +28,7 @@ QByteArray lineOf(const dbRecordPtr &record)
 dbRecordPtr adopted(const dbRecord &record, const dbTableDef &table)
 {
     auto copy = std::make_shared<dbRecord>(record);
-    copy->useFields(table.fields);
+    copy->useFields(table.fields());
     return copy;
 }
 
@@ -94,13 +94,13 @@ void takeInKeyed(dbTableDef &table, const dbTableDef &before, const dbTableDef &
 
 bool takeIn(dbTableDef &table, const TableFileContent &file)
 {
-    const TableReadResult saved = TableFileReader::parse(*table.savedText);
-    table.savedText = file.text;
+    const TableReadResult saved = TableFileReader::parse(*table.savedText());
+    table.setSavedText(file.text);
     if (saved.status != TableReadStatus::Ok || saved.content.header.toUpper() != file.header.toUpper())
         return false;
     const auto before = loaded(table, saved.content);
     const auto now = loaded(table, file);
-    if (table.bUniqueKey)
+    if (table.bUniqueKey())
         takeInUnique(table, *before, *now);
     else
         takeInKeyed(table, *before, *now);

@@ -6,7 +6,7 @@
 namespace qcws::TableMerge {
 
 // Takes into an open table what another program saved to its file since the
-// table last read or wrote it (dbTableDef::savedText), so that saving the table
+// table last read or wrote it (dbTableDef::savedText()), so that saving the table
 // then loses neither side's changes.
 //
 // What the other program changed is the difference between the saved text and

@@ -2,22 +2,19 @@
 
 #include "DayNumber.h"
 #include "StoredLine.h"
+#include "StoresLog.h"
 #include "TableFileReader.h"
 #include "TableFileWriter.h"
 #include "TableMerge.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QLoggingCategory>
 #include <cmath>
 
 namespace qcws {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcStores, "qcws.stores")
 
 // A save holds the lock for one read, merge and write of a small file; a lock
 // older than this was left by a program that hung or died.
@@ -29,14 +26,14 @@ constexpr int kLockWaitMs = 5000;
 void takeInOtherSaves(dbTableDef &table)
 {
     QByteArray bytes;
-    if (TableFileReader::readBytes(table.Filepath, &bytes) != TableReadStatus::Ok ||
-        bytes == *table.savedText)
+    if (TableFileReader::readBytes(table.Filepath(), &bytes) != TableReadStatus::Ok ||
+        bytes == *table.savedText())
         return;
     const TableReadResult file = TableFileReader::parse(bytes);
-    if (file.status != TableReadStatus::Ok || *file.content.text == *table.savedText)
+    if (file.status != TableReadStatus::Ok || *file.content.text == *table.savedText())
         return;
     if (!TableMerge::takeIn(table, file.content))
-        qCWarning(lcStores) << "another program saved" << table.Filepath
+        qCWarning(lcStores) << "another program saved" << table.Filepath()
                             << "with another header; its changes are replaced";
 }
 
@@ -57,7 +54,7 @@ clsDataServer::~clsDataServer()
 {
     for (auto &[handle, table] : m_tables) {
         if (!writeTable(*table, 9999))
-            qCWarning(lcStores) << "changes to" << table->Filepath << "are lost: the table cannot be saved";
+            qCWarning(lcStores) << "changes to" << table->Filepath() << "are lost: the table cannot be saved";
     }
 }
 
@@ -83,14 +80,14 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
         return {};
     const QString key = samePathKey(Filepath);
     for (const auto &[handle, table] : m_tables) {
-        if (table->Filepath != key)
+        if (table->Filepath() != key)
             continue;
-        if (table->bUniqueKey == bUniqueKey)
-            return table->hTable;
+        if (table->bUniqueKey() == bUniqueKey)
+            return table->hTable();
         if (m_message)
             m_message(kConflictingKeysMessage);
         else
-            qWarning().noquote() << kConflictingKeysMessage;
+            qCWarning(lcStores).noquote() << kConflictingKeysMessage;
         return {};
     }
 
@@ -98,12 +95,16 @@ QString clsDataServer::dbOpenTable(const QString &Filepath, bool bUniqueKey)
     if (path.isEmpty())
         return {};
     TableReadResult read = TableFileReader::readFile(path);
+    if (read.status == TableReadStatus::TooLarge)
+        qCWarning(lcStores) << "table not opened, the file is too large:" << path;
     if (read.status == TableReadStatus::CannotOpen || read.status == TableReadStatus::TooLarge)
         return {};
     // A handle is used up once the file is open, even when it holds no header.
     const QString handle = QStringLiteral("T_") + QString::number(++m_handleCounter);
-    if (read.status != TableReadStatus::Ok)
+    if (read.status != TableReadStatus::Ok) {
+        qCWarning(lcStores) << "table not opened, the file has no header line:" << path;
         return {};
+    }
 
     auto table = std::make_unique<dbTableDef>(path, handle, bUniqueKey);
     table->load(read.content);
@@ -120,7 +121,7 @@ dbKeyCollectionPtr clsDataServer::dbGet(const QString &hTable, const QString &th
     dbTableDef *table = findTable(hTable);
     if (!table)
         return nullptr;
-    if (!table->bUniqueKey)
+    if (!table->bUniqueKey())
         return table->keyRecords(theValue);
     const dbRecordPtr record = table->uniqueRecord(theValue);
     if (!record)
@@ -130,7 +131,7 @@ dbKeyCollectionPtr clsDataServer::dbGet(const QString &hTable, const QString &th
     if (bTouch) {
         record->setfield(QStringLiteral("LASTTOUCHED"),
                          DayNumber::toText(DayNumber::fromDateTime(QDateTime(now().date(), QTime(0, 0)))));
-        table->bDirty = true;
+        table->setBDirty(true);
     }
     return result;
 }
@@ -140,7 +141,7 @@ dbRecordPtr clsDataServer::newRecord(const QString &hTable) const
     const dbTableDef *table = findTable(hTable);
     if (!table)
         return nullptr;
-    return std::make_shared<dbRecord>(table->fields, QStringList(table->fields->size()));
+    return std::make_shared<dbRecord>(table->fields(), QStringList(table->fields()->size()));
 }
 
 void clsDataServer::dbAdd(const QString &hTable, const QString &newKey, const dbRecordPtr &theRecord,
@@ -153,11 +154,11 @@ void clsDataServer::dbAdd(const QString &hTable, const QString &newKey, const db
         theRecord->setStampDayNumber(m_clock ? DayNumber::fromDateTime(m_clock())
                                              : DayNumber::currentDayNumber());
     theRecord->setKey(newKey.trimmed());
-    if (table->bUniqueKey)
+    if (table->bUniqueKey())
         table->addUnique(theRecord);
     else
         table->addToKey(theRecord, RemoveDups, KeepTimestamp);
-    table->bDirty = true;
+    table->setBDirty(true);
 }
 
 void clsDataServer::dbRemove(const QString &hTable, const QString &theKey, const QString &theValue,
@@ -166,9 +167,9 @@ void clsDataServer::dbRemove(const QString &hTable, const QString &theKey, const
     dbTableDef *table = findTable(hTable);
     if (!table)
         return;
-    if (table->bUniqueKey) {
+    if (table->bUniqueKey()) {
         if (table->removeUnique(theKey))
-            table->bDirty = true;
+            table->setBDirty(true);
         return;
     }
     const QString field = theField.trimmed();
@@ -177,28 +178,29 @@ void clsDataServer::dbRemove(const QString &hTable, const QString &theKey, const
         table->removeMatching(theKey, field, value);
     else
         table->removeKey(theKey);
-    table->bDirty = true;
+    table->setBDirty(true);
 }
 
 bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
 {
-    if (!table.bDirty && daysCutoff >= 100)
+    if (!table.bDirty() && daysCutoff >= 100)
         return true;
     // The lock is held from reading what others saved to replacing the file,
     // by every program that saves it, so no save is built on a file that
     // another replaces meanwhile.
-    QLockFile lock(TableFileWriter::lockPath(table.Filepath));
+    QLockFile lock(TableFileWriter::lockPath(table.Filepath()));
     lock.setStaleLockTime(kStaleLockMs);
     if (!lock.tryLock(kLockWaitMs)) {
-        qCWarning(lcStores) << "table not saved, its lock is held:" << table.Filepath;
+        qCWarning(lcStores) << "table not saved, its lock is held:" << table.Filepath();
         return false;
     }
     takeInOtherSaves(table);
 
-    TableFileWriter writer(table.layout);
-    writer.reserve(table.textSize + table.textSize / 8);
+    TableFileWriter writer(table.layout());
+    const qsizetype lastSize = table.savedText()->size();
+    writer.reserve(lastSize + lastSize / 8);
     writer.writeLine(TableFileWriter::kVersionLine);
-    writer.writeLine(table.FieldsString);
+    writer.writeLine(table.FieldsString());
     if (daysCutoff > 0) {
         const qint64 today = now().date().toJulianDay();
         table.forEachStored([&](const dbRecord *record, QByteArrayView line) {
@@ -214,13 +216,12 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
             writer.writeTableRecord(record, line);
         });
     }
-    if (!writer.commit(table.Filepath)) {
-        qCWarning(lcStores) << "table not saved:" << table.Filepath;
+    if (!writer.commit(table.Filepath())) {
+        qCWarning(lcStores) << "table not saved:" << table.Filepath();
         return false;
     }
-    table.bDirty = false;
-    table.textSize = writer.size();
-    table.savedText = std::make_shared<const QByteArray>(writer.bytes());
+    table.setBDirty(false);
+    table.setSavedText(std::make_shared<const QByteArray>(writer.bytes()));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "clsFiledata.h"
 
 #include "DelimitedList.h"
+#include "StoresLog.h"
 #include "text/FileText.h"
 
 #include <QStringDecoder>
@@ -55,8 +56,10 @@ void clsFiledata::Openfile(const QString &filepath)
         return;
     Closefile();
     m_file.setFileName(filepath);
-    if (!m_file.open(QIODevice::ReadOnly))
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcStores) << "cannot read" << filepath << ":" << m_file.errorString();
         return;
+    }
     m_legacy = !isUtf8File(m_file);
     if (m_legacy && !m_file.seek(0)) {
         Closefile();

@@ -76,15 +76,14 @@ bool sameDataValues(const QStringList &a, const QStringList &b)
 } // namespace
 
 dbTableDef::dbTableDef(QString filepath, QString handle, bool uniqueKey)
-    : Filepath(std::move(filepath)), hTable(std::move(handle)), bUniqueKey(uniqueKey)
+    : m_filepath(std::move(filepath)), m_hTable(std::move(handle)), m_uniqueKey(uniqueKey)
 {
 }
 
 void dbTableDef::load(const TableFileContent &content)
 {
-    layout = content.layout;
-    textSize = content.text->size();
-    savedText = content.text;
+    m_layout = content.layout;
+    m_savedText = content.text;
     setHeader(content.header);
     setText(content.text);
     reserve(content.records.size());
@@ -93,32 +92,32 @@ void dbTableDef::load(const TableFileContent &content)
         appendLinesInFileOrder(content.records);
     } else {
         for (const TableFileContent::Line &line : content.records) {
-            const auto record = std::make_shared<dbRecord>(fields, content.text, line.from, line.size);
-            if (bUniqueKey)
+            const auto record = std::make_shared<dbRecord>(m_fields, content.text, line.from, line.size);
+            if (m_uniqueKey)
                 addUnique(record);
             else
                 addToKey(record, false, true);
         }
     }
-    bDirty = false;
+    m_dirty = false;
 }
 
 void dbTableDef::setHeader(const QString &headerLine)
 {
-    FieldsString = headerLine.toUpper();
+    m_fieldsString = headerLine.toUpper();
     auto map = std::make_shared<dbFieldMap>();
-    const QStringList names = splitDelimitedList(FieldsString);
+    const QStringList names = splitDelimitedList(m_fieldsString);
     for (qsizetype i = 0; i < names.size(); ++i) {
         // A name given twice keeps its first position.
         if (!map->contains(names.at(i)))
             map->insert(names.at(i), int(i + 1));
     }
-    fields = std::move(map);
+    m_fields = std::move(map);
 }
 
 dbRecordPtr dbTableDef::makeRecord(QByteArrayView line) const
 {
-    return std::make_shared<dbRecord>(fields, m_text, line.data() - m_text->constData(), line.size());
+    return std::make_shared<dbRecord>(m_fields, m_text, line.data() - m_text->constData(), line.size());
 }
 
 dbRecordPtr dbTableDef::makeRecord(qint32 index) const
@@ -263,7 +262,7 @@ void dbTableDef::addToKey(const dbRecordPtr &record, bool removeDups, bool bySta
 void dbTableDef::reserve(qsizetype records)
 {
     m_lines.reserve(size_t(records));
-    if (bUniqueKey) {
+    if (m_uniqueKey) {
         m_unique.reserve(records);
         m_uniqueIndex.reserve(records);
     } else {
@@ -274,7 +273,7 @@ void dbTableDef::reserve(qsizetype records)
 
 void dbTableDef::appendInFileOrder(const dbRecordPtr &record)
 {
-    if (!bUniqueKey) {
+    if (!m_uniqueKey) {
         collectionFor(record->getKey())->Records.append(record);
         return;
     }
@@ -306,7 +305,7 @@ void dbTableDef::appendLinesInFileOrder(const QList<TableFileContent::Line> &lin
         if (!StoredLine::isStoredForm(text))
             return;
         slot.emplace(keyOfLine(text));
-        if (bUniqueKey)
+        if (m_uniqueKey)
             m_uniqueIndex.prefetch(*slot);
         else
             m_keyIndex.prefetch(*slot);
@@ -329,7 +328,7 @@ void dbTableDef::appendLinesInFileOrder(const QList<TableFileContent::Line> &lin
 
 void dbTableDef::insertStoredLine(qint32 index, const FoldedKey &key)
 {
-    if (bUniqueKey) {
+    if (m_uniqueKey) {
         UniqueRef &ref = m_uniqueIndex[key];
         if (ref.record || ref.line >= 0)
             return;
@@ -420,7 +419,7 @@ void dbTableDef::removeMatching(const QString &key, const QString &field, const 
 
 qint64 dbTableDef::recordCount() const
 {
-    if (bUniqueKey)
+    if (m_uniqueKey)
         return m_unique.size();
     qint64 n = 0;
     for (const KeyGroup &group : m_groups) {

@@ -24,17 +24,22 @@ class dbTableDef
 public:
     dbTableDef(QString filepath, QString handle, bool uniqueKey);
 
-    QString Filepath;
-    QString hTable;
-    bool bUniqueKey = false;
-    bool bDirty = false;
-    QString FieldsString;
-    std::shared_ptr<const dbFieldMap> fields = std::make_shared<dbFieldMap>();
-    zek::TextLayout layout;
-    qsizetype textSize = 0; // bytes of the file as last read or written
-    // The file's text (as UTF-8) as this table last read or wrote it: what
-    // another program's save to the same file is measured against.
-    std::shared_ptr<const QByteArray> savedText = std::make_shared<const QByteArray>();
+    const QString &Filepath() const { return m_filepath; }
+    const QString &hTable() const { return m_hTable; }
+    bool bUniqueKey() const { return m_uniqueKey; }
+    // True once anything changed since the last save.
+    bool bDirty() const { return m_dirty; }
+    void setBDirty(bool dirty) { m_dirty = dirty; }
+    // The header line as read, upper-cased.
+    const QString &FieldsString() const { return m_fieldsString; }
+    const std::shared_ptr<const dbFieldMap> &fields() const { return m_fields; }
+    // How the file was written (encoding, line ends), so a save keeps it.
+    const zek::TextLayout &layout() const { return m_layout; }
+    // The file's text (as UTF-8) as this table last read or wrote it, or as
+    // another program saved it when that was taken in: what another program's
+    // save to the same file is measured against.
+    const std::shared_ptr<const QByteArray> &savedText() const { return m_savedText; }
+    void setSavedText(std::shared_ptr<const QByteArray> text) { m_savedText = std::move(text); }
 
     // Fills an empty table from a file as read: in file order when it has a
     // version line, else each line added as new (sorted, the last of a key wins).
@@ -80,7 +85,7 @@ public:
     template <typename F>
     void forEachStored(F &&f) const
     {
-        if (bUniqueKey) {
+        if (m_uniqueKey) {
             for (const UniqueSlot &slot : m_unique)
                 f(slot.record.get(), slot.record ? QByteArrayView() : line(slot.line));
             return;
@@ -150,6 +155,14 @@ private:
     dbKeyCollectionPtr collectionFor(const QString &key);
     void dropRemovedGroups();
 
+    QString m_filepath;
+    QString m_hTable;
+    bool m_uniqueKey = false;
+    bool m_dirty = false;
+    QString m_fieldsString;
+    std::shared_ptr<const dbFieldMap> m_fields = std::make_shared<dbFieldMap>();
+    zek::TextLayout m_layout;
+    std::shared_ptr<const QByteArray> m_savedText = std::make_shared<const QByteArray>();
     std::shared_ptr<const QByteArray> m_text = std::make_shared<const QByteArray>();
     std::vector<TextLine> m_lines;
     // Taking a stored line apart happens in lookups too, so these change under const.

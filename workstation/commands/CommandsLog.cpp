@@ -1,0 +1,3 @@
+#include "CommandsLog.h"
+
+Q_LOGGING_CATEGORY(lcCommands, "qcws.commands")

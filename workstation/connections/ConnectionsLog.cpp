@@ -1,0 +1,3 @@
+#include "ConnectionsLog.h"
+
+Q_LOGGING_CATEGORY(lcConnections, "qcws.connections")

@@ -1,0 +1,3 @@
+#include "HostLinkLog.h"
+
+Q_LOGGING_CATEGORY(lcHostLink, "qcws.hostlink")

@@ -1,0 +1,3 @@
+#include "ScreenLog.h"
+
+Q_LOGGING_CATEGORY(lcScreen, "qcws.screen")

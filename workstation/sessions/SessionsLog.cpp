@@ -1,0 +1,3 @@
+#include "SessionsLog.h"
+
+Q_LOGGING_CATEGORY(lcSessions, "qcws.sessions")

@@ -1,0 +1,7 @@
+#include "StoresLog.h"
+
+namespace qcws {
+
+Q_LOGGING_CATEGORY(lcStores, "qcws.stores")
+
+} // namespace qcws

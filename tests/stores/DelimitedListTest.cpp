@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using qcws::splitDelimitedList;
 
 namespace {
@@ -11,6 +13,20 @@ struct SplitCase
     const char *text;
     QStringList pieces;
 };
+
+// A stable, printable name for the test list (the default prints the bytes of the case).
+void PrintTo(const SplitCase &c, std::ostream *os)
+{
+    *os << '"';
+    for (const char *p = c.text; *p; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x20 && byte < 0x7f)
+            *os << *p;
+        else
+            *os << "\\x" << std::hex << int(byte) << std::dec;
+    }
+    *os << '"';
+}
 
 class DelimitedListTest : public ::testing::TestWithParam<SplitCase>
 {

@@ -7,6 +7,7 @@
 #include "PageBridge.h"
 #include "PageScript.h"
 #include "Preferences.h"
+#include "RendererWatchdog.h"
 #include "ScreenPage.h"
 #include "ScreenProfile.h"
 #include "ScreenSession.h"
@@ -23,8 +24,6 @@
 #include <QWebChannel>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
-#include <csignal>
-#include <sys/types.h>
 
 namespace {
 
@@ -85,14 +84,10 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, &BrowserForm::onTopLoadFinished);
     connect(m_page, &QWebEnginePage::titleChanged, this, &BrowserForm::onTitleChanged);
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (m_closing || m_reloadAfterEnd.isEmpty())
-            return;
-        const QUrl url = std::exchange(m_reloadAfterEnd, QUrl());
-        QTimer::singleShot(0, this, [this, url] {
-            m_loading = true;
-            m_page->load(url);
-        });
+    m_watchdog = new RendererWatchdog(*m_page, this);
+    connect(m_watchdog, &RendererWatchdog::reloadNeeded, this, [this](const QUrl &url) {
+        m_loading = true;
+        m_page->load(url);
     });
 }
 
@@ -100,6 +95,7 @@ BrowserForm::~BrowserForm()
 {
     // The page answers its pending scripts while it goes: nothing may reach us then.
     m_closing = true;
+    m_watchdog->stop();
     m_page->navigationGuard = nullptr;
     delete m_view;
 }
@@ -131,36 +127,8 @@ void BrowserForm::loadUrl(const QUrl &url)
 {
     ++m_topLoads;
     m_loading = true;
+    m_watchdog->watch(url);
     m_page->load(url);
-    // Not before the page process has shown one page: its start alone may be slow.
-    if (m_shownOnce)
-        watchRenderer(url);
-}
-
-void BrowserForm::watchRenderer(const QUrl &url)
-{
-    // A page whose script never returns keeps the next screen from showing:
-    // when a load has not finished in time and the page process does not
-    // answer either, the process is ended and the screen loaded in a new one.
-    const quint64 serial = ++m_pingSerial;
-    QTimer::singleShot(kRendererAnswerMs, this, [this, serial, url] {
-        if (m_closing || m_pingSerial != serial || !m_loading)
-            return;
-        m_page->runJavaScript(QStringLiteral("1"),
-                              [self = QPointer<BrowserForm>(this), serial](const QVariant &) {
-                                  if (self && !self->m_closing && self->m_pingSerial == serial)
-                                      self->m_pingAnswered = serial;
-                              });
-        QTimer::singleShot(kRendererAnswerMs, this, [this, serial, url] {
-            if (m_closing || m_pingSerial != serial || m_pingAnswered == serial || !m_loading)
-                return;
-            const qint64 pid = m_page->renderProcessPid();
-            if (pid <= 0)
-                return;
-            m_reloadAfterEnd = url;
-            ::kill(pid_t(pid), SIGKILL);
-        });
-    });
 }
 
 void BrowserForm::Navigate(const QString &theURL)
@@ -444,10 +412,9 @@ void BrowserForm::decidePageRequest(const QString &url, const QString &targetFra
     applyDecision(m_rules.decide(request), form);
 }
 
-void BrowserForm::onTopLoadFinished(bool ok)
+void BrowserForm::onTopLoadFinished(bool)
 {
     m_loading = false;
-    m_shownOnce = m_shownOnce || ok;
     if (operatorMode())
         m_page->history()->clear();
     if (bWaitingForWeb) {

@@ -18,6 +18,7 @@ class MainFrameLink;
 class PageBridge;
 class QWebChannel;
 class QWebEngineView;
+class RendererWatchdog;
 class ScreenPage;
 class ScreenSession;
 
@@ -94,7 +95,6 @@ private:
     void onStatusText(const QString &text);
     void onTitleChanged(const QString &title);
     void loadUrl(const QUrl &url);
-    void watchRenderer(const QUrl &url);
     // The session command, on the next turn of the event loop; a posted form
     // answers the command's form read while it runs.
     void raise(const QString &operation, const QString &appletId, const QString &data,
@@ -122,6 +122,7 @@ private:
     ScreenPage *m_page = nullptr;
     QWebChannel *m_channel = nullptr;
     PageBridge *m_bridge = nullptr;
+    RendererWatchdog *m_watchdog = nullptr;
 
     FrameTracker m_frames;
     QStringList m_frameNames; // frames of the shown document, known once it completed
@@ -141,11 +142,6 @@ private:
     QString lastDocPath;
     QString lastStatusText;
     std::optional<PostedForm> m_postedForm; // while a command raised with it runs
-    static constexpr int kRendererAnswerMs = 2000;
-    bool m_shownOnce = false;
-    quint64 m_pingSerial = 0;
-    quint64 m_pingAnswered = 0;
-    QUrl m_reloadAfterEnd;
     // Fills for a frame that is still loading: element, type, data, frame, file URL.
     QList<QStringList> m_pendingFills;
 };

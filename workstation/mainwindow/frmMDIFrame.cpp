@@ -4,7 +4,6 @@
 #include "BrowserForm.h"
 #include "Preferences.h"
 #include "Prompter.h"
-#include "ScreenProfile.h"
 #include "ScreenSession.h"
 #include "ServerClock.h"
 #include "WindowGeometry.h"
@@ -29,8 +28,6 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
@@ -69,7 +66,7 @@ const char *const kConnectedToolItems[] = {"&Point Tree",
 
 } // namespace
 
-frmMDIFrame::frmMDIFrame(AppState &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+frmMDIFrame::frmMDIFrame(AppState &app, QWidget *parent) : QMainWindow(parent), m_app(app), m_floating(app)
 {
     setObjectName(QStringLiteral("frmMDIFrame"));
     setWindowTitle(m_app.notConnectedCaption());
@@ -97,11 +94,7 @@ frmMDIFrame::frmMDIFrame(AppState &app, QWidget *parent) : QMainWindow(parent), 
     tmrGUI->start();
 }
 
-frmMDIFrame::~frmMDIFrame()
-{
-    for (const QPointer<QWidget> &w : std::as_const(m_floating))
-        delete w.data();
-}
+frmMDIFrame::~frmMDIFrame() = default;
 
 void frmMDIFrame::buildPanels()
 {
@@ -563,33 +556,12 @@ void frmMDIFrame::closeFixedCueCard()
 
 void frmMDIFrame::showFloatingPage(const QString &name, const QString &file, const QString &)
 {
-    QPointer<QWidget> &window = m_floating[name.toUpper()];
-    if (!window) {
-        ScreenProfile::allowFileDirectories(m_app);
-        auto *view = new QWebEngineView;
-        view->setPage(new QWebEnginePage(ScreenProfile::instance(), view));
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->setWindowFlag(Qt::Tool);
-        view->setWindowTitle(name);
-        view->resize(480, 360);
-        window = view;
-    }
-    if (!file.isEmpty())
-        static_cast<QWebEngineView *>(window.data())->load(QUrl::fromLocalFile(file));
-    window->show();
+    m_floating.show(name, file);
 }
 
 void frmMDIFrame::closeFloatingPage(const QString &name)
 {
-    if (name.compare(QLatin1String("*ALL"), Qt::CaseInsensitive) == 0) {
-        for (const QPointer<QWidget> &w : std::as_const(m_floating))
-            if (w)
-                w->close();
-        m_floating.clear();
-        return;
-    }
-    if (QPointer<QWidget> w = m_floating.take(name.toUpper()))
-        w->close();
+    m_floating.close(name);
 }
 
 void frmMDIFrame::printHtml(const QString &)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DividerDrag.h"
+#include "FloatingPages.h"
 #include "MainFrameLink.h"
 #include "Preferences.h"
 #include "ScreenWindow.h"
@@ -143,7 +144,7 @@ private:
     QLabel *cueLabel = nullptr;
     QMap<QString, QLabel *> m_panels;
     QTimer *tmrGUI = nullptr;
-    QMap<QString, QPointer<QWidget>> m_floating;
+    FloatingPages m_floating;
 
     bool bClientLocked = false;
     QString gStatusText;

@@ -55,7 +55,7 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     setObjectName(QStringLiteral("BrowserForm"));
     ScreenProfile::allowFileDirectories(app);
     m_view = new QWebEngineView(this);
-    m_page = new ScreenPage(ScreenProfile::instance(), m_view);
+    m_page = new ScreenPage(ScreenProfile::instance(), *this, m_view);
     m_view->setPage(m_page);
     if (operatorMode())
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -63,15 +63,11 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
 
-    m_bridge = new PageBridge(this);
-    m_bridge->setPageCheck([this] { return localPageShown(); });
+    m_bridge = new PageBridge(*this, this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("quorBridge"), m_bridge);
     m_page->setWebChannel(m_channel);
 
-    m_page->navigationGuard = [this](const QUrl &url, QWebEnginePage::NavigationType type, bool main) {
-        return guardNavigation(url, type, main);
-    };
     connect(m_bridge, &PageBridge::posted, this, &BrowserForm::onFormPosted);
     connect(m_bridge, &PageBridge::pseudoLink, this, &BrowserForm::onPseudoLink);
     connect(m_bridge, &PageBridge::frameLoaded, this, &BrowserForm::onFrameLoaded);
@@ -96,7 +92,6 @@ BrowserForm::~BrowserForm()
     // The page answers its pending scripts while it goes: nothing may reach us then.
     m_closing = true;
     m_watchdog->stop();
-    m_page->navigationGuard = nullptr;
     delete m_view;
 }
 
@@ -311,8 +306,11 @@ void BrowserForm::activated()
     m_session.Activate();
 }
 
-bool BrowserForm::guardNavigation(const QUrl &url, int type, bool isMainFrame)
+bool BrowserForm::acceptNavigation(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame)
 {
+    // While the window closes, no navigation is decided or raises anything.
+    if (m_closing)
+        return true;
     const bool expected = m_navigatePending && isMainFrame;
     if (isMainFrame)
         m_navigatePending = false;
@@ -498,7 +496,7 @@ void BrowserForm::documentComplete(const QJsonObject &info, bool topWindow)
     }
     if (m_frame)
         m_frame->set_client_idle(this);
-    emit documentCompleted(url);
+    Q_EMIT documentCompleted(url);
 }
 
 void BrowserForm::onStatusText(const QString &text)

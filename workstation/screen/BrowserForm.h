@@ -3,6 +3,7 @@
 #include "FormFields.h"
 #include "FrameTracker.h"
 #include "NavigationRules.h"
+#include "PageGuard.h"
 #include "ScreenWindow.h"
 
 #include <QJsonObject>
@@ -24,7 +25,7 @@ class ScreenSession;
 
 // A session's screen window: one web view showing the screens the host sends,
 // turning posts and pseudo-links into session commands.
-class BrowserForm : public QWidget, public ScreenWindow
+class BrowserForm : public QWidget, public ScreenWindow, private PageGuard
 {
     Q_OBJECT
 public:
@@ -68,7 +69,7 @@ public:
     const QString &title() const { return m_Title; }
     const QString &activeFrame() const { return theActiveFrame; }
 
-signals:
+Q_SIGNALS:
     // Every document and frame that finished, after its includes were collected.
     void documentCompleted(const QString &url);
 
@@ -80,7 +81,10 @@ private:
         std::optional<QList<FormElement>> elements; // nullopt: there was no form
     };
 
-    bool guardNavigation(const QUrl &url, int type, bool isMainFrame);
+    // PageGuard
+    bool acceptNavigation(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) override;
+    bool ownPageShown() const override { return localPageShown(); }
+
     void applyDecision(const NavigationDecision &decision, const std::optional<PostedForm> &form = {});
     void onFormPosted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
                       const QString &body, const QString &shownForm);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "PageGuard.h"
+
 #include <QObject>
 #include <QString>
-
-#include <functional>
 
 // The object the page script reports to through the web channel. Any page
 // shown can reach it, so every call is dropped unless the shown page is one of
@@ -12,12 +12,12 @@ class PageBridge : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    // guard tells whether the page now shown may use the bridge; it outlives the bridge.
+    explicit PageBridge(const PageGuard &guard, QObject *parent = nullptr) : QObject(parent), m_guard(guard)
+    {
+    }
 
-    // Whether the page now shown may use the bridge; without a check no call passes.
-    void setPageCheck(std::function<bool()> ownPageShown) { m_ownPageShown = std::move(ownPageShown); }
-
-public slots:
+public Q_SLOTS:
     // A form posted to a pseudo page: its resolved action URL, its target
     // attribute, the name of the window it is in, its URL-encoded body, and for
     // a toolbar post the first form of the target frame as it was then (JSON,
@@ -26,35 +26,35 @@ public slots:
                     const QString &body, const QString &shownForm)
     {
         if (ownPageShown())
-            emit posted(actionUrl, targetFrame, windowName, body, shownForm);
+            Q_EMIT posted(actionUrl, targetFrame, windowName, body, shownForm);
     }
     // A link whose address starts with a command prefix ("QUOR:", "MENU:", ...),
     // as the page writes it, with its target attribute and the window it is in.
     void linkFollowed(const QString &href, const QString &targetFrame, const QString &windowName)
     {
         if (ownPageShown())
-            emit pseudoLink(href, targetFrame, windowName);
+            Q_EMIT pseudoLink(href, targetFrame, windowName);
     }
     // A frame's document finished loading: JSON of name, url, title, mime, includes.
     void frameComplete(const QString &json)
     {
         if (ownPageShown())
-            emit frameLoaded(json);
+            Q_EMIT frameLoaded(json);
     }
     // A frame of the top document has loaded: its name, and its address, or ""
     // when the page is of another origin.
     void frameShown(const QString &frameName, const QString &url)
     {
         if (ownPageShown())
-            emit frameChanged(frameName, url);
+            Q_EMIT frameChanged(frameName, url);
     }
     void statusText(const QString &text)
     {
         if (ownPageShown())
-            emit statusTextChanged(text);
+            Q_EMIT statusTextChanged(text);
     }
 
-signals:
+Q_SIGNALS:
     void posted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
                 const QString &body, const QString &shownForm);
     void pseudoLink(const QString &href, const QString &targetFrame, const QString &windowName);
@@ -63,7 +63,7 @@ signals:
     void statusTextChanged(const QString &text);
 
 private:
-    bool ownPageShown() const { return m_ownPageShown && m_ownPageShown(); }
+    bool ownPageShown() const { return m_guard.ownPageShown(); }
 
-    std::function<bool()> m_ownPageShown;
+    const PageGuard &m_guard;
 };

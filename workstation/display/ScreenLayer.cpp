@@ -13,18 +13,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-ScreenLayer::ScreenLayer(AppState &app, frmMDIFrame &frame, QObject *parent)
-    : QObject(parent), m_app(app), m_frame(frame)
+ScreenLayer::ScreenLayer(AppState &app, QObject *parent)
+    : QObject(parent), m_app(app), m_frame(std::make_unique<frmMDIFrame>(app, *this))
 {
     installHooks();
 }
 
 ScreenLayer::~ScreenLayer()
 {
-    frmMDIFrame::Hooks &hooks = m_frame.hooks();
-    hooks.currentSession = nullptr;
-    hooks.sessionCount = nullptr;
-    hooks.closeSession = nullptr;
     if (m_app.manager) {
         CommandServices &services = CommandServices::of(m_app);
         services.obtainSubmitString = nullptr;
@@ -43,31 +39,22 @@ ScreenLayer::~ScreenLayer()
             delete window;
         }
     }
+    m_frame.reset();
 }
 
 void ScreenLayer::installHooks()
 {
-    frmMDIFrame::Hooks &hooks = m_frame.hooks();
-    hooks.currentSession = [this]() -> ScreenSession * { return currentScreen(); };
-    hooks.sessionCount = [this] { return int(m_app.Sessions.size()); };
-    hooks.closeSession = [this](ScreenSession *screen) {
-        Session *session = sessionOf(screen);
-        if (!session || !m_app.manager)
-            return 1;
-        return m_app.manager->CloseSession(session) ? 0 : 1;
-    };
-
     CommandServices &services = CommandServices::of(m_app);
     services.obtainSubmitString = [this](Session &session, const QString &frameName) {
         BrowserForm *form = formOf(session);
         return form ? form->ObtainSubmitString(frameName) : QString();
     };
-    services.mainWindowBusy = [this](Session &) { return m_frame.isbusy(); };
+    services.mainWindowBusy = [this](Session &) { return m_frame->isbusy(); };
     services.mobileDisplay = [](Session &session) { return session.screen.mobile; };
     services.chooseMenuPage = [this](Session &, const QList<MenuPage> &pages) {
-        return MenuPageDialog::ask(pages, &m_frame);
+        return MenuPageDialog::ask(pages, m_frame.get());
     };
-    services.printerSetup = [this](Session &) { m_printerSetup.showDialog(&m_frame); };
+    services.printerSetup = [this](Session &) { m_printerSetup.showDialog(m_frame.get()); };
 
     // Windows and applets the operator asked for that the program does not have yet:
     // the operator is told, nothing pretends.
@@ -81,7 +68,7 @@ void ScreenLayer::installHooks()
 
 void ScreenLayer::notAvailable(const QString &what)
 {
-    m_frame.setStatusPanel(QString(), what + QStringLiteral(" is not available in this workstation."));
+    m_frame->setStatusPanel(QString(), what + QStringLiteral(" is not available in this workstation."));
 }
 
 QString ScreenLayer::do_gui_command(Session &session, const QString &command, const QString &data)
@@ -90,7 +77,7 @@ QString ScreenLayer::do_gui_command(Session &session, const QString &command, co
     // the main window still takes a new caption through it.
     if (&session == m_app.PlaceholderSession) {
         if (command.compare(QLatin1String("CAPTION"), Qt::CaseInsensitive) == 0)
-            m_frame.setCaption(m_app.notConnectedCaption());
+            m_frame->setCaption(m_app.notConnectedCaption());
         return QString();
     }
     SessionScreen &screen = screenFor(session);
@@ -114,8 +101,7 @@ SessionScreen &ScreenLayer::screenFor(Session &session)
     auto found = m_screens.find(&session);
     if (found != m_screens.end())
         return *found->second;
-    auto screen = std::make_unique<SessionScreen>(session, &m_frame, m_app,
-                                                  [this](const SessionScreen &s) { return isCurrent(s); });
+    auto screen = std::make_unique<SessionScreen>(session, m_frame.get(), m_app, *this);
     SessionScreen &ref = *screen;
     m_screens.emplace(&session, std::move(screen));
     connect(&session, &QObject::destroyed, this, &ScreenLayer::sessionDestroyed);
@@ -143,9 +129,9 @@ void ScreenLayer::ensureForm(SessionScreen &screen)
 {
     if (screen.form() || m_app.Embedded)
         return;
-    auto *form = new BrowserForm(screen, &m_frame, m_app);
+    auto *form = new BrowserForm(screen, m_frame.get(), m_app);
     screen.setForm(form);
-    QMdiSubWindow *sub = m_frame.addChild(form);
+    QMdiSubWindow *sub = m_frame->addChild(form);
     sub->showMaximized();
 }
 
@@ -172,15 +158,9 @@ void ScreenLayer::sessionDestroyed(QObject *session)
     }
 }
 
-bool ScreenLayer::isCurrent(const SessionScreen &screen) const
-{
-    const SessionScreen *current = currentScreen();
-    return current == &screen;
-}
-
 SessionScreen *ScreenLayer::activeWindowScreen() const
 {
-    if (QMdiSubWindow *sub = m_frame.mdiArea()->currentSubWindow()) {
+    if (QMdiSubWindow *sub = m_frame->mdiArea()->currentSubWindow()) {
         for (const auto &[session, screen] : m_screens)
             if (screen->form() && screen->form() == sub->widget())
                 return screen.get();
@@ -211,10 +191,51 @@ BrowserForm *ScreenLayer::formOf(const Session &session) const
     return found == m_screens.end() ? nullptr : found->second->form();
 }
 
-Session *ScreenLayer::sessionOf(ScreenSession *screen) const
+Session *ScreenLayer::sessionOf(const ScreenSession &screen) const
 {
     for (const auto &[session, s] : m_screens)
-        if (s.get() == screen)
+        if (s.get() == &screen)
             return s->session();
     return nullptr;
 }
+
+ScreenSession *ScreenLayer::currentSession() const
+{
+    return currentScreen();
+}
+
+int ScreenLayer::sessionCount() const
+{
+    return int(m_app.Sessions.size());
+}
+
+int ScreenLayer::closeSession(ScreenSession &screen)
+{
+    Session *session = sessionOf(screen);
+    if (!session || !m_app.manager)
+        return 1;
+    return m_app.manager->CloseSession(session) ? 0 : 1;
+}
+
+void ScreenLayer::clearCurrentSession()
+{
+    // The current session is worked out each time (the active window's, else
+    // the manager's): there is no designation to clear.
+}
+
+// No exchange is timed in this program and it has no update control: the
+// frame shows no exchange as running, and an include that is not cached stays
+// as the page has it.
+bool ScreenLayer::exchangeInProgress() const
+{
+    return false;
+}
+
+void ScreenLayer::closeExchangeTiming() {}
+
+bool ScreenLayer::updateControlBusy() const
+{
+    return false;
+}
+
+void ScreenLayer::fetchInclude(const HTMLType &) {}

@@ -3,12 +3,12 @@
 #include "AppState.h"
 #include "BrowserForm.h"
 #include "CommandServices.h"
+#include "MainFrameHost.h"
 #include "Session.h"
 #include "objQCCOMM.h"
 
-SessionScreen::SessionScreen(Session &session, MainFrameLink *frame, AppState &app,
-                             std::function<bool(const SessionScreen &)> isCurrent)
-    : m_session(&session), m_app(app), m_isCurrent(std::move(isCurrent)), m_commands(*this, frame, app)
+SessionScreen::SessionScreen(Session &session, MainFrameLink *frame, AppState &app, const MainFrameHost &host)
+    : m_session(&session), m_app(app), m_host(host), m_commands(*this, frame, app)
 {
 }
 
@@ -39,7 +39,7 @@ bool SessionScreen::connected() const
 
 bool SessionScreen::isCurrentSession() const
 {
-    return m_session && m_isCurrent && m_isCurrent(*this);
+    return m_session && m_host.currentSession() == this;
 }
 
 ScreenSessionState &SessionScreen::screenState()

@@ -4,11 +4,11 @@
 #include "ScreenSession.h"
 
 #include <QPointer>
-#include <functional>
 #include <utility>
 
 struct AppState;
 class BrowserForm;
+class MainFrameHost;
 class MainFrameLink;
 class Session;
 
@@ -18,8 +18,8 @@ class Session;
 class SessionScreen : public ScreenSession
 {
 public:
-    SessionScreen(Session &session, MainFrameLink *frame, AppState &app,
-                  std::function<bool(const SessionScreen &)> isCurrent);
+    // host tells which session is the current one; it outlives this screen.
+    SessionScreen(Session &session, MainFrameLink *frame, AppState &app, const MainFrameHost &host);
 
     Session *session() const { return m_session; }
     void sessionGone() { m_session = nullptr; }
@@ -48,7 +48,7 @@ public:
 private:
     Session *m_session;
     AppState &m_app;
-    std::function<bool(const SessionScreen &)> m_isCurrent;
+    const MainFrameHost &m_host;
     DisplayCommands m_commands;
     QPointer<BrowserForm> m_form;
     QPointer<BrowserForm> m_retired;

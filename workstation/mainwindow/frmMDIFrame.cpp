@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BrowserForm.h"
+#include "MainFrameHost.h"
 #include "Preferences.h"
 #include "Prompter.h"
 #include "ScreenSession.h"
@@ -66,7 +67,8 @@ const char *const kConnectedToolItems[] = {"&Point Tree",
 
 } // namespace
 
-frmMDIFrame::frmMDIFrame(AppState &app, QWidget *parent) : QMainWindow(parent), m_app(app), m_floating(app)
+frmMDIFrame::frmMDIFrame(AppState &app, MainFrameHost &host, QWidget *parent)
+    : QMainWindow(parent), m_app(app), m_host(host), m_floating(app)
 {
     setObjectName(QStringLiteral("frmMDIFrame"));
     setWindowTitle(m_app.notConnectedCaption());
@@ -225,7 +227,7 @@ bool frmMDIFrame::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonRelease && watched == m_panels.value(QStringLiteral("MOBILE"))) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : nullptr;
+        ScreenSession *session = m_host.currentSession();
         if (mouse->button() == Qt::LeftButton && session && !statusPanel(QStringLiteral("MOBILE")).isEmpty())
             session->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("|MENU|MOBILE|UPLOAD"));
         return false;
@@ -307,12 +309,7 @@ void frmMDIFrame::closeEvent(QCloseEvent *event)
     }
     // The close box is the command layer's exit, which asks and closes the sessions.
     event->ignore();
-    if (m_hooks.closeRequested) {
-        m_hooks.closeRequested();
-    } else if (m_hooks.currentSession) {
-        if (ScreenSession *s = m_hooks.currentSession())
-            s->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("MENU|FILE|EXIT"));
-    }
+    Q_EMIT closeRequested();
 }
 
 bool frmMDIFrame::statusBarVisible() const
@@ -366,7 +363,7 @@ void frmMDIFrame::ShowStatus(const QString &theNewStatus)
 {
     if (!statusBarVisible())
         return;
-    ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : nullptr;
+    ScreenSession *session = m_host.currentSession();
     const bool hasId = session && !session->mySessionID().isEmpty();
     QString workflow, oper, point;
     if (hasId) {
@@ -399,7 +396,7 @@ void frmMDIFrame::set_busy(ScreenWindow *theBrowser)
     if (theBrowser) {
         if (auto *w = dynamic_cast<QWidget *>(theBrowser))
             w->setCursor(Qt::WaitCursor);
-        if (m_hooks.sessionCount && m_hooks.sessionCount() == 1)
+        if (m_host.sessionCount() == 1)
             theBrowser->setWindowEnabled(false);
     }
     m_logoAction->setVisible(true);
@@ -434,14 +431,14 @@ void frmMDIFrame::set_client_idle(ScreenWindow *theBrowser)
         theBrowser->screenSession().Execute(QStringLiteral("WRITELOG"), QString(),
                                             QStringLiteral("Client Idle"));
     }
-    if (m_hooks.exchangeInProgress && m_hooks.exchangeInProgress() && m_hooks.closeExchangeTiming)
-        m_hooks.closeExchangeTiming();
+    if (m_host.exchangeInProgress())
+        m_host.closeExchangeTiming();
 }
 
 bool frmMDIFrame::isbusy() const
 {
     ScreenWindow *screen = activeScreen();
-    ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : nullptr;
+    ScreenSession *session = m_host.currentSession();
     if (!screen || !session || screen->waitingForWeb())
         return false;
     return session->screenState().currentState != QLatin1String("READY");
@@ -589,9 +586,8 @@ void frmMDIFrame::onGuiTimer()
                                         QStringLiteral("Session Exit Warning"), Prompter::Icon::Question,
                                         Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
         }
-        if (close && m_hooks.closeSession && m_hooks.closeSession(&session) == 0 &&
-            m_hooks.clearCurrentSession)
-            m_hooks.clearCurrentSession();
+        if (close && m_host.closeSession(session) == 0)
+            m_host.clearCurrentSession();
         return;
     }
     if (!takeQueuedWork(screen) && statusBarVisible()) {
@@ -604,7 +600,7 @@ bool frmMDIFrame::takeQueuedWork(ScreenWindow *screen)
 {
     if (screen && !screen->frames().todoFrames.isEmpty()) {
         QString name = screen->frames().todoFrames.takeFirst();
-        ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : &screen->screenSession();
+        ScreenSession *session = m_host.currentSession();
         if (session)
             session->do_gui_command(QStringLiteral("NAVIGATEFRAME"), name);
         return true;
@@ -627,12 +623,11 @@ void frmMDIFrame::ResolveInclude(ScreenWindow &window, const HTMLType &include)
         window.PopulateHTMLElement(include.HtmlName, include.HTMLType, firstLine, include.FrameName, file);
         return;
     }
-    if (m_hooks.updateControlBusy && m_hooks.updateControlBusy()) {
+    if (m_host.updateControlBusy()) {
         window.todoIncludes().append(include);
         return;
     }
-    if (m_hooks.fetchInclude)
-        m_hooks.fetchInclude(include);
+    m_host.fetchInclude(include);
 }
 
 void frmMDIFrame::updateClock()
@@ -650,7 +645,7 @@ void frmMDIFrame::updateClock()
 
 void frmMDIFrame::advanceBusyAnimation()
 {
-    if (!m_hooks.exchangeInProgress || !m_hooks.exchangeInProgress())
+    if (!m_host.exchangeInProgress())
         return;
     constexpr int count = int(std::size(kBusyFrames));
     m_busyFrame = m_busyFrame % count + 1;

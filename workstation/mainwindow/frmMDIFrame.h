@@ -11,10 +11,10 @@
 #include <QMap>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 struct AppState;
+class MainFrameHost;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -31,28 +31,9 @@ class frmMDIFrame : public QMainWindow, public MainFrameLink
 {
     Q_OBJECT
 public:
-    // What the frame asks of the rest of the program.
-    struct Hooks
-    {
-        std::function<ScreenSession *()> currentSession;
-        std::function<int()> sessionCount;
-        // The session manager's CloseSession; 0 clears the current-session designation.
-        std::function<int(ScreenSession *)> closeSession;
-        std::function<void()> clearCurrentSession;
-        std::function<bool()> exchangeInProgress;
-        std::function<void()> closeExchangeTiming;
-        // Starts the update control's fetch of an include that is not cached.
-        std::function<void(const HTMLType &)> fetchInclude;
-        std::function<bool()> updateControlBusy;
-        // The operator closed the main window.
-        std::function<void()> closeRequested;
-    };
-
-    explicit frmMDIFrame(AppState &app, QWidget *parent = nullptr);
+    // host answers the frame's questions about sessions, exchanges and includes; it outlives the frame.
+    frmMDIFrame(AppState &app, MainFrameHost &host, QWidget *parent = nullptr);
     ~frmMDIFrame() override;
-
-    // Set each entry where the program provides it.
-    Hooks &hooks() { return m_hooks; }
 
     // Puts a screen window (or another tool window) into the child area.
     QMdiSubWindow *addChild(QWidget *window);
@@ -110,6 +91,10 @@ public:
     QToolBar *mainToolbar() const { return Toolbar1; }
     const QString &treeFile() const { return m_treeFile; }
 
+Q_SIGNALS:
+    // The operator closed the main window; the frame stays until the exit allows it to close.
+    void closeRequested();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -127,7 +112,7 @@ private:
     void tileHorizontally();
 
     AppState &m_app;
-    Hooks m_hooks;
+    MainFrameHost &m_host;
     QMdiArea *m_mdi = nullptr;
     QToolBar *Toolbar1 = nullptr;
     QToolBar *toolBut = nullptr;

@@ -2,15 +2,17 @@
 
 #include "Preferences.h"
 
-#include <functional>
+#include <QObject>
 #include <optional>
 
 // The windows start-up and exit deal with; the program gives the real ones,
 // tests give none.
-class StartupUi
+class StartupUi : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~StartupUi() = default;
+    using QObject::QObject;
+
     virtual void showSplash() = 0;
     virtual void closeSplash() = 0;
     virtual void loadMainWindow() = 0;
@@ -22,6 +24,8 @@ public:
     virtual void unloadAllButManager() = 0;
     // The sign-on dialog ("Login", or "Encrypted Login"): false when cancelled.
     virtual bool askSignOn(bool encrypted, QString *user, QString *password) = 0;
-    // Called when the operator closes the main window.
-    virtual void setCloseRequestHandler(std::function<void()> handler) = 0;
+
+Q_SIGNALS:
+    // The operator closed the main window.
+    void closeRequested();
 };

@@ -32,7 +32,7 @@ void Workstation::setUi(StartupUi *ui)
 {
     m_ui = ui;
     if (m_ui)
-        m_ui->setCloseRequestHandler([this] { requestExit(); });
+        connect(m_ui, &StartupUi::closeRequested, this, &Workstation::requestExit);
 }
 
 Workstation::~Workstation()

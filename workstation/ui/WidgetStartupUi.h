@@ -3,7 +3,6 @@
 #include "StartupUi.h"
 
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 #include "Rsplash.h"
@@ -15,6 +14,7 @@ class ScreenLayer;
 // The real windows of start-up and exit.
 class WidgetStartupUi : public StartupUi
 {
+    Q_OBJECT
 public:
     // The preferences are read through state once start-up has loaded them.
     explicit WidgetStartupUi(AppState &state);
@@ -28,20 +28,14 @@ public:
     void unloadAllButManager() override;
     bool askSignOn(bool encrypted, QString *user, QString *password) override;
 
-    void setCloseRequestHandler(std::function<void()> handler) override
-    {
-        m_onCloseRequested = std::move(handler);
-    }
-
     frmMDIFrame *mainWindow() const;
     // Nobody is there to answer dialogs: they count as cancelled.
     void setUnattended(bool on) { m_unattended = on; }
 
 private:
     AppState &m_state;
-    std::function<void()> m_onCloseRequested;
     bool m_unattended = false;
     QPointer<Rsplash> m_splash;
-    QPointer<QWidget> m_main;
+    // The screen layer and the main frame it makes; none before the main window loads or after the unload.
     std::unique_ptr<ScreenLayer> m_screens;
 };

@@ -51,7 +51,7 @@ protected:
         app.prefs = &prefs;
         app.prompter = &prompter;
         session.sessionDir = dir.path() + QStringLiteral("/S101/");
-        frame = std::make_unique<frmMDIFrame>(app, *this);
+        frame = std::make_unique<frmMDIFrame>(app, prefs, prompter, *this);
         screen = new ScreenWidget;
         screen->owner = &session;
         session.window = screen;

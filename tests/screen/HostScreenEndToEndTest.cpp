@@ -6,6 +6,7 @@
 #include "MainFrameHost.h"
 #include "OutputRecord.h"
 #include "Preferences.h"
+#include "RecordingPrompter.h"
 #include "ScreenFakes.h"
 #include "ScreenPage.h"
 #include "frmMDIFrame.h"
@@ -51,7 +52,7 @@ protected:
         app.WorkDir = workDir;
         app.ProgramDir = root.path() + QStringLiteral("/");
         app.prefs = &prefs;
-        frame = std::make_unique<frmMDIFrame>(app, *this);
+        frame = std::make_unique<frmMDIFrame>(app, prefs, prompter, *this);
         session = std::make_unique<FakeSession>(app, frame.get());
         session->sessionDir = root.path() + QStringLiteral("/S1/");
         form = new BrowserForm(*session, frame.get(), app);
@@ -125,6 +126,7 @@ protected:
     WorkstationHarness harness;
     AppState app;
     Preferences prefs{QDir::tempPath() + QStringLiteral("/")};
+    RecordingPrompter prompter;
     std::unique_ptr<frmMDIFrame> frame;
     std::unique_ptr<FakeSession> session;
     BrowserForm *form = nullptr;

@@ -13,8 +13,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-ScreenLayer::ScreenLayer(AppState &app, QObject *parent)
-    : QObject(parent), m_app(app), m_frame(std::make_unique<frmMDIFrame>(app, *this))
+ScreenLayer::ScreenLayer(AppState &app, const Preferences &prefs, Prompter &prompter, MgrMain &manager,
+                         objQCCOMM &comm, QObject *parent)
+    : QObject(parent), m_app(app), m_manager(manager), m_comm(comm),
+      m_frame(std::make_unique<frmMDIFrame>(app, prefs, prompter, *this))
 {
     installHooks();
 }
@@ -101,7 +103,7 @@ SessionScreen &ScreenLayer::screenFor(Session &session)
     auto found = m_screens.find(&session);
     if (found != m_screens.end())
         return *found->second;
-    auto screen = std::make_unique<SessionScreen>(session, m_frame.get(), m_app, *this);
+    auto screen = std::make_unique<SessionScreen>(session, m_frame.get(), m_app, m_comm, *this);
     SessionScreen &ref = *screen;
     m_screens.emplace(&session, std::move(screen));
     connect(&session, &QObject::destroyed, this, &ScreenLayer::sessionDestroyed);
@@ -178,7 +180,7 @@ SessionScreen *ScreenLayer::currentScreen() const
 {
     if (SessionScreen *screen = activeWindowScreen())
         return screen;
-    Session *active = m_app.manager ? m_app.manager->activeSession() : nullptr;
+    Session *active = m_manager.activeSession();
     if (!active || active == m_app.PlaceholderSession)
         return nullptr;
     const auto found = m_screens.find(active);
@@ -212,9 +214,9 @@ int ScreenLayer::sessionCount() const
 int ScreenLayer::closeSession(ScreenSession &screen)
 {
     Session *session = sessionOf(screen);
-    if (!session || !m_app.manager)
+    if (!session)
         return 1;
-    return m_app.manager->CloseSession(session) ? 0 : 1;
+    return m_manager.CloseSession(session) ? 0 : 1;
 }
 
 void ScreenLayer::clearCurrentSession()

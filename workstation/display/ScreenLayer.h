@@ -12,6 +12,10 @@
 struct AppState;
 class BrowserForm;
 class frmMDIFrame;
+class MgrMain;
+class objQCCOMM;
+class Preferences;
+class Prompter;
 class ScreenSession;
 class Session;
 class SessionScreen;
@@ -24,7 +28,9 @@ class ScreenLayer : public QObject, public DisplaySink, public MainFrameHost
 {
     Q_OBJECT
 public:
-    explicit ScreenLayer(AppState &app, QObject *parent = nullptr);
+    // Every part given outlives the layer.
+    ScreenLayer(AppState &app, const Preferences &prefs, Prompter &prompter, MgrMain &manager,
+                objQCCOMM &comm, QObject *parent = nullptr);
     // The screen windows go first, then the main frame.
     ~ScreenLayer() override;
 
@@ -61,6 +67,8 @@ private:
     void notAvailable(const QString &what);
 
     AppState &m_app;
+    MgrMain &m_manager;
+    objQCCOMM &m_comm;
     std::unique_ptr<frmMDIFrame> m_frame;
     std::map<const QObject *, std::unique_ptr<SessionScreen>> m_screens;
     PrinterSetup m_printerSetup;

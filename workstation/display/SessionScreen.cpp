@@ -7,8 +7,9 @@
 #include "Session.h"
 #include "objQCCOMM.h"
 
-SessionScreen::SessionScreen(Session &session, MainFrameLink *frame, AppState &app, const MainFrameHost &host)
-    : m_session(&session), m_app(app), m_host(host), m_commands(*this, frame, app)
+SessionScreen::SessionScreen(Session &session, MainFrameLink *frame, AppState &app, objQCCOMM &comm,
+                             const MainFrameHost &host)
+    : m_session(&session), m_app(app), m_comm(comm), m_host(host), m_commands(*this, frame, app)
 {
 }
 
@@ -59,9 +60,9 @@ QString SessionScreen::Execute(const QString &operation, const QString &appletId
 
 QString SessionScreen::GetServerValue(const QString &name)
 {
-    if (!m_session || !m_app.Comm || m_session->mySessionID.isEmpty())
+    if (!m_session || m_session->mySessionID.isEmpty())
         return QString();
-    return m_app.Comm->GetData(m_session->mySessionID, name);
+    return m_comm.GetData(m_session->mySessionID, name);
 }
 
 void SessionScreen::ProcessJavaAppletCommand(const QString &query)

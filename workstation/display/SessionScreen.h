@@ -10,6 +10,7 @@ struct AppState;
 class BrowserForm;
 class MainFrameHost;
 class MainFrameLink;
+class objQCCOMM;
 class Session;
 
 // A session as its screen window and display commands see it. The session
@@ -18,8 +19,10 @@ class Session;
 class SessionScreen : public ScreenSession
 {
 public:
-    // host tells which session is the current one; it outlives this screen.
-    SessionScreen(Session &session, MainFrameLink *frame, AppState &app, const MainFrameHost &host);
+    // comm answers the session's server values, host tells which session is
+    // the current one; both outlive this screen.
+    SessionScreen(Session &session, MainFrameLink *frame, AppState &app, objQCCOMM &comm,
+                  const MainFrameHost &host);
 
     Session *session() const { return m_session; }
     void sessionGone() { m_session = nullptr; }
@@ -48,6 +51,7 @@ public:
 private:
     Session *m_session;
     AppState &m_app;
+    objQCCOMM &m_comm;
     const MainFrameHost &m_host;
     DisplayCommands m_commands;
     QPointer<BrowserForm> m_form;

@@ -67,26 +67,23 @@ const char *const kConnectedToolItems[] = {"&Point Tree",
 
 } // namespace
 
-frmMDIFrame::frmMDIFrame(AppState &app, MainFrameHost &host, QWidget *parent)
-    : QMainWindow(parent), m_app(app), m_host(host), m_floating(app)
+frmMDIFrame::frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter &prompter,
+                         MainFrameHost &host, QWidget *parent)
+    : QMainWindow(parent), m_app(app), m_prefs(prefs), m_prompter(prompter), m_host(host), m_floating(app)
 {
     setObjectName(QStringLiteral("frmMDIFrame"));
     setWindowTitle(m_app.notConnectedCaption());
     buildPanels();
     buildStatusBar();
 
-    const Preferences *prefs = m_app.prefs;
-    const WindowLayout layout = prefs ? prefs->windowLayout() : WindowLayout{};
-    const bool saveSettings = prefs ? prefs->viewing().saveSettings : true;
-    WindowGeometry::apply(*this, layout, saveSettings);
-    setPanelWidthTwips(saveSettings ? layout.panelWidth : layout.width / 4);
-    if (prefs) {
-        const ViewingOptions &v = prefs->viewing();
-        for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
-            bar->setVisible(v.toolBarVisible);
-        statusBar()->setVisible(v.statusBarVisible);
-        panelLeft->setVisible(v.explorerPanelVisible);
-    }
+    const WindowLayout layout = m_prefs.windowLayout();
+    const ViewingOptions &v = m_prefs.viewing();
+    WindowGeometry::apply(*this, layout, v.saveSettings);
+    setPanelWidthTwips(v.saveSettings ? layout.panelWidth : layout.width / 4);
+    for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
+        bar->setVisible(v.toolBarVisible);
+    statusBar()->setVisible(v.statusBarVisible);
+    panelLeft->setVisible(v.explorerPanelVisible);
     AdjustMenuOnDisconnect();
 
     tmrGUI = new QTimer(this);
@@ -286,7 +283,7 @@ void frmMDIFrame::resizeEvent(QResizeEvent *event)
 
 void frmMDIFrame::adjustCoolBar(int widthTwips)
 {
-    const bool toolbarSwitch = !m_app.prefs || m_app.prefs->viewing().toolBarVisible;
+    const bool toolbarSwitch = m_prefs.viewing().toolBarVisible;
     if (widthTwips < 2000) {
         for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
             bar->hide();
@@ -314,7 +311,7 @@ void frmMDIFrame::closeEvent(QCloseEvent *event)
 
 bool frmMDIFrame::statusBarVisible() const
 {
-    return m_app.prefs ? m_app.prefs->viewing().statusBarVisible : !statusBar()->isHidden();
+    return m_prefs.viewing().statusBarVisible;
 }
 
 void frmMDIFrame::setStatusPanel(const QString &key, const QString &text)
@@ -580,11 +577,11 @@ void frmMDIFrame::onGuiTimer()
     if (screen && screen->takeCloseClicked()) {
         ScreenSession &session = screen->screenSession();
         bool close = true;
-        if (m_app.prefs && m_app.prefs->viewing().showExitWarning && m_app.prompter) {
-            close = m_app.prompter->ask(QStringLiteral("Are you sure you want to close ") +
-                                            session.SessionName() + QStringLiteral("?"),
-                                        QStringLiteral("Session Exit Warning"), Prompter::Icon::Question,
-                                        Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+        if (m_prefs.viewing().showExitWarning) {
+            close = m_prompter.ask(QStringLiteral("Are you sure you want to close ") + session.SessionName() +
+                                       QStringLiteral("?"),
+                                   QStringLiteral("Session Exit Warning"), Prompter::Icon::Question,
+                                   Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
         }
         if (close && m_host.closeSession(session) == 0)
             m_host.clearCurrentSession();

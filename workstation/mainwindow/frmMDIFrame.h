@@ -15,6 +15,7 @@
 
 struct AppState;
 class MainFrameHost;
+class Prompter;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -31,8 +32,11 @@ class frmMDIFrame : public QMainWindow, public MainFrameLink
 {
     Q_OBJECT
 public:
-    // host answers the frame's questions about sessions, exchanges and includes; it outlives the frame.
-    frmMDIFrame(AppState &app, MainFrameHost &host, QWidget *parent = nullptr);
+    // prefs give the layout and viewing options, prompter asks before a session
+    // closes, host answers the frame's questions about sessions, exchanges and
+    // includes; all of them outlive the frame.
+    frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter &prompter, MainFrameHost &host,
+                QWidget *parent = nullptr);
     ~frmMDIFrame() override;
 
     // Puts a screen window (or another tool window) into the child area.
@@ -111,7 +115,9 @@ private:
     bool takeQueuedWork(ScreenWindow *screen);
     void tileHorizontally();
 
-    AppState &m_app;
+    const AppState &m_app;
+    const Preferences &m_prefs;
+    Prompter &m_prompter;
     MainFrameHost &m_host;
     QMdiArea *m_mdi = nullptr;
     QToolBar *Toolbar1 = nullptr;

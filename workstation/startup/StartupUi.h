@@ -5,6 +5,10 @@
 #include <QObject>
 #include <optional>
 
+class MgrMain;
+class objQCCOMM;
+class Prompter;
+
 // The windows start-up and exit deal with; the program gives the real ones,
 // tests give none.
 class StartupUi : public QObject
@@ -15,7 +19,9 @@ public:
 
     virtual void showSplash() = 0;
     virtual void closeSplash() = 0;
-    virtual void loadMainWindow() = 0;
+    // The main window over the parts of the program it shows; they outlive it.
+    virtual void loadMainWindow(Preferences &prefs, Prompter &prompter, MgrMain &manager,
+                                objQCCOMM &comm) = 0;
     // Shows the main window, gives it the focus and hides its logo.
     virtual void showMainWindow() = 0;
     // The main window's layout now, in twips, or none when it is not loaded.

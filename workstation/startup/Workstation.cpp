@@ -168,7 +168,7 @@ bool Workstation::start()
 
     // 14
     if (!m_state.Embedded && m_ui)
-        m_ui->loadMainWindow();
+        m_ui->loadMainWindow(*m_prefs, m_prompter, *m_manager, m_comm);
     if (m_ui)
         m_ui->closeSplash();
     if (!m_state.Embedded && m_ui)

@@ -48,10 +48,11 @@ void WidgetStartupUi::closeSplash()
         m_splash->close();
 }
 
-void WidgetStartupUi::loadMainWindow()
+void WidgetStartupUi::loadMainWindow(Preferences &prefs, Prompter &prompter, MgrMain &manager,
+                                     objQCCOMM &comm)
 {
-    m_state.prefs->LoadWindowSettings();
-    m_screens = std::make_unique<ScreenLayer>(m_state);
+    prefs.LoadWindowSettings();
+    m_screens = std::make_unique<ScreenLayer>(m_state, prefs, prompter, manager, comm);
     connect(&m_screens->frame(), &frmMDIFrame::closeRequested, this, &StartupUi::closeRequested);
     m_state.display = m_screens.get();
 }

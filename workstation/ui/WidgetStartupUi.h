@@ -16,13 +16,12 @@ class WidgetStartupUi : public StartupUi
 {
     Q_OBJECT
 public:
-    // The preferences are read through state once start-up has loaded them.
     explicit WidgetStartupUi(AppState &state);
     ~WidgetStartupUi() override;
 
     void showSplash() override;
     void closeSplash() override;
-    void loadMainWindow() override;
+    void loadMainWindow(Preferences &prefs, Prompter &prompter, MgrMain &manager, objQCCOMM &comm) override;
     void showMainWindow() override;
     std::optional<WindowLayout> currentLayout() const override;
     void unloadAllButManager() override;

@@ -33,6 +33,10 @@
 namespace {
 
 constexpr int kTwips = WindowGeometry::kTwipsPerPixel;
+// The GUI timer's period.
+constexpr int kGuiTimerMs = 300;
+// Narrower than this in normal state, the cool bar hides.
+constexpr int kCoolBarMinTwips = 2000;
 
 struct PanelSpec
 {
@@ -88,7 +92,7 @@ frmMDIFrame::frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter
 
     tmrGUI = new QTimer(this);
     tmrGUI->setObjectName(QStringLiteral("tmrGUI"));
-    tmrGUI->setInterval(300);
+    tmrGUI->setInterval(kGuiTimerMs);
     connect(tmrGUI, &QTimer::timeout, this, &frmMDIFrame::onGuiTimer);
     tmrGUI->start();
 }
@@ -284,7 +288,7 @@ void frmMDIFrame::resizeEvent(QResizeEvent *event)
 void frmMDIFrame::adjustCoolBar(int widthTwips)
 {
     const bool toolbarSwitch = m_prefs.viewing().toolBarVisible;
-    if (widthTwips < 2000) {
+    if (widthTwips < kCoolBarMinTwips) {
         for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
             bar->hide();
     } else if (toolbarSwitch && Toolbar1->isHidden()) {

@@ -31,7 +31,8 @@ constexpr auto kPassword = "Desk-Secret-7";
 class HostScreenEndToEndTest : public ::testing::Test, public MainFrameHost
 {
 protected:
-    // MainFrameHost: one session, whose includes that are not cached are fetched at once.
+    // MainFrameHost: the test's session is the current one, no count keeps its busy window
+    // enabled, nothing closes, and includes that are not cached are recorded as fetched.
     ScreenSession *currentSession() const override { return session.get(); }
     int sessionCount() const override { return 0; }
     int closeSession(ScreenSession &) override { return 1; }

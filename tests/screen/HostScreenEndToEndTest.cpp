@@ -56,7 +56,7 @@ protected:
         frame = std::make_unique<frmMDIFrame>(app, prefs, prompter, *this);
         session = std::make_unique<FakeSession>(app, frame.get());
         session->sessionDir = root.path() + QStringLiteral("/S1/");
-        form = new BrowserForm(*session, frame.get(), app);
+        form = new BrowserForm(*session, frame.get(), app, prefs);
         session->window = form;
         frame->addChild(form)->showMaximized();
         frame->resize(1000, 700);

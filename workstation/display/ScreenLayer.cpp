@@ -15,7 +15,7 @@
 
 ScreenLayer::ScreenLayer(AppState &app, const Preferences &prefs, Prompter &prompter, MgrMain &manager,
                          objQCCOMM &comm, QObject *parent)
-    : QObject(parent), m_app(app), m_manager(manager), m_comm(comm),
+    : QObject(parent), m_app(app), m_prefs(prefs), m_manager(manager), m_comm(comm),
       m_frame(std::make_unique<frmMDIFrame>(app, prefs, prompter, *this))
 {
     installHooks();
@@ -131,7 +131,7 @@ void ScreenLayer::ensureForm(SessionScreen &screen)
 {
     if (screen.form() || m_app.Embedded)
         return;
-    auto *form = new BrowserForm(screen, m_frame.get(), m_app);
+    auto *form = new BrowserForm(screen, m_frame.get(), m_app, m_prefs);
     screen.setForm(form);
     QMdiSubWindow *sub = m_frame->addChild(form);
     sub->showMaximized();

@@ -67,6 +67,7 @@ private:
     void notAvailable(const QString &what);
 
     AppState &m_app;
+    const Preferences &m_prefs;
     MgrMain &m_manager;
     objQCCOMM &m_comm;
     std::unique_ptr<frmMDIFrame> m_frame;

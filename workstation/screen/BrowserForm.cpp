@@ -48,8 +48,9 @@ QString call(const char *function, std::initializer_list<QString> args)
 
 } // namespace
 
-BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState &app, QWidget *parent)
-    : QWidget(parent), m_session(session), m_frame(frame), m_app(app),
+BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState &app,
+                         const Preferences &prefs, QWidget *parent)
+    : QWidget(parent), m_session(session), m_frame(frame), m_app(app), m_prefs(prefs),
       m_rules(app.WorkDir, [](const QString &path) { return qc::DirectoryExists(path); })
 {
     setObjectName(QStringLiteral("BrowserForm"));
@@ -277,7 +278,7 @@ void BrowserForm::Home()
 {
     if (!m_frame)
         return;
-    if (m_app.prefs && m_app.prefs->viewing().corvaToForefront) {
+    if (m_prefs.viewing().corvaToForefront) {
         if (!m_frame->isForeground())
             m_frame->bringToFront();
     } else if (!m_frame->isForeground()) {

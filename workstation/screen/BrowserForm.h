@@ -17,6 +17,7 @@
 struct AppState;
 class MainFrameLink;
 class PageBridge;
+class Preferences;
 class QWebChannel;
 class QWebEngineView;
 class RendererWatchdog;
@@ -29,7 +30,9 @@ class BrowserForm : public QWidget, public ScreenWindow, private PageGuard
 {
     Q_OBJECT
 public:
-    BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState &app, QWidget *parent = nullptr);
+    // prefs outlive the window.
+    BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState &app, const Preferences &prefs,
+                QWidget *parent = nullptr);
     ~BrowserForm() override;
 
     // ScreenWindow
@@ -121,6 +124,7 @@ private:
     ScreenSession &m_session;
     MainFrameLink *m_frame;
     AppState &m_app;
+    const Preferences &m_prefs;
     NavigationRules m_rules;
     QWebEngineView *m_view = nullptr;
     ScreenPage *m_page = nullptr;

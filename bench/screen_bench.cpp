@@ -146,7 +146,7 @@ int main(int argc, char **argv)
     app.prefs = &prefs;
     QuietFrame frame;
     BenchSession session(app, &frame);
-    BrowserForm form(session, &frame, app);
+    BrowserForm form(session, &frame, app, prefs);
     form.resize(1000, 700);
     form.show();
     session.window = &form;

@@ -3,6 +3,7 @@
 #include "../screen/ScreenFakes.h"
 #include "DisplayCommands.h"
 #include "FormFields.h"
+#include "MainFrameHost.h"
 #include "Preferences.h"
 #include "RecordingPrompter.h"
 
@@ -27,31 +28,35 @@ class ScreenWidget : public QWidget, public FakeWindow
 {
 };
 
-class frmMDIFrameTest : public ::testing::Test
+class frmMDIFrameTest : public ::testing::Test, public MainFrameHost
 {
 protected:
+    // MainFrameHost: one session, which closes when asked.
+    ScreenSession *currentSession() const override { return current; }
+    int sessionCount() const override { return 1; }
+    int closeSession(ScreenSession &) override
+    {
+        ++closes;
+        return 0;
+    }
+    void clearCurrentSession() override { ++cleared; }
+    bool exchangeInProgress() const override { return false; }
+    void closeExchangeTiming() override {}
+    bool updateControlBusy() const override { return updateBusy; }
+    void fetchInclude(const HTMLType &i) override { fetched << i.HtmlName; }
+
     frmMDIFrameTest() : prefs(dir.path() + QStringLiteral("/")), session(app, nullptr)
     {
         app.WorkDir = dir.path() + QStringLiteral("/");
         app.prefs = &prefs;
         app.prompter = &prompter;
         session.sessionDir = dir.path() + QStringLiteral("/S101/");
-        frame = std::make_unique<frmMDIFrame>(app);
+        frame = std::make_unique<frmMDIFrame>(app, prefs, prompter, *this);
         screen = new ScreenWidget;
         screen->owner = &session;
         session.window = screen;
         frame->addChild(screen)->show();
-        frmMDIFrame::Hooks &hooks = frame->hooks();
-        hooks.currentSession = [this] { return &session; };
-        hooks.sessionCount = [] { return 1; };
-        hooks.closeSession = [this](ScreenSession *) {
-            ++closes;
-            return 0;
-        };
-        hooks.clearCurrentSession = [this] { ++cleared; };
-        hooks.fetchInclude = [this](const HTMLType &i) { fetched << i.HtmlName; };
-        hooks.updateControlBusy = [this] { return updateBusy; };
-        hooks.closeRequested = [this] { ++exitRequests; };
+        QObject::connect(frame.get(), &frmMDIFrame::closeRequested, [this] { ++exitRequests; });
     }
 
     QTemporaryDir dir;
@@ -59,6 +64,7 @@ protected:
     Preferences prefs;
     RecordingPrompter prompter;
     FakeSession session;
+    ScreenSession *current = &session;
     std::unique_ptr<frmMDIFrame> frame;
     ScreenWidget *screen = nullptr;
     int closes = 0;

@@ -34,7 +34,7 @@ protected:
         app.ProgramDir = dir.path() + QStringLiteral("/");
         app.prefs = &prefs;
         session.sessionDir = dir.path() + QStringLiteral("/S101/");
-        form = std::make_unique<BrowserForm>(session, &frame, app);
+        form = std::make_unique<BrowserForm>(session, &frame, app, prefs);
         form->resize(800, 600);
         session.window = form.get();
         QObject::connect(form.get(), &BrowserForm::documentCompleted,

@@ -3,8 +3,10 @@
 // records is played here, and the submit the screen window raises is sent back
 // to the host as the command layer would.
 #include "BrowserForm.h"
+#include "MainFrameHost.h"
 #include "OutputRecord.h"
 #include "Preferences.h"
+#include "RecordingPrompter.h"
 #include "ScreenFakes.h"
 #include "ScreenPage.h"
 #include "frmMDIFrame.h"
@@ -26,9 +28,20 @@ namespace {
 const QString sep(QChar(0x81));
 constexpr auto kPassword = "Desk-Secret-7";
 
-class HostScreenEndToEndTest : public ::testing::Test
+class HostScreenEndToEndTest : public ::testing::Test, public MainFrameHost
 {
 protected:
+    // MainFrameHost: the test's session is the current one, no count keeps its busy window
+    // enabled, nothing closes, and includes that are not cached are recorded as fetched.
+    ScreenSession *currentSession() const override { return session.get(); }
+    int sessionCount() const override { return 0; }
+    int closeSession(ScreenSession &) override { return 1; }
+    void clearCurrentSession() override {}
+    bool exchangeInProgress() const override { return false; }
+    void closeExchangeTiming() override {}
+    bool updateControlBusy() const override { return false; }
+    void fetchInclude(const HTMLType &include) override { fetched << include.HtmlName; }
+
     void SetUp() override
     {
         QString error;
@@ -40,15 +53,12 @@ protected:
         app.WorkDir = workDir;
         app.ProgramDir = root.path() + QStringLiteral("/");
         app.prefs = &prefs;
-        frame = std::make_unique<frmMDIFrame>(app);
+        frame = std::make_unique<frmMDIFrame>(app, prefs, prompter, *this);
         session = std::make_unique<FakeSession>(app, frame.get());
         session->sessionDir = root.path() + QStringLiteral("/S1/");
-        form = new BrowserForm(*session, frame.get(), app);
+        form = new BrowserForm(*session, frame.get(), app, prefs);
         session->window = form;
         frame->addChild(form)->showMaximized();
-        frmMDIFrame::Hooks &hooks = frame->hooks();
-        hooks.currentSession = [this] { return session.get(); };
-        hooks.fetchInclude = [this](const HTMLType &include) { fetched << include.HtmlName; };
         frame->resize(1000, 700);
         frame->show();
         QObject::connect(form, &BrowserForm::documentCompleted,
@@ -117,6 +127,7 @@ protected:
     WorkstationHarness harness;
     AppState app;
     Preferences prefs{QDir::tempPath() + QStringLiteral("/")};
+    RecordingPrompter prompter;
     std::unique_ptr<frmMDIFrame> frame;
     std::unique_ptr<FakeSession> session;
     BrowserForm *form = nullptr;

@@ -13,18 +13,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-ScreenLayer::ScreenLayer(AppState &app, CommandServices &commands, frmMDIFrame &frame, QObject *parent)
-    : QObject(parent), m_app(app), m_commands(commands), m_frame(frame)
+ScreenLayer::ScreenLayer(AppState &app, CommandServices &commands, const Preferences &prefs,
+                         Prompter &prompter, MgrMain &manager, objQCCOMM &comm, QObject *parent)
+    : QObject(parent), m_app(app), m_commands(commands), m_prefs(prefs), m_manager(manager), m_comm(comm),
+      m_frame(std::make_unique<frmMDIFrame>(app, prefs, prompter, *this))
 {
     installHooks();
 }
 
 ScreenLayer::~ScreenLayer()
 {
-    frmMDIFrame::Hooks &hooks = m_frame.hooks();
-    hooks.currentSession = nullptr;
-    hooks.sessionCount = nullptr;
-    hooks.closeSession = nullptr;
     m_commands.setScreenForms(nullptr);
     m_commands.setMenuPageChooser(nullptr);
     m_commands.setPrinterSetupWindow(nullptr);
@@ -38,20 +36,11 @@ ScreenLayer::~ScreenLayer()
             delete window;
         }
     }
+    m_frame.reset();
 }
 
 void ScreenLayer::installHooks()
 {
-    frmMDIFrame::Hooks &hooks = m_frame.hooks();
-    hooks.currentSession = [this]() -> ScreenSession * { return currentScreen(); };
-    hooks.sessionCount = [this] { return int(m_app.Sessions.size()); };
-    hooks.closeSession = [this](ScreenSession *screen) {
-        Session *session = sessionOf(screen);
-        if (!session || !m_app.manager)
-            return 1;
-        return m_app.manager->CloseSession(session) ? 0 : 1;
-    };
-
     m_commands.setScreenForms(this);
     m_commands.setMenuPageChooser(this);
     m_commands.setPrinterSetupWindow(this);
@@ -74,7 +63,7 @@ QString ScreenLayer::submitString(Session &session, const QString &frameName)
 
 bool ScreenLayer::isBusy(Session &)
 {
-    return m_frame.isbusy();
+    return m_frame->isbusy();
 }
 
 bool ScreenLayer::isMobileDisplay(Session &session)
@@ -84,17 +73,17 @@ bool ScreenLayer::isMobileDisplay(Session &session)
 
 MenuPageChoice ScreenLayer::chooseMenuPage(Session &, const QList<MenuPage> &pages)
 {
-    return MenuPageDialog::ask(pages, &m_frame);
+    return MenuPageDialog::ask(pages, m_frame.get());
 }
 
 void ScreenLayer::showPrinterSetup(Session &)
 {
-    m_printerSetup.showDialog(&m_frame);
+    m_printerSetup.showDialog(m_frame.get());
 }
 
 void ScreenLayer::notAvailable(const QString &what)
 {
-    m_frame.setStatusPanel(QString(), what + QStringLiteral(" is not available in this workstation."));
+    m_frame->setStatusPanel(QString(), what + QStringLiteral(" is not available in this workstation."));
 }
 
 QString ScreenLayer::do_gui_command(Session &session, const QString &command, const QString &data)
@@ -103,7 +92,7 @@ QString ScreenLayer::do_gui_command(Session &session, const QString &command, co
     // the main window still takes a new caption through it.
     if (&session == m_app.PlaceholderSession) {
         if (command.compare(QLatin1String("CAPTION"), Qt::CaseInsensitive) == 0)
-            m_frame.setCaption(m_app.notConnectedCaption());
+            m_frame->setCaption(m_app.notConnectedCaption());
         return QString();
     }
     SessionScreen &screen = screenFor(session);
@@ -127,8 +116,7 @@ SessionScreen &ScreenLayer::screenFor(Session &session)
     auto found = m_screens.find(&session);
     if (found != m_screens.end())
         return *found->second;
-    auto screen = std::make_unique<SessionScreen>(session, &m_frame, m_app, m_commands,
-                                                  [this](const SessionScreen &s) { return isCurrent(s); });
+    auto screen = std::make_unique<SessionScreen>(session, m_frame.get(), m_app, m_commands, m_comm, *this);
     SessionScreen &ref = *screen;
     m_screens.emplace(&session, std::move(screen));
     connect(&session, &QObject::destroyed, this, &ScreenLayer::sessionDestroyed);
@@ -156,9 +144,9 @@ void ScreenLayer::ensureForm(SessionScreen &screen)
 {
     if (screen.form() || m_app.Embedded)
         return;
-    auto *form = new BrowserForm(screen, &m_frame, m_app);
+    auto *form = new BrowserForm(screen, m_frame.get(), m_app, m_prefs);
     screen.setForm(form);
-    QMdiSubWindow *sub = m_frame.addChild(form);
+    QMdiSubWindow *sub = m_frame->addChild(form);
     sub->showMaximized();
 }
 
@@ -185,15 +173,9 @@ void ScreenLayer::sessionDestroyed(QObject *session)
     }
 }
 
-bool ScreenLayer::isCurrent(const SessionScreen &screen) const
-{
-    const SessionScreen *current = currentScreen();
-    return current == &screen;
-}
-
 SessionScreen *ScreenLayer::activeWindowScreen() const
 {
-    if (QMdiSubWindow *sub = m_frame.mdiArea()->currentSubWindow()) {
+    if (QMdiSubWindow *sub = m_frame->mdiArea()->currentSubWindow()) {
         for (const auto &[session, screen] : m_screens)
             if (screen->form() && screen->form() == sub->widget())
                 return screen.get();
@@ -211,7 +193,7 @@ SessionScreen *ScreenLayer::currentScreen() const
 {
     if (SessionScreen *screen = activeWindowScreen())
         return screen;
-    Session *active = m_app.manager ? m_app.manager->activeSession() : nullptr;
+    Session *active = m_manager.activeSession();
     if (!active || active == m_app.PlaceholderSession)
         return nullptr;
     const auto found = m_screens.find(active);
@@ -224,10 +206,51 @@ BrowserForm *ScreenLayer::formOf(const Session &session) const
     return found == m_screens.end() ? nullptr : found->second->form();
 }
 
-Session *ScreenLayer::sessionOf(ScreenSession *screen) const
+Session *ScreenLayer::sessionOf(const ScreenSession &screen) const
 {
     for (const auto &[session, s] : m_screens)
-        if (s.get() == screen)
+        if (s.get() == &screen)
             return s->session();
     return nullptr;
 }
+
+ScreenSession *ScreenLayer::currentSession() const
+{
+    return currentScreen();
+}
+
+int ScreenLayer::sessionCount() const
+{
+    return int(m_app.Sessions.size());
+}
+
+int ScreenLayer::closeSession(ScreenSession &screen)
+{
+    Session *session = sessionOf(screen);
+    if (!session)
+        return 1;
+    return m_manager.CloseSession(session) ? 0 : 1;
+}
+
+void ScreenLayer::clearCurrentSession()
+{
+    // The current session is worked out each time (the active window's, else
+    // the manager's): there is no designation to clear.
+}
+
+// No exchange is timed in this program and it has no update control: the
+// frame shows no exchange as running, and an include that is not cached stays
+// as the page has it.
+bool ScreenLayer::exchangeInProgress() const
+{
+    return false;
+}
+
+void ScreenLayer::closeExchangeTiming() {}
+
+bool ScreenLayer::updateControlBusy() const
+{
+    return false;
+}
+
+void ScreenLayer::fetchInclude(const HTMLType &) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplaySink.h"
+#include "MainFrameHost.h"
 #include "PrinterSetup.h"
 #include "core/MenuPageChooser.h"
 #include "core/PrinterSetupWindow.h"
@@ -15,23 +16,34 @@ struct AppState;
 class BrowserForm;
 class CommandServices;
 class frmMDIFrame;
+class MgrMain;
+class objQCCOMM;
+class Preferences;
+class Prompter;
 class ScreenSession;
 class Session;
 class SessionScreen;
 
-// The running program's screen layer: gives each connected session a screen
-// window in the main frame, carries out the sessions' display commands there,
-// and lends the main frame and command processing what they ask of screens.
+// The running program's screen layer: makes the main frame, gives each
+// connected session a screen window in it, carries out the sessions' display
+// commands there, and lends the main frame and command processing what they
+// ask of screens.
 class ScreenLayer : public QObject,
                     public DisplaySink,
+                    public MainFrameHost,
                     public ScreenForms,
                     public MenuPageChooser,
                     public PrinterSetupWindow
 {
     Q_OBJECT
 public:
-    ScreenLayer(AppState &app, CommandServices &commands, frmMDIFrame &frame, QObject *parent = nullptr);
+    // Every part given outlives the layer.
+    ScreenLayer(AppState &app, CommandServices &commands, const Preferences &prefs, Prompter &prompter,
+                MgrMain &manager, objQCCOMM &comm, QObject *parent = nullptr);
+    // The screen windows go first, then the main frame.
     ~ScreenLayer() override;
+
+    frmMDIFrame &frame() const { return *m_frame; }
 
     // DisplaySink. "SHOWSERVERPAGE" takes the screen file and its page directive.
     QString do_gui_command(Session &session, const QString &command, const QString &data) override;
@@ -43,6 +55,16 @@ public:
     bool isMobileDisplay(Session &session) override;
     MenuPageChoice chooseMenuPage(Session &session, const QList<MenuPage> &pages) override;
     void showPrinterSetup(Session &session) override;
+
+    // MainFrameHost
+    ScreenSession *currentSession() const override;
+    int sessionCount() const override;
+    int closeSession(ScreenSession &screen) override;
+    void clearCurrentSession() override;
+    bool exchangeInProgress() const override;
+    void closeExchangeTiming() override;
+    bool updateControlBusy() const override;
+    void fetchInclude(const HTMLType &include) override;
 
     // The session's screen window; nullptr before it was needed.
     BrowserForm *formOf(const Session &session) const;
@@ -56,14 +78,16 @@ private:
     // The session lost its connection: its window goes, a new one comes when it connects again.
     void closeForm(SessionScreen &screen);
     SessionScreen *activeWindowScreen() const;
-    bool isCurrent(const SessionScreen &screen) const;
-    Session *sessionOf(ScreenSession *screen) const;
+    Session *sessionOf(const ScreenSession &screen) const;
     void installHooks();
     void notAvailable(const QString &what);
 
     AppState &m_app;
     CommandServices &m_commands;
-    frmMDIFrame &m_frame;
+    const Preferences &m_prefs;
+    MgrMain &m_manager;
+    objQCCOMM &m_comm;
+    std::unique_ptr<frmMDIFrame> m_frame;
     std::map<const QObject *, std::unique_ptr<SessionScreen>> m_screens;
     PrinterSetup m_printerSetup;
 };

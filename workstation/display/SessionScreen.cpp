@@ -3,12 +3,13 @@
 #include "AppState.h"
 #include "BrowserForm.h"
 #include "CommandServices.h"
+#include "MainFrameHost.h"
 #include "Session.h"
 #include "objQCCOMM.h"
 
 SessionScreen::SessionScreen(Session &session, MainFrameLink *frame, AppState &app, CommandServices &services,
-                             std::function<bool(const SessionScreen &)> isCurrent)
-    : m_session(&session), m_app(app), m_services(services), m_isCurrent(std::move(isCurrent)),
+                             objQCCOMM &comm, const MainFrameHost &host)
+    : m_session(&session), m_app(app), m_services(services), m_comm(comm), m_host(host),
       m_commands(*this, frame, app)
 {
 }
@@ -40,7 +41,7 @@ bool SessionScreen::connected() const
 
 bool SessionScreen::isCurrentSession() const
 {
-    return m_session && m_isCurrent && m_isCurrent(*this);
+    return m_session && m_host.currentSession() == this;
 }
 
 ScreenSessionState &SessionScreen::screenState()
@@ -60,9 +61,9 @@ QString SessionScreen::Execute(const QString &operation, const QString &appletId
 
 QString SessionScreen::GetServerValue(const QString &name)
 {
-    if (!m_session || !m_app.Comm || m_session->mySessionID.isEmpty())
+    if (!m_session || m_session->mySessionID.isEmpty())
         return QString();
-    return m_app.Comm->GetData(m_session->mySessionID, name);
+    return m_comm.GetData(m_session->mySessionID, name);
 }
 
 void SessionScreen::ProcessJavaAppletCommand(const QString &query)

@@ -4,13 +4,14 @@
 #include "ScreenSession.h"
 
 #include <QPointer>
-#include <functional>
 #include <utility>
 
 struct AppState;
 class BrowserForm;
 class CommandServices;
+class MainFrameHost;
 class MainFrameLink;
+class objQCCOMM;
 class Session;
 
 // A session as its screen window and display commands see it. The session
@@ -19,8 +20,10 @@ class Session;
 class SessionScreen : public ScreenSession
 {
 public:
+    // comm answers the session's server values, host tells which session is
+    // the current one; both outlive this screen.
     SessionScreen(Session &session, MainFrameLink *frame, AppState &app, CommandServices &services,
-                  std::function<bool(const SessionScreen &)> isCurrent);
+                  objQCCOMM &comm, const MainFrameHost &host);
 
     Session *session() const { return m_session; }
     void sessionGone() { m_session = nullptr; }
@@ -50,7 +53,8 @@ private:
     Session *m_session;
     AppState &m_app;
     CommandServices &m_services;
-    std::function<bool(const SessionScreen &)> m_isCurrent;
+    objQCCOMM &m_comm;
+    const MainFrameHost &m_host;
     DisplayCommands m_commands;
     QPointer<BrowserForm> m_form;
     QPointer<BrowserForm> m_retired;

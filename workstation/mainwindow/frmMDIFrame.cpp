@@ -2,9 +2,9 @@
 
 #include "AppState.h"
 #include "BrowserForm.h"
+#include "MainFrameHost.h"
 #include "Preferences.h"
 #include "Prompter.h"
-#include "ScreenProfile.h"
 #include "ScreenSession.h"
 #include "ServerClock.h"
 #include "WindowGeometry.h"
@@ -29,12 +29,14 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
 constexpr int kTwips = WindowGeometry::kTwipsPerPixel;
+// The GUI timer's period.
+constexpr int kGuiTimerMs = 300;
+// Narrower than this in normal state, the cool bar hides.
+constexpr int kCoolBarMinTwips = 2000;
 
 struct PanelSpec
 {
@@ -69,39 +71,33 @@ const char *const kConnectedToolItems[] = {"&Point Tree",
 
 } // namespace
 
-frmMDIFrame::frmMDIFrame(AppState &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+frmMDIFrame::frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter &prompter,
+                         MainFrameHost &host, QWidget *parent)
+    : QMainWindow(parent), m_app(app), m_prefs(prefs), m_prompter(prompter), m_host(host), m_floating(app)
 {
     setObjectName(QStringLiteral("frmMDIFrame"));
     setWindowTitle(m_app.notConnectedCaption());
     buildPanels();
     buildStatusBar();
 
-    const Preferences *prefs = m_app.prefs;
-    const WindowLayout layout = prefs ? prefs->windowLayout() : WindowLayout{};
-    const bool saveSettings = prefs ? prefs->viewing().saveSettings : true;
-    WindowGeometry::apply(*this, layout, saveSettings);
-    setPanelWidthTwips(saveSettings ? layout.panelWidth : layout.width / 4);
-    if (prefs) {
-        const ViewingOptions &v = prefs->viewing();
-        for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
-            bar->setVisible(v.toolBarVisible);
-        statusBar()->setVisible(v.statusBarVisible);
-        panelLeft->setVisible(v.explorerPanelVisible);
-    }
+    const WindowLayout layout = m_prefs.windowLayout();
+    const ViewingOptions &v = m_prefs.viewing();
+    WindowGeometry::apply(*this, layout, v.saveSettings);
+    setPanelWidthTwips(v.saveSettings ? layout.panelWidth : layout.width / 4);
+    for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
+        bar->setVisible(v.toolBarVisible);
+    statusBar()->setVisible(v.statusBarVisible);
+    panelLeft->setVisible(v.explorerPanelVisible);
     AdjustMenuOnDisconnect();
 
     tmrGUI = new QTimer(this);
     tmrGUI->setObjectName(QStringLiteral("tmrGUI"));
-    tmrGUI->setInterval(300);
+    tmrGUI->setInterval(kGuiTimerMs);
     connect(tmrGUI, &QTimer::timeout, this, &frmMDIFrame::onGuiTimer);
     tmrGUI->start();
 }
 
-frmMDIFrame::~frmMDIFrame()
-{
-    for (const QPointer<QWidget> &w : std::as_const(m_floating))
-        delete w.data();
-}
+frmMDIFrame::~frmMDIFrame() = default;
 
 void frmMDIFrame::buildPanels()
 {
@@ -232,7 +228,7 @@ bool frmMDIFrame::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonRelease && watched == m_panels.value(QStringLiteral("MOBILE"))) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : nullptr;
+        ScreenSession *session = m_host.currentSession();
         if (mouse->button() == Qt::LeftButton && session && !statusPanel(QStringLiteral("MOBILE")).isEmpty())
             session->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("|MENU|MOBILE|UPLOAD"));
         return false;
@@ -291,8 +287,8 @@ void frmMDIFrame::resizeEvent(QResizeEvent *event)
 
 void frmMDIFrame::adjustCoolBar(int widthTwips)
 {
-    const bool toolbarSwitch = !m_app.prefs || m_app.prefs->viewing().toolBarVisible;
-    if (widthTwips < 2000) {
+    const bool toolbarSwitch = m_prefs.viewing().toolBarVisible;
+    if (widthTwips < kCoolBarMinTwips) {
         for (QToolBar *bar : {Toolbar1, toolBut, actionToolBar, logoBand})
             bar->hide();
     } else if (toolbarSwitch && Toolbar1->isHidden()) {
@@ -314,17 +310,12 @@ void frmMDIFrame::closeEvent(QCloseEvent *event)
     }
     // The close box is the command layer's exit, which asks and closes the sessions.
     event->ignore();
-    if (m_hooks.closeRequested) {
-        m_hooks.closeRequested();
-    } else if (m_hooks.currentSession) {
-        if (ScreenSession *s = m_hooks.currentSession())
-            s->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("MENU|FILE|EXIT"));
-    }
+    Q_EMIT closeRequested();
 }
 
 bool frmMDIFrame::statusBarVisible() const
 {
-    return m_app.prefs ? m_app.prefs->viewing().statusBarVisible : !statusBar()->isHidden();
+    return m_prefs.viewing().statusBarVisible;
 }
 
 void frmMDIFrame::setStatusPanel(const QString &key, const QString &text)
@@ -373,7 +364,7 @@ void frmMDIFrame::ShowStatus(const QString &theNewStatus)
 {
     if (!statusBarVisible())
         return;
-    ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : nullptr;
+    ScreenSession *session = m_host.currentSession();
     const bool hasId = session && !session->mySessionID().isEmpty();
     QString workflow, oper, point;
     if (hasId) {
@@ -406,7 +397,7 @@ void frmMDIFrame::set_busy(ScreenWindow *theBrowser)
     if (theBrowser) {
         if (auto *w = dynamic_cast<QWidget *>(theBrowser))
             w->setCursor(Qt::WaitCursor);
-        if (m_hooks.sessionCount && m_hooks.sessionCount() == 1)
+        if (m_host.sessionCount() == 1)
             theBrowser->setWindowEnabled(false);
     }
     m_logoAction->setVisible(true);
@@ -441,14 +432,14 @@ void frmMDIFrame::set_client_idle(ScreenWindow *theBrowser)
         theBrowser->screenSession().Execute(QStringLiteral("WRITELOG"), QString(),
                                             QStringLiteral("Client Idle"));
     }
-    if (m_hooks.exchangeInProgress && m_hooks.exchangeInProgress() && m_hooks.closeExchangeTiming)
-        m_hooks.closeExchangeTiming();
+    if (m_host.exchangeInProgress())
+        m_host.closeExchangeTiming();
 }
 
 bool frmMDIFrame::isbusy() const
 {
     ScreenWindow *screen = activeScreen();
-    ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : nullptr;
+    ScreenSession *session = m_host.currentSession();
     if (!screen || !session || screen->waitingForWeb())
         return false;
     return session->screenState().currentState != QLatin1String("READY");
@@ -563,33 +554,12 @@ void frmMDIFrame::closeFixedCueCard()
 
 void frmMDIFrame::showFloatingPage(const QString &name, const QString &file, const QString &)
 {
-    QPointer<QWidget> &window = m_floating[name.toUpper()];
-    if (!window) {
-        ScreenProfile::allowFileDirectories(m_app);
-        auto *view = new QWebEngineView;
-        view->setPage(new QWebEnginePage(ScreenProfile::instance(), view));
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->setWindowFlag(Qt::Tool);
-        view->setWindowTitle(name);
-        view->resize(480, 360);
-        window = view;
-    }
-    if (!file.isEmpty())
-        static_cast<QWebEngineView *>(window.data())->load(QUrl::fromLocalFile(file));
-    window->show();
+    m_floating.show(name, file);
 }
 
 void frmMDIFrame::closeFloatingPage(const QString &name)
 {
-    if (name.compare(QLatin1String("*ALL"), Qt::CaseInsensitive) == 0) {
-        for (const QPointer<QWidget> &w : std::as_const(m_floating))
-            if (w)
-                w->close();
-        m_floating.clear();
-        return;
-    }
-    if (QPointer<QWidget> w = m_floating.take(name.toUpper()))
-        w->close();
+    m_floating.close(name);
 }
 
 void frmMDIFrame::printHtml(const QString &)
@@ -611,15 +581,14 @@ void frmMDIFrame::onGuiTimer()
     if (screen && screen->takeCloseClicked()) {
         ScreenSession &session = screen->screenSession();
         bool close = true;
-        if (m_app.prefs && m_app.prefs->viewing().showExitWarning && m_app.prompter) {
-            close = m_app.prompter->ask(QStringLiteral("Are you sure you want to close ") +
-                                            session.SessionName() + QStringLiteral("?"),
-                                        QStringLiteral("Session Exit Warning"), Prompter::Icon::Question,
-                                        Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+        if (m_prefs.viewing().showExitWarning) {
+            close = m_prompter.ask(QStringLiteral("Are you sure you want to close ") + session.SessionName() +
+                                       QStringLiteral("?"),
+                                   QStringLiteral("Session Exit Warning"), Prompter::Icon::Question,
+                                   Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
         }
-        if (close && m_hooks.closeSession && m_hooks.closeSession(&session) == 0 &&
-            m_hooks.clearCurrentSession)
-            m_hooks.clearCurrentSession();
+        if (close && m_host.closeSession(session) == 0)
+            m_host.clearCurrentSession();
         return;
     }
     if (!takeQueuedWork(screen) && statusBarVisible()) {
@@ -632,7 +601,7 @@ bool frmMDIFrame::takeQueuedWork(ScreenWindow *screen)
 {
     if (screen && !screen->frames().todoFrames.isEmpty()) {
         QString name = screen->frames().todoFrames.takeFirst();
-        ScreenSession *session = m_hooks.currentSession ? m_hooks.currentSession() : &screen->screenSession();
+        ScreenSession *session = m_host.currentSession();
         if (session)
             session->do_gui_command(QStringLiteral("NAVIGATEFRAME"), name);
         return true;
@@ -655,12 +624,11 @@ void frmMDIFrame::ResolveInclude(ScreenWindow &window, const HTMLType &include)
         window.PopulateHTMLElement(include.HtmlName, include.HTMLType, firstLine, include.FrameName, file);
         return;
     }
-    if (m_hooks.updateControlBusy && m_hooks.updateControlBusy()) {
+    if (m_host.updateControlBusy()) {
         window.todoIncludes().append(include);
         return;
     }
-    if (m_hooks.fetchInclude)
-        m_hooks.fetchInclude(include);
+    m_host.fetchInclude(include);
 }
 
 void frmMDIFrame::updateClock()
@@ -678,7 +646,7 @@ void frmMDIFrame::updateClock()
 
 void frmMDIFrame::advanceBusyAnimation()
 {
-    if (!m_hooks.exchangeInProgress || !m_hooks.exchangeInProgress())
+    if (!m_host.exchangeInProgress())
         return;
     constexpr int count = int(std::size(kBusyFrames));
     m_busyFrame = m_busyFrame % count + 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DividerDrag.h"
+#include "FloatingPages.h"
 #include "MainFrameLink.h"
 #include "Preferences.h"
 #include "ScreenWindow.h"
@@ -10,10 +11,11 @@
 #include <QMap>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 struct AppState;
+class MainFrameHost;
+class Prompter;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -30,28 +32,12 @@ class frmMDIFrame : public QMainWindow, public MainFrameLink
 {
     Q_OBJECT
 public:
-    // What the frame asks of the rest of the program.
-    struct Hooks
-    {
-        std::function<ScreenSession *()> currentSession;
-        std::function<int()> sessionCount;
-        // The session manager's CloseSession; 0 clears the current-session designation.
-        std::function<int(ScreenSession *)> closeSession;
-        std::function<void()> clearCurrentSession;
-        std::function<bool()> exchangeInProgress;
-        std::function<void()> closeExchangeTiming;
-        // Starts the update control's fetch of an include that is not cached.
-        std::function<void(const HTMLType &)> fetchInclude;
-        std::function<bool()> updateControlBusy;
-        // The operator closed the main window.
-        std::function<void()> closeRequested;
-    };
-
-    explicit frmMDIFrame(AppState &app, QWidget *parent = nullptr);
+    // prefs give the layout and viewing options, prompter asks before a session
+    // closes, host answers the frame's questions about sessions, exchanges and
+    // includes; all of them outlive the frame.
+    frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter &prompter, MainFrameHost &host,
+                QWidget *parent = nullptr);
     ~frmMDIFrame() override;
-
-    // Set each entry where the program provides it.
-    Hooks &hooks() { return m_hooks; }
 
     // Puts a screen window (or another tool window) into the child area.
     QMdiSubWindow *addChild(QWidget *window);
@@ -109,6 +95,10 @@ public:
     QToolBar *mainToolbar() const { return Toolbar1; }
     const QString &treeFile() const { return m_treeFile; }
 
+Q_SIGNALS:
+    // The operator closed the main window; the frame stays until the exit allows it to close.
+    void closeRequested();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -125,8 +115,10 @@ private:
     bool takeQueuedWork(ScreenWindow *screen);
     void tileHorizontally();
 
-    AppState &m_app;
-    Hooks m_hooks;
+    const AppState &m_app;
+    const Preferences &m_prefs;
+    Prompter &m_prompter;
+    MainFrameHost &m_host;
     QMdiArea *m_mdi = nullptr;
     QToolBar *Toolbar1 = nullptr;
     QToolBar *toolBut = nullptr;
@@ -143,7 +135,7 @@ private:
     QLabel *cueLabel = nullptr;
     QMap<QString, QLabel *> m_panels;
     QTimer *tmrGUI = nullptr;
-    QMap<QString, QPointer<QWidget>> m_floating;
+    FloatingPages m_floating;
 
     bool bClientLocked = false;
     QString gStatusText;

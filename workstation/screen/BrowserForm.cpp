@@ -7,6 +7,7 @@
 #include "PageBridge.h"
 #include "PageScript.h"
 #include "Preferences.h"
+#include "RendererWatchdog.h"
 #include "ScreenPage.h"
 #include "ScreenProfile.h"
 #include "ScreenSession.h"
@@ -23,8 +24,6 @@
 #include <QWebChannel>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
-#include <csignal>
-#include <sys/types.h>
 
 namespace {
 
@@ -49,14 +48,15 @@ QString call(const char *function, std::initializer_list<QString> args)
 
 } // namespace
 
-BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState &app, QWidget *parent)
-    : QWidget(parent), m_session(session), m_frame(frame), m_app(app),
+BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState &app,
+                         const Preferences &prefs, QWidget *parent)
+    : QWidget(parent), m_session(session), m_frame(frame), m_app(app), m_prefs(prefs),
       m_rules(app.WorkDir, [](const QString &path) { return qc::DirectoryExists(path); })
 {
     setObjectName(QStringLiteral("BrowserForm"));
     ScreenProfile::allowFileDirectories(app);
     m_view = new QWebEngineView(this);
-    m_page = new ScreenPage(ScreenProfile::instance(), m_view);
+    m_page = new ScreenPage(ScreenProfile::instance(), *this, m_view);
     m_view->setPage(m_page);
     if (operatorMode())
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -64,15 +64,11 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
 
-    m_bridge = new PageBridge(this);
-    m_bridge->setPageCheck([this] { return localPageShown(); });
+    m_bridge = new PageBridge(*this, this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("quorBridge"), m_bridge);
     m_page->setWebChannel(m_channel);
 
-    m_page->navigationGuard = [this](const QUrl &url, QWebEnginePage::NavigationType type, bool main) {
-        return guardNavigation(url, type, main);
-    };
     connect(m_bridge, &PageBridge::posted, this, &BrowserForm::onFormPosted);
     connect(m_bridge, &PageBridge::pseudoLink, this, &BrowserForm::onPseudoLink);
     connect(m_bridge, &PageBridge::frameLoaded, this, &BrowserForm::onFrameLoaded);
@@ -85,14 +81,10 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, &BrowserForm::onTopLoadFinished);
     connect(m_page, &QWebEnginePage::titleChanged, this, &BrowserForm::onTitleChanged);
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (m_closing || m_reloadAfterEnd.isEmpty())
-            return;
-        const QUrl url = std::exchange(m_reloadAfterEnd, QUrl());
-        QTimer::singleShot(0, this, [this, url] {
-            m_loading = true;
-            m_page->load(url);
-        });
+    m_watchdog = new RendererWatchdog(*m_page, this);
+    connect(m_watchdog, &RendererWatchdog::reloadNeeded, this, [this](const QUrl &url) {
+        m_loading = true;
+        m_page->load(url);
     });
 }
 
@@ -100,7 +92,7 @@ BrowserForm::~BrowserForm()
 {
     // The page answers its pending scripts while it goes: nothing may reach us then.
     m_closing = true;
-    m_page->navigationGuard = nullptr;
+    m_watchdog->stop();
     delete m_view;
 }
 
@@ -131,36 +123,8 @@ void BrowserForm::loadUrl(const QUrl &url)
 {
     ++m_topLoads;
     m_loading = true;
+    m_watchdog->watch(url);
     m_page->load(url);
-    // Not before the page process has shown one page: its start alone may be slow.
-    if (m_shownOnce)
-        watchRenderer(url);
-}
-
-void BrowserForm::watchRenderer(const QUrl &url)
-{
-    // A page whose script never returns keeps the next screen from showing:
-    // when a load has not finished in time and the page process does not
-    // answer either, the process is ended and the screen loaded in a new one.
-    const quint64 serial = ++m_pingSerial;
-    QTimer::singleShot(kRendererAnswerMs, this, [this, serial, url] {
-        if (m_closing || m_pingSerial != serial || !m_loading)
-            return;
-        m_page->runJavaScript(QStringLiteral("1"),
-                              [self = QPointer<BrowserForm>(this), serial](const QVariant &) {
-                                  if (self && !self->m_closing && self->m_pingSerial == serial)
-                                      self->m_pingAnswered = serial;
-                              });
-        QTimer::singleShot(kRendererAnswerMs, this, [this, serial, url] {
-            if (m_closing || m_pingSerial != serial || m_pingAnswered == serial || !m_loading)
-                return;
-            const qint64 pid = m_page->renderProcessPid();
-            if (pid <= 0)
-                return;
-            m_reloadAfterEnd = url;
-            ::kill(pid_t(pid), SIGKILL);
-        });
-    });
 }
 
 void BrowserForm::Navigate(const QString &theURL)
@@ -314,7 +278,7 @@ void BrowserForm::Home()
 {
     if (!m_frame)
         return;
-    if (m_app.prefs && m_app.prefs->viewing().corvaToForefront) {
+    if (m_prefs.viewing().corvaToForefront) {
         if (!m_frame->isForeground())
             m_frame->bringToFront();
     } else if (!m_frame->isForeground()) {
@@ -343,8 +307,11 @@ void BrowserForm::activated()
     m_session.Activate();
 }
 
-bool BrowserForm::guardNavigation(const QUrl &url, int type, bool isMainFrame)
+bool BrowserForm::acceptNavigation(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame)
 {
+    // While the window closes, no navigation is decided or raises anything.
+    if (m_closing)
+        return true;
     const bool expected = m_navigatePending && isMainFrame;
     if (isMainFrame)
         m_navigatePending = false;
@@ -444,10 +411,9 @@ void BrowserForm::decidePageRequest(const QString &url, const QString &targetFra
     applyDecision(m_rules.decide(request), form);
 }
 
-void BrowserForm::onTopLoadFinished(bool ok)
+void BrowserForm::onTopLoadFinished(bool)
 {
     m_loading = false;
-    m_shownOnce = m_shownOnce || ok;
     if (operatorMode())
         m_page->history()->clear();
     if (bWaitingForWeb) {

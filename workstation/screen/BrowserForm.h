@@ -3,6 +3,7 @@
 #include "FormFields.h"
 #include "FrameTracker.h"
 #include "NavigationRules.h"
+#include "PageGuard.h"
 #include "ScreenWindow.h"
 
 #include <QJsonObject>
@@ -16,18 +17,22 @@
 struct AppState;
 class MainFrameLink;
 class PageBridge;
+class Preferences;
 class QWebChannel;
 class QWebEngineView;
+class RendererWatchdog;
 class ScreenPage;
 class ScreenSession;
 
 // A session's screen window: one web view showing the screens the host sends,
 // turning posts and pseudo-links into session commands.
-class BrowserForm : public QWidget, public ScreenWindow
+class BrowserForm : public QWidget, public ScreenWindow, private PageGuard
 {
     Q_OBJECT
 public:
-    BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState &app, QWidget *parent = nullptr);
+    // prefs outlive the window.
+    BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState &app, const Preferences &prefs,
+                QWidget *parent = nullptr);
     ~BrowserForm() override;
 
     // ScreenWindow
@@ -79,7 +84,10 @@ private:
         std::optional<QList<FormElement>> elements; // nullopt: there was no form
     };
 
-    bool guardNavigation(const QUrl &url, int type, bool isMainFrame);
+    // PageGuard
+    bool acceptNavigation(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) override;
+    bool ownPageShown() const override { return localPageShown(); }
+
     void applyDecision(const NavigationDecision &decision, const std::optional<PostedForm> &form = {});
     void onFormPosted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
                       const QString &body, const QString &shownForm);
@@ -94,7 +102,6 @@ private:
     void onStatusText(const QString &text);
     void onTitleChanged(const QString &title);
     void loadUrl(const QUrl &url);
-    void watchRenderer(const QUrl &url);
     // The session command, on the next turn of the event loop; a posted form
     // answers the command's form read while it runs.
     void raise(const QString &operation, const QString &appletId, const QString &data,
@@ -117,11 +124,13 @@ private:
     ScreenSession &m_session;
     MainFrameLink *m_frame;
     AppState &m_app;
+    const Preferences &m_prefs;
     NavigationRules m_rules;
     QWebEngineView *m_view = nullptr;
     ScreenPage *m_page = nullptr;
     QWebChannel *m_channel = nullptr;
     PageBridge *m_bridge = nullptr;
+    RendererWatchdog *m_watchdog = nullptr;
 
     FrameTracker m_frames;
     QStringList m_frameNames; // frames of the shown document, known once it completed
@@ -141,11 +150,6 @@ private:
     QString lastDocPath;
     QString lastStatusText;
     std::optional<PostedForm> m_postedForm; // while a command raised with it runs
-    static constexpr int kRendererAnswerMs = 2000;
-    bool m_shownOnce = false;
-    quint64 m_pingSerial = 0;
-    quint64 m_pingAnswered = 0;
-    QUrl m_reloadAfterEnd;
     // Fills for a frame that is still loading: element, type, data, frame, file URL.
     QList<QStringList> m_pendingFills;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "PageGuard.h"
+
 #include <QObject>
 #include <QString>
-
-#include <functional>
 
 // The object the page script reports to through the web channel. Any page
 // shown can reach it, so every call is dropped unless the shown page is one of
@@ -12,10 +12,10 @@ class PageBridge : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
-
-    // Whether the page now shown may use the bridge; without a check no call passes.
-    void setPageCheck(std::function<bool()> ownPageShown) { m_ownPageShown = std::move(ownPageShown); }
+    // guard tells whether the page now shown may use the bridge; it outlives the bridge.
+    explicit PageBridge(const PageGuard &guard, QObject *parent = nullptr) : QObject(parent), m_guard(guard)
+    {
+    }
 
 public Q_SLOTS:
     // A form posted to a pseudo page: its resolved action URL, its target
@@ -63,7 +63,7 @@ Q_SIGNALS:
     void statusTextChanged(const QString &text);
 
 private:
-    bool ownPageShown() const { return m_ownPageShown && m_ownPageShown(); }
+    bool ownPageShown() const { return m_guard.ownPageShown(); }
 
-    std::function<bool()> m_ownPageShown;
+    const PageGuard &m_guard;
 };

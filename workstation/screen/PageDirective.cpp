@@ -38,10 +38,11 @@ bool PageDirective::closesAllFloating() const
 QString PrepareFramesetHtml(const QString &framesetHtml)
 {
     const qsizetype start = framesetHtml.indexOf(QLatin1String("<frameset"), 0, Qt::CaseInsensitive);
-    const qsizetype lastEnd = framesetHtml.lastIndexOf(QLatin1String("</frameset>"), -1, Qt::CaseInsensitive);
+    const QLatin1String closingTag("</frameset>");
+    const qsizetype lastEnd = framesetHtml.lastIndexOf(closingTag, -1, Qt::CaseInsensitive);
     if (start < 0 || lastEnd < start)
         return framesetHtml;
-    const qsizetype end = lastEnd + 11;
+    const qsizetype end = lastEnd + closingTag.size();
     QString element = framesetHtml.mid(start, end - start).toUpper();
 
     const QLatin1String blank("about:blank");

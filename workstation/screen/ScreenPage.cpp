@@ -1,12 +1,15 @@
 #include "ScreenPage.h"
 
-ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+#include "PageGuard.h"
+
+ScreenPage::ScreenPage(QWebEngineProfile *profile, PageGuard &guard, QObject *parent)
+    : QWebEnginePage(profile, parent), m_guard(guard)
+{
+}
 
 bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    if (!navigationGuard)
-        return true;
-    return navigationGuard(url, type, isMainFrame);
+    return m_guard.acceptNavigation(url, type, isMainFrame);
 }
 
 QWebEnginePage *ScreenPage::createWindow(WebWindowType)

@@ -2,7 +2,7 @@
 
 #include <QWebEnginePage>
 
-#include <functional>
+class PageGuard;
 
 // The web page of a screen window: every navigation asks the window's guard,
 // and no page opens a window of its own.
@@ -10,14 +10,15 @@ class ScreenPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
-    explicit ScreenPage(QWebEngineProfile *profile, QObject *parent = nullptr);
-
-    // true lets the navigation proceed.
-    std::function<bool(const QUrl &url, NavigationType type, bool isMainFrame)> navigationGuard;
+    // guard outlives the page.
+    ScreenPage(QWebEngineProfile *profile, PageGuard &guard, QObject *parent = nullptr);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                   const QString &sourceID) override;
+
+private:
+    PageGuard &m_guard;
 };

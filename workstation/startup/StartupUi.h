@@ -2,18 +2,26 @@
 
 #include "Preferences.h"
 
-#include <functional>
+#include <QObject>
 #include <optional>
+
+class MgrMain;
+class objQCCOMM;
+class Prompter;
 
 // The windows start-up and exit deal with; the program gives the real ones,
 // tests give none.
-class StartupUi
+class StartupUi : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~StartupUi() = default;
+    using QObject::QObject;
+
     virtual void showSplash() = 0;
     virtual void closeSplash() = 0;
-    virtual void loadMainWindow() = 0;
+    // The main window over the parts of the program it shows; they outlive it.
+    virtual void loadMainWindow(Preferences &prefs, Prompter &prompter, MgrMain &manager,
+                                objQCCOMM &comm) = 0;
     // Shows the main window, gives it the focus and hides its logo.
     virtual void showMainWindow() = 0;
     // The main window's layout now, in twips, or none when it is not loaded.
@@ -22,6 +30,8 @@ public:
     virtual void unloadAllButManager() = 0;
     // The sign-on dialog ("Login", or "Encrypted Login"): false when cancelled.
     virtual bool askSignOn(bool encrypted, QString *user, QString *password) = 0;
-    // Called when the operator closes the main window.
-    virtual void setCloseRequestHandler(std::function<void()> handler) = 0;
+
+Q_SIGNALS:
+    // The operator closed the main window.
+    void closeRequested();
 };

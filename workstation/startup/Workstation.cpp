@@ -34,7 +34,7 @@ void Workstation::setUi(StartupUi *ui)
 {
     m_ui = ui;
     if (m_ui)
-        m_ui->setCloseRequestHandler([this] { requestExit(); });
+        connect(m_ui, &StartupUi::closeRequested, this, &Workstation::requestExit);
 }
 
 Workstation::~Workstation()
@@ -168,7 +168,7 @@ bool Workstation::start()
 
     // The main window (none when embedded).
     if (!m_state.Embedded && m_ui)
-        m_ui->loadMainWindow();
+        m_ui->loadMainWindow(*m_prefs, m_prompter, *m_manager, m_comm);
     if (m_ui)
         m_ui->closeSplash();
     if (!m_state.Embedded && m_ui)

@@ -22,7 +22,9 @@ Rsplash::Rsplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
     layout->addWidget(product);
     layout->addWidget(release);
     resize(360, 180);
-    QTimer::singleShot(1500, this, &QWidget::close);
+    // The splash closes by itself after this long, or at the first click.
+    constexpr int kShownMs = 1500;
+    QTimer::singleShot(kShownMs, this, &QWidget::close);
 }
 
 void Rsplash::mousePressEvent(QMouseEvent *)

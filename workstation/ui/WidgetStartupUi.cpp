@@ -19,19 +19,18 @@ WidgetStartupUi::~WidgetStartupUi()
     if (m_state.display == m_screens.get())
         m_state.display = nullptr;
     m_screens.reset();
-    delete m_main;
 }
 
 frmMDIFrame *WidgetStartupUi::mainWindow() const
 {
-    return static_cast<frmMDIFrame *>(m_main.data());
+    return m_screens ? &m_screens->frame() : nullptr;
 }
 
 bool WidgetStartupUi::askSignOn(bool encrypted, QString *user, QString *password)
 {
     if (m_unattended)
         return false;
-    SignOnDialog dialog(encrypted, m_main);
+    SignOnDialog dialog(encrypted, mainWindow());
     dialog.setUserName(*user);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -52,33 +51,30 @@ void WidgetStartupUi::closeSplash()
         m_splash->close();
 }
 
-void WidgetStartupUi::loadMainWindow()
+void WidgetStartupUi::loadMainWindow(Preferences &prefs, Prompter &prompter, MgrMain &manager,
+                                     objQCCOMM &comm)
 {
-    m_state.prefs->LoadWindowSettings();
-    auto *frame = new frmMDIFrame(m_state);
-    m_main = frame;
-    frame->hooks().closeRequested = [this] {
-        if (m_onCloseRequested)
-            m_onCloseRequested();
-    };
-    m_screens = std::make_unique<ScreenLayer>(m_state, m_commands, *frame);
+    prefs.LoadWindowSettings();
+    m_screens = std::make_unique<ScreenLayer>(m_state, m_commands, prefs, prompter, manager, comm);
+    connect(&m_screens->frame(), &frmMDIFrame::closeRequested, this, &StartupUi::closeRequested);
     m_state.display = m_screens.get();
 }
 
 void WidgetStartupUi::showMainWindow()
 {
-    if (!m_main)
+    frmMDIFrame *main = mainWindow();
+    if (!main)
         return;
-    m_main->show();
-    m_main->activateWindow();
-    m_main->setFocus();
+    main->show();
+    main->activateWindow();
+    main->setFocus();
 }
 
 std::optional<WindowLayout> WidgetStartupUi::currentLayout() const
 {
-    if (!m_main)
+    if (!m_screens)
         return std::nullopt;
-    return mainWindow()->currentLayout();
+    return m_screens->frame().currentLayout();
 }
 
 void WidgetStartupUi::unloadAllButManager()
@@ -87,11 +83,11 @@ void WidgetStartupUi::unloadAllButManager()
         m_splash->close();
     if (m_state.display == m_screens.get())
         m_state.display = nullptr;
-    m_screens.reset();
-    if (m_main) {
-        mainWindow()->allowClose();
-        m_main->close();
+    if (m_screens) {
+        m_screens->frame().allowClose();
+        m_screens->frame().close();
     }
+    m_screens.reset();
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows)
         w->close();

@@ -3,7 +3,6 @@
 #include "StartupUi.h"
 
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 #include "Rsplash.h"
@@ -16,6 +15,7 @@ class ScreenLayer;
 // The real windows of start-up and exit.
 class WidgetStartupUi : public StartupUi
 {
+    Q_OBJECT
 public:
     // The preferences are read through state once start-up has loaded them.
     WidgetStartupUi(AppState &state, CommandServices &commands);
@@ -23,16 +23,11 @@ public:
 
     void showSplash() override;
     void closeSplash() override;
-    void loadMainWindow() override;
+    void loadMainWindow(Preferences &prefs, Prompter &prompter, MgrMain &manager, objQCCOMM &comm) override;
     void showMainWindow() override;
     std::optional<WindowLayout> currentLayout() const override;
     void unloadAllButManager() override;
     bool askSignOn(bool encrypted, QString *user, QString *password) override;
-
-    void setCloseRequestHandler(std::function<void()> handler) override
-    {
-        m_onCloseRequested = std::move(handler);
-    }
 
     frmMDIFrame *mainWindow() const;
     // Nobody is there to answer dialogs: they count as cancelled.
@@ -41,9 +36,8 @@ public:
 private:
     AppState &m_state;
     CommandServices &m_commands;
-    std::function<void()> m_onCloseRequested;
     bool m_unattended = false;
     QPointer<Rsplash> m_splash;
-    QPointer<QWidget> m_main;
+    // The screen layer and the main frame it makes; none before the main window loads or after the unload.
     std::unique_ptr<ScreenLayer> m_screens;
 };

@@ -1,6 +1,7 @@
 #include "HostSocket.h"
 
 #include "SocketErrors.h"
+#include "qccomm.h"
 
 #include <QFile>
 #include <QSslConfiguration>
@@ -11,12 +12,12 @@ HostSocket::HostSocket(Hook hook, QObject *parent) : QObject(parent), m_hook(std
     connect(&m_frameTimer, &QTimer::timeout, this, &HostSocket::frameOverdue);
     connect(&m_socket, &QAbstractSocket::connected, this, [this] {
         if (!m_tls)
-            report(4, {}, 0);
+            report(QCCOMM_EVENT_CONNECTED, {}, 0);
     });
-    connect(&m_socket, &QSslSocket::encrypted, this, [this] { report(4, {}, 0); });
+    connect(&m_socket, &QSslSocket::encrypted, this, [this] { report(QCCOMM_EVENT_CONNECTED, {}, 0); });
     connect(&m_socket, &QAbstractSocket::bytesWritten, this, [this] {
         if (m_socket.bytesToWrite() == 0 && (!m_tls || m_socket.encryptedBytesToWrite() == 0))
-            report(12, {}, 0);
+            report(QCCOMM_EVENT_SEND_COMPLETE, {}, 0);
     });
     connect(&m_socket, &QIODevice::readyRead, this, &HostSocket::onReadyRead);
     connect(&m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
@@ -78,7 +79,7 @@ bool HostSocket::connectTo(const QString &node, quint16 port, const Tls &tls)
 int HostSocket::send(const QByteArray &bytes)
 {
     if (m_socket.state() != QAbstractSocket::ConnectedState || (m_tls && !m_socket.isEncrypted()))
-        return 10057; // not connected
+        return SocketErrors::kNotConnected;
     if (m_socket.write(bytes) != bytes.size())
         return SocketErrors::number(m_socket.error());
     return 0;
@@ -123,7 +124,7 @@ void HostSocket::onReadyRead()
     for (QByteArray frame = m_frames.takeFrame(); !frame.isEmpty() && !tag.isEmpty();
          frame = m_frames.takeFrame()) {
         taken = true;
-        refused = !m_hook(tag, 13, frame, static_cast<int>(frame.size()));
+        refused = !m_hook(tag, QCCOMM_EVENT_FRAME, frame, static_cast<int>(frame.size()));
         if (!self)
             return;
         if (refused)

@@ -8,7 +8,9 @@
 #include "Preferences.h"
 #include "Prompter.h"
 #include "Session.h"
+#include "SocketErrors.h"
 #include "objQCCOMM.h"
+#include "qccomm.h"
 
 #include <QRandomGenerator>
 
@@ -481,7 +483,7 @@ int MgrMain::sendToHost(const QString &taskId, const QByteArray &bytes)
     Session *sess = sessionByTask(taskId);
     if (!sess || !sess->WinsockInstance) {
         showMessage(QStringLiteral("Incorrect task id: ") + taskId, QString(), kWarning);
-        return 10038; // not a socket
+        return SocketErrors::kNotSocket;
     }
     return sess->WinsockInstance->send(bytes);
 }
@@ -531,7 +533,7 @@ void MgrMain::windowEnd(const QString &taskId, int code)
 
 bool MgrMain::hook(const QString &taskId, int event, const QByteArray &data, int length)
 {
-    if (event == 12) {
+    if (event == QCCOMM_EVENT_SEND_COMPLETE) {
         Session *sess = sessionByTask(taskId);
         if (sess && sess == m_state.StoppingSession && sess->WaitingForStop) {
             sess->WaitingForStop = false;

@@ -1,5 +1,7 @@
 #include "SocketErrors.h"
 
+#include "qccomm.h"
+
 namespace SocketErrors {
 
 int number(QAbstractSocket::SocketError error)
@@ -14,42 +16,42 @@ int number(QAbstractSocket::SocketError error)
     case QAbstractSocket::SocketTimeoutError:
         return kTimedOut;
     case QAbstractSocket::NetworkError:
-        return 10052;
+        return kNetworkReset;
     case QAbstractSocket::SocketAccessError:
-        return 10013;
+        return kAccessDenied;
     case QAbstractSocket::SocketResourceError:
-        return 10055;
+        return kNoBufferSpace;
     case QAbstractSocket::UnsupportedSocketOperationError:
-        return 10043;
+        return kUnsupportedOperation;
     case QAbstractSocket::AddressInUseError:
-        return 10048;
+        return kAddressInUse;
     case QAbstractSocket::SocketAddressNotAvailableError:
-        return 10049;
+        return kAddressNotAvailable;
     case QAbstractSocket::SslHandshakeFailedError:
     case QAbstractSocket::SslInternalError:
     case QAbstractSocket::SslInvalidUserDataError:
         return kSecureChannelFailed;
     default:
-        return 10050;
+        return kNetworkDown;
     }
 }
 
 int hookEvent(int number)
 {
     switch (number) {
-    case 10043:
-    case 10052:
-    case 10053:
-    case 10061:
-    case 11001:
-    case 11002:
-        return 6;
-    case 10057:
-    case 10058:
-    case 10060:
-        return 11;
+    case kUnsupportedOperation:
+    case kNetworkReset:
+    case kConnectionAborted:
+    case kRefused:
+    case kHostNotFound:
+    case kTryAgain:
+        return QCCOMM_EVENT_ERROR;
+    case kNotConnected:
+    case kShutDown:
+    case kTimedOut:
+        return QCCOMM_EVENT_NOT_CONNECTED;
     default:
-        return 9;
+        return QCCOMM_EVENT_OTHER_ERROR;
     }
 }
 

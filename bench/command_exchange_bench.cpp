@@ -110,7 +110,7 @@ int main(int argc, char **argv)
     Session *session = nullptr;
     if (!QTest::qWaitFor(
             [&] {
-                for (Session *s : ws.state().Sessions)
+                for (Session *s : ws.manager().sessions())
                     session = s->SignedOn ? s : session;
                 return session != nullptr && screenWindow(frame) != nullptr;
             },

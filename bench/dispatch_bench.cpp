@@ -103,7 +103,7 @@ void latency(const QString &programDir)
     Session *s = nullptr;
     while (wait.elapsed() < 10000 && !(s && s->SignedOn)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        s = ws.state().Sessions.isEmpty() ? nullptr : ws.state().Sessions.first();
+        s = ws.manager().sessions().isEmpty() ? nullptr : ws.manager().sessions().first();
     }
     if (!s || !s->SignedOn) {
         std::printf("latency: no session signed on\n");

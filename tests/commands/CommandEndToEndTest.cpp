@@ -130,7 +130,7 @@ TEST_F(CommandEndToEndTest, HostCommandsRunAndSignOffEndsTheSession)
 
     EXPECT_EQ(session->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("SOFF")),
               QStringLiteral("1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ws->state().Sessions.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ws->manager().sessions().isEmpty(); }, 10000));
     EXPECT_EQ(host.lastReceived(), X("~f990~SOFF~f991~~f992~~f993~~f994~~"));
     ASSERT_EQ(prompter.prompts.size(), 1);
     EXPECT_EQ(prompter.prompts[0].text, QStringLiteral("Your QuorSYSTEM session is ended."));

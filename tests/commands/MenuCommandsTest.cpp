@@ -69,15 +69,15 @@ TEST_F(MenuCommandsTest, WindowsSessionsAndMobile)
     menu(QStringLiteral("EDIT"), QStringLiteral("SNAPSHOT"));
     EXPECT_EQ(gui, QStringList({"WINDOWSTATE:TILE", "FLOATING SNAPSHOT:"}));
 
-    Session other(state);
-    other.task_id = QStringLiteral("8");
+    auto *other = new Session(state);
+    other->task_id = QStringLiteral("8");
     QStringList otherGui;
-    QObject::connect(&other, &Session::guiCommand, [&](const QString &c, const QString &) { otherGui << c; });
-    state.Sessions = {session.get(), &other};
+    QObject::connect(other, &Session::guiCommand, [&](const QString &c, const QString &) { otherGui << c; });
+    manager->addSession(other);
     menu(QStringLiteral("SESSION"), QStringLiteral("7"));
     menu(QStringLiteral("SESSION"), QStringLiteral("8"));
     EXPECT_EQ(otherGui, QStringList({QStringLiteral("ACTIVATE")}));
-    state.Sessions.clear();
+    manager->removeSession(other, MgrMain::Deletion::Now);
 
     menu(QStringLiteral("MOBILE"), QStringLiteral("REFRESH"));
     EXPECT_EQ(lastPrompt(), QStringLiteral("You must connect to a session first."));

@@ -55,7 +55,7 @@ protected:
         const auto connected = [&]() -> Session * {
             if (signOnByItself())
                 return signedOnSession(ws->state());
-            for (Session *s : ws->state().Sessions)
+            for (Session *s : ws->manager().sessions())
                 if (s->connected)
                     return s;
             return nullptr;
@@ -240,7 +240,8 @@ TEST_F(ProgramScreensEndToEndTest, AFramesetIsLaidOutAndTheCloseBoxEndsTheSessio
     // The operator's close box on the screen window closes the session.
     QPointer<BrowserForm> window = form();
     frame->mdiArea()->subWindowList().first()->close();
-    ASSERT_TRUE(qctest::waitUntil([&] { return ws->state().Sessions.isEmpty() && window.isNull(); }, 10000));
+    ASSERT_TRUE(
+        qctest::waitUntil([&] { return ws->manager().sessions().isEmpty() && window.isNull(); }, 10000));
     EXPECT_TRUE(host.lastReceived().contains(QStringLiteral("STOP")));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("QuorCORVA - (not connected)"));
 }
@@ -259,7 +260,7 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
     Session *second = nullptr;
     ASSERT_TRUE(qctest::waitUntil(
         [&] {
-            for (Session *s : ws->state().Sessions)
+            for (Session *s : ws->manager().sessions())
                 if (s != session && s->SignedOn && s->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")))
                     second = s;
             return second != nullptr && frame->mdiArea()->subWindowList().size() == 2;
@@ -295,10 +296,10 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
     ASSERT_TRUE(ws->state().manager->CloseSession(second));
     // The window goes with the disconnect, the session on the poll tick after it.
     ASSERT_TRUE(qctest::waitUntil(
-        [&] { return frame->mdiArea()->subWindowList().size() == 1 && ws->state().Sessions.size() == 1; },
+        [&] { return frame->mdiArea()->subWindowList().size() == 1 && ws->manager().sessions().size() == 1; },
         10000));
     EXPECT_EQ(form(), first);
-    EXPECT_EQ(ws->state().Sessions.size(), 1);
+    EXPECT_EQ(ws->manager().sessions().size(), 1);
 }
 
 TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectionGetsItsOwn)
@@ -313,7 +314,7 @@ TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectio
     Session *pooled = nullptr;
     ASSERT_TRUE(qctest::waitUntil(
         [&] {
-            for (Session *s : ws->state().Sessions)
+            for (Session *s : ws->manager().sessions())
                 if (s != session && s->SignedOn)
                     pooled = s;
             return pooled && frame->mdiArea()->subWindowList().size() == 2;
@@ -336,7 +337,7 @@ TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectio
                    frame->mdiArea()->subWindowList().size() == 2;
         },
         15000));
-    EXPECT_TRUE(ws->state().Sessions.contains(pooled));
+    EXPECT_TRUE(ws->manager().sessions().contains(pooled));
     EXPECT_TRUE(prompter.prompts.isEmpty());
 }
 

@@ -222,20 +222,23 @@ TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
     state.manager = &manager;
     ActiveWindow screens;
     state.display = &screens;
-    Session first(state), second(state), gone(state), stopping(state);
-    state.Sessions = {&first, &second};
+    Session gone(state);
+    auto *first = new Session(state);
+    auto *second = new Session(state);
+    auto *stopping = new Session(state);
+    manager.addSession(first);
+    manager.addSession(second);
 
-    EXPECT_EQ(manager.activeSession(), &first); // no active window: the first session
-    screens.active = &second;
-    EXPECT_EQ(manager.activeSession(), &second);
+    EXPECT_EQ(manager.activeSession(), first); // no active window: the first session
+    screens.active = second;
+    EXPECT_EQ(manager.activeSession(), second);
     screens.active = &gone; // a window whose session has left
-    EXPECT_EQ(manager.activeSession(), &first);
-    screens.active = &second;
-    state.StoppingSession = &stopping;
-    EXPECT_EQ(manager.activeSession(), &stopping);
+    EXPECT_EQ(manager.activeSession(), first);
+    screens.active = second;
+    manager.CloseSession(stopping);
+    EXPECT_EQ(manager.activeSession(), stopping);
 
-    state.StoppingSession = nullptr;
-    state.Sessions.clear();
+    delete stopping;
     state.display = nullptr;
     state.manager = nullptr;
 }

@@ -104,7 +104,8 @@ void MenuCommands::MenuCommand(Session &session, const QString &menu, const QStr
     } else if (is(menu, "SESSION")) {
         if (item.compare(session.task_id, Qt::CaseInsensitive) == 0)
             return;
-        for (Session *other : std::as_const(m_services.state().Sessions)) {
+        const AppState &state = m_services.state();
+        for (Session *other : state.manager ? state.manager->sessions() : QList<Session *>()) {
             if (other->task_id.compare(item, Qt::CaseInsensitive) == 0) {
                 other->do_gui_command(QStringLiteral("ACTIVATE"), QString());
                 break;

@@ -19,9 +19,12 @@ OutputDispatch::OutputDispatch(AppState &state, QObject *parent) : QObject(paren
 void OutputDispatch::poll()
 {
     // A handler may close sessions: walk a copy and check each is still there.
-    const QList<Session *> sessions = m_state.Sessions;
+    if (!m_state.manager)
+        return;
+    const QList<Session *> sessions = m_state.manager->sessions();
     for (Session *s : sessions) {
-        if (!m_state.Sessions.contains(s) || s->OffLine || s->task_id.isEmpty() || s->WaitingForStop)
+        if (!m_state.manager->sessions().contains(s) || s->OffLine || s->task_id.isEmpty() ||
+            s->WaitingForStop)
             continue;
         pollSession(*s);
     }
@@ -50,9 +53,7 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
 {
     if (r.kind == QLatin1String("ZFHFORM") && !session.connected && r.sessionId.size() > 4) {
         if (m_state.manager)
-            m_state.manager->connectTimer().stop();
-        if (m_state.ConnectingSession == &session)
-            m_state.ConnectingSession = nullptr;
+            m_state.manager->connectionEstablished(session);
         session.SuppressPrompt = false;
         session.UpdateConnection(r.sessionId);
     }
@@ -224,36 +225,6 @@ void OutputDispatch::statusRecord(Session &session, const OutputRecord &r)
 
 void OutputDispatch::hostEndedSession(Session &session)
 {
-    MgrMain *mgr = m_state.manager;
-    if (mgr)
-        mgr->connectTimer().stop();
-    m_state.ConnectingSession = nullptr;
-    if (!session.InPool) {
-        if (m_state.prompter) {
-            m_state.prompter->inform(QStringLiteral("Your QuorSYSTEM session is ended."),
-                                     QStringLiteral("QuorCorva/Pro disconnected"),
-                                     Prompter::Icon::Information);
-        }
-        // Disconnect first: the library still sends the task's close through this session.
-        session.DoDisconnect();
-        m_state.Sessions.removeOne(&session);
-        if (m_state.StoppingSession == &session)
-            m_state.StoppingSession = nullptr;
-        session.deleteLater();
-        if (mgr) {
-            Session *active = mgr->activeSession();
-            if (active && active != m_state.PlaceholderSession)
-                active->Activate();
-        }
-        return;
-    }
-    // Failover: the same session object moves on to the next ID of its pool.
-    if (session.connected)
-        session.DoDisconnect();
-    session.connected = false;
-    session.AutoSignOn = !session.userid.isEmpty() && session.userid != QLatin1String(" ");
-    m_state.ConnectingSession = &session;
-    m_state.Sessions.removeOne(&session);
-    if (mgr)
-        mgr->NextinPool();
+    if (m_state.manager)
+        m_state.manager->hostStopped(session);
 }

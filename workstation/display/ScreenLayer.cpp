@@ -49,7 +49,7 @@ void ScreenLayer::installHooks()
 {
     frmMDIFrame::Hooks &hooks = m_frame.hooks();
     hooks.currentSession = [this]() -> ScreenSession * { return currentScreen(); };
-    hooks.sessionCount = [this] { return int(m_app.Sessions.size()); };
+    hooks.sessionCount = [this] { return m_app.manager ? int(m_app.manager->sessions().size()) : 0; };
     hooks.closeSession = [this](ScreenSession *screen) {
         Session *session = sessionOf(screen);
         if (!session || !m_app.manager)
@@ -88,7 +88,7 @@ QString ScreenLayer::do_gui_command(Session &session, const QString &command, co
 {
     // The session without a connection that stands in before the first one has no screens;
     // the main window still takes a new caption through it.
-    if (&session == m_app.PlaceholderSession) {
+    if (m_app.manager && &session == m_app.manager->placeholderSession()) {
         if (command.compare(QLatin1String("CAPTION"), Qt::CaseInsensitive) == 0)
             m_frame.setCaption(m_app.notConnectedCaption());
         return QString();
@@ -199,7 +199,7 @@ SessionScreen *ScreenLayer::currentScreen() const
     if (SessionScreen *screen = activeWindowScreen())
         return screen;
     Session *active = m_app.manager ? m_app.manager->activeSession() : nullptr;
-    if (!active || active == m_app.PlaceholderSession)
+    if (!active || active == m_app.manager->placeholderSession())
         return nullptr;
     const auto found = m_screens.find(active);
     return found == m_screens.end() ? nullptr : found->second.get();

@@ -2,6 +2,7 @@
 
 #include "DisplayCommands.h"
 #include "ScreenSession.h"
+#include "Session.h"
 
 #include <QPointer>
 #include <functional>
@@ -10,7 +11,6 @@
 struct AppState;
 class BrowserForm;
 class MainFrameLink;
-class Session;
 
 // A session as its screen window and display commands see it. The session
 // may end before its window has gone: from then on the window's requests are
@@ -46,7 +46,7 @@ public:
     void do_gui_command(const QString &theCommand, QString &theData) override;
 
 private:
-    Session *m_session;
+    QPointer<Session> m_session;
     AppState &m_app;
     std::function<bool(const SessionScreen &)> m_isCurrent;
     DisplayCommands m_commands;

@@ -33,9 +33,15 @@ MgrMain::MgrMain(AppState &state, QObject *parent) : QObject(parent), m_state(st
     connect(&m_pollTimer, &QTimer::timeout, this, &MgrMain::tick);
     connect(&m_connectTimer, &QTimer::timeout, this, &MgrMain::timeoutTick);
     random = [] { return QRandomGenerator::global()->generateDouble(); };
+    m_placeholder = std::make_unique<Session>(m_state);
 }
 
-MgrMain::~MgrMain() = default;
+MgrMain::~MgrMain()
+{
+    if (m_connecting && !m_sessions.contains(m_connecting.data()))
+        delete m_connecting.data();
+    qDeleteAll(m_sessions);
+}
 
 void MgrMain::start()
 {
@@ -71,54 +77,136 @@ Session *MgrMain::sessionByTask(const QString &taskId) const
 {
     if (taskId.isEmpty())
         return nullptr;
-    for (Session *s : m_state.Sessions) {
+    for (Session *s : m_sessions) {
         if (s->task_id == taskId)
             return s;
     }
-    if (m_state.ConnectingSession && m_state.ConnectingSession->task_id == taskId)
-        return m_state.ConnectingSession;
+    if (m_connecting && m_connecting->task_id == taskId)
+        return m_connecting;
     return nullptr;
 }
 
 int MgrMain::NumConnectedSessions() const
 {
     int n = 0;
-    for (const Session *s : m_state.Sessions)
+    for (const Session *s : m_sessions)
         n += s->connected ? 1 : 0;
     return n;
 }
 
 Session *MgrMain::activeSession() const
 {
-    if (m_state.StoppingSession)
-        return m_state.StoppingSession;
-    if (m_connectTimer.isActive() && m_state.ConnectingSession)
-        return m_state.ConnectingSession;
+    if (m_stopping)
+        return m_stopping;
+    if (m_connectTimer.isActive() && m_connecting)
+        return m_connecting;
     if (m_state.display) {
-        if (Session *shown = m_state.display->activeWindowSession();
-            shown && m_state.Sessions.contains(shown))
+        if (Session *shown = m_state.display->activeWindowSession(); shown && m_sessions.contains(shown))
             return shown;
     }
-    if (!m_state.Sessions.isEmpty())
-        return m_state.Sessions.constFirst();
-    return m_state.PlaceholderSession;
+    if (!m_sessions.isEmpty())
+        return m_sessions.constFirst();
+    return m_placeholder.get();
 }
 
-void MgrMain::removeSession(Session *sess)
+void MgrMain::addSession(Session *sess)
 {
-    if (!sess)
+    if (sess && !m_sessions.contains(sess))
+        m_sessions.append(sess);
+}
+
+void MgrMain::removeSession(Session *sess, Deletion when)
+{
+    if (!sess || sess == m_placeholder.get())
         return;
-    m_state.Sessions.removeOne(sess);
-    if (m_state.ConnectingSession == sess)
-        m_state.ConnectingSession = nullptr;
-    if (m_state.StoppingSession == sess)
-        m_state.StoppingSession = nullptr;
-    sess->deleteLater();
+    m_sessions.removeOne(sess);
+    if (m_connecting == sess)
+        m_connecting = nullptr;
+    if (m_stopping == sess)
+        m_stopping = nullptr;
+    if (when == Deletion::Now)
+        delete sess;
+    else
+        sess->deleteLater();
+}
+
+void MgrMain::endAllSessions()
+{
+    const QList<Session *> sessions = m_sessions;
+    for (Session *s : sessions)
+        s->DoDisconnect();
+    for (Session *s : sessions)
+        removeSession(s, Deletion::Now);
+    dropConnecting();
+    m_stopping = nullptr;
+}
+
+void MgrMain::dropConnecting()
+{
+    Session *sess = m_connecting;
+    m_connecting = nullptr;
+    if (sess && !m_sessions.contains(sess))
+        removeSession(sess);
+}
+
+void MgrMain::activateActiveSession()
+{
+    if (Session *active = activeSession(); active && active != m_placeholder.get())
+        active->Activate();
+}
+
+void MgrMain::connectionEstablished(Session &sess)
+{
+    m_connectTimer.stop();
+    if (m_connecting == &sess)
+        m_connecting = nullptr;
+}
+
+void MgrMain::hostStopped(Session &sess)
+{
+    m_connectTimer.stop();
+    // The session the host stopped is in the list; another one being connected is given up.
+    if (m_connecting != &sess)
+        dropConnecting();
+    m_connecting = nullptr;
+    if (!sess.InPool) {
+        showMessage(QStringLiteral("Your QuorSYSTEM session is ended."),
+                    QStringLiteral("QuorCorva/Pro disconnected"), kInformation);
+        // Disconnect first: the library still sends the task's close through this session.
+        sess.DoDisconnect();
+        removeSession(&sess);
+        activateActiveSession();
+        return;
+    }
+    // Failover: the same session object moves on to the next ID of its pool.
+    if (sess.connected)
+        sess.DoDisconnect();
+    sess.connected = false;
+    sess.AutoSignOn = !sess.userid.isEmpty() && sess.userid != QLatin1String(" ");
+    m_connecting = &sess;
+    m_sessions.removeOne(&sess);
+    NextinPool();
+}
+
+void MgrMain::failbackConnected(Session &sess)
+{
+    Session *old = sess.Secondary_Session;
+    if (!sess.Failback || !old)
+        return;
+    sess.WorkbenchConnected = old->WorkbenchConnected;
+    m_stopping = old;
+    if (m_state.Comm && !old->mySessionID.isEmpty())
+        m_state.Comm->GEXT(old->mySessionID, stopCommand(m_state, old->SessionName));
+    old->DoDisconnect(); // before leaving the list: the library still closes its task through it
+    removeSession(old);
+    sess.Secondary_Session = nullptr;
+    sess.Failback = false;
+    sess.PrimaryPool = sess.currentPool;
 }
 
 bool MgrMain::NewSession(const QString &theSessionName)
 {
-    Session *sess = m_state.ConnectingSession;
+    Session *sess = m_connecting;
     if (!sess || theSessionName.isEmpty())
         return false;
     QString name = theSessionName;
@@ -129,20 +217,20 @@ bool MgrMain::NewSession(const QString &theSessionName)
     }
 
     bool alreadyOpen = false;
-    const QList<Session *> sessions = m_state.Sessions;
+    const QList<Session *> sessions = m_sessions;
     for (Session *s : sessions) {
         if (s->SessionName.compare(name, Qt::CaseInsensitive) == 0) {
             if (!s->connected) {
-                if (s != sess && !m_state.Sessions.contains(sess))
-                    sess->deleteLater();
-                m_state.ConnectingSession = s;
+                if (s != sess)
+                    dropConnecting();
+                m_connecting = s;
                 return true;
             }
             m_connectTimer.stop();
             s->do_gui_command(QStringLiteral("CAPTION"), QString());
             s->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
             alreadyOpen = true;
-        } else if (!s->connected && s != sess && s != m_state.StoppingSession) {
+        } else if (!s->connected && s != sess && s != m_stopping) {
             removeSession(s);
         }
     }
@@ -208,8 +296,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
         }
     }
 
-    if (!m_state.Sessions.contains(sess))
-        m_state.Sessions.append(sess);
+    addSession(sess);
     sess->SessionName = name;
     sess->do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTING"));
 
@@ -267,7 +354,7 @@ QStringList MgrMain::livePool(const QString &poolName) const
 
 void MgrMain::StartPool(const QString &poolName)
 {
-    Session *sess = m_state.ConnectingSession;
+    Session *sess = m_connecting;
     if (!sess)
         return;
     // The pool's own list: IDs tried are gone from it until the pools are loaded
@@ -286,7 +373,7 @@ void MgrMain::StartPool(const QString &poolName)
             const QString id = pool.at(i);
             if (id.isEmpty())
                 continue;
-            for (const Session *s : std::as_const(m_state.Sessions)) {
+            for (const Session *s : std::as_const(m_sessions)) {
                 if (s->SessionName.compare(id, Qt::CaseInsensitive) == 0) {
                     pool.removeAt(i);
                     break;
@@ -309,20 +396,18 @@ void MgrMain::StartPool(const QString &poolName)
     const QString id = pool.takeAt(index - 1);
     const QStringList rest = pool;
     if (NewSession(id)) {
-        Session *now = m_state.ConnectingSession;
+        Session *now = m_connecting;
         now->poolIDs = rest;
         now->SuppressPrompt = true;
         now->InPool = !rest.isEmpty() || chain;
     } else {
-        m_state.ConnectingSession = nullptr;
-        if (!m_state.Sessions.contains(sess))
-            sess->deleteLater();
+        dropConnecting();
     }
 }
 
 void MgrMain::NextinPool()
 {
-    Session *sess = m_state.ConnectingSession;
+    Session *sess = m_connecting;
     if (!sess)
         return;
     const bool chain = m_state.prefs && m_state.prefs->chainPools();
@@ -332,13 +417,11 @@ void MgrMain::NextinPool()
         m_livePools[sess->currentPool.toLower()].removeOne(id);
         const QStringList rest = sess->poolIDs;
         if (NewSession(id)) {
-            Session *now = m_state.ConnectingSession;
+            Session *now = m_connecting;
             now->poolIDs = rest;
             now->InPool = !rest.isEmpty() || chain;
         } else {
-            m_state.ConnectingSession = nullptr;
-            if (!m_state.Sessions.contains(sess))
-                sess->deleteLater();
+            dropConnecting();
         }
         return;
     }
@@ -369,7 +452,7 @@ void MgrMain::timeoutTick()
         return;
     }
     m_connectTimer.stop();
-    Session *sess = m_state.ConnectingSession;
+    Session *sess = m_connecting;
     if (!sess)
         return;
     if (sess->InPool) {
@@ -377,7 +460,7 @@ void MgrMain::timeoutTick()
         return;
     }
     sess->DoDisconnect();
-    m_state.Sessions.removeOne(sess);
+    m_sessions.removeOne(sess);
     if (sess->Failback && sess->Secondary_Session) {
         Session *old = sess->Secondary_Session;
         old->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
@@ -390,10 +473,8 @@ void MgrMain::timeoutTick()
                     QStringLiteral("Time-Out"), kInformation);
     }
     m_poolsExhausted = false;
-    m_state.ConnectingSession = nullptr;
-    sess->deleteLater();
-    if (Session *active = activeSession(); active && active != m_state.PlaceholderSession)
-        active->Activate();
+    removeSession(sess);
+    activateActiveSession();
 }
 
 bool MgrMain::CloseSession(Session *sess)
@@ -408,13 +489,13 @@ bool MgrMain::CloseSession(Session *sess)
         sess->stopWait.start();
         sess->WaitingForStop = true;
     }
-    m_state.StoppingSession = sess;
+    m_stopping = sess;
     return true;
 }
 
 bool MgrMain::handleStoppingSession()
 {
-    Session *sess = m_state.StoppingSession;
+    Session *sess = m_stopping;
     if (!sess)
         return false;
     if (sess->WaitingForStop) {
@@ -439,12 +520,13 @@ void MgrMain::DisplaySOMessage(Session *sess, const QString &thestring)
 void MgrMain::connectPartner(const QString &name)
 {
     auto *sess = new Session(m_state);
-    m_state.ConnectingSession = sess;
+    dropConnecting();
+    m_connecting = sess;
     if (!NewSession(name)) {
-        if (m_state.ConnectingSession == sess)
-            m_state.ConnectingSession = nullptr;
-        if (!m_state.Sessions.contains(sess))
-            sess->deleteLater();
+        if (m_connecting == sess)
+            dropConnecting();
+        else if (!m_sessions.contains(sess))
+            removeSession(sess);
     }
 }
 
@@ -453,7 +535,8 @@ void MgrMain::connectPool(const QString &poolName)
     auto *sess = new Session(m_state);
     sess->currentPool = poolName;
     sess->PrimaryPool = poolName;
-    m_state.ConnectingSession = sess;
+    dropConnecting();
+    m_connecting = sess;
     reloadPools();
     StartPool(poolName);
 }
@@ -473,7 +556,8 @@ void MgrMain::startFailback(Session &current)
         QStringLiteral("UPDATESTATUS"),
         QStringLiteral(
             "Failback - attempting to reconnect to the primary pool of connections.  Please wait."));
-    m_state.ConnectingSession = sess;
+    dropConnecting();
+    m_connecting = sess;
     reloadPools();
     StartPool(current.PrimaryPool);
 }
@@ -490,7 +574,7 @@ int MgrMain::sendToHost(const QString &taskId, const QByteArray &bytes)
 
 void MgrMain::signOnRequested()
 {
-    Session *sess = m_state.ConnectingSession;
+    Session *sess = m_connecting;
     if (!sess)
         return;
     m_connectTimer.stop();
@@ -535,7 +619,7 @@ bool MgrMain::hook(const QString &taskId, int event, const QByteArray &data, int
 {
     if (event == QCCOMM_EVENT_SEND_COMPLETE) {
         Session *sess = sessionByTask(taskId);
-        if (sess && sess == m_state.StoppingSession && sess->WaitingForStop) {
+        if (sess && sess == m_stopping && sess->WaitingForStop) {
             sess->WaitingForStop = false;
             sess->DoDisconnect();
         }
@@ -553,7 +637,7 @@ void MgrMain::tick()
         AboutToExit = false;
         if (confirmExit && confirmExit()) {
             m_connectTimer.stop();
-            m_state.ConnectingSession = nullptr;
+            dropConnecting();
         }
     }
     // While a stop is awaited the other sessions keep polling.
@@ -575,10 +659,10 @@ void MgrMain::exitStep()
         Q_EMIT unloadRequested();
         return;
     }
-    if (!m_state.Sessions.isEmpty()) {
-        if (!CloseSession(m_state.Sessions.constLast())) {
+    if (!m_sessions.isEmpty()) {
+        if (!CloseSession(m_sessions.constLast())) {
             Exiting = false;
-            m_state.StoppingSession = nullptr;
+            m_stopping = nullptr;
         }
         return;
     }

@@ -5,10 +5,13 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 struct AppState;
 class Session;
@@ -17,6 +20,7 @@ class Session;
 // spreads connections over pools by weight, moves on to the next connection
 // ID or pool when one fails, closes sessions with a stop command, and runs the
 // 50 ms poll tick that fetches host output and carries the exit sequence.
+// It owns every session; each end of one goes through removeSession().
 class MgrMain : public QObject
 {
     Q_OBJECT
@@ -30,9 +34,36 @@ public:
     void start();
     void stop();
 
-    // The caller has put a new or reused session into ConnectingSession.
+    // The sessions, in the order they were added.
+    const QList<Session *> &sessions() const { return m_sessions; }
+    // The session a connection is being made for; it may not be in sessions() yet.
+    Session *connectingSession() const { return m_connecting; }
+    Session *stoppingSession() const { return m_stopping; }
+    // The session without a connection that stands in before the first one.
+    Session *placeholderSession() const { return m_placeholder.get(); }
+    // Takes the session into sessions(); the manager owns it from then on.
+    void addSession(Session *sess);
+
+    enum class Deletion
+    {
+        Deferred, // the web engine may still call back into the session's screens
+        Now,      // the program ends: no event loop is left to delete it later
+    };
+    // The one end of a session's life: out of the list, no longer connecting
+    // or stopping, deleted. The caller has disconnected it where it must be.
+    void removeSession(Session *sess, Deletion when = Deletion::Deferred);
+    // The system ends the program: every session disconnects and goes now.
+    void endAllSessions();
+    // The host said STOP: the session ends, or moves on to the next ID of its pool.
+    void hostStopped(Session &sess);
+    // The host's first screen arrived: the connection stands.
+    void connectionEstablished(Session &sess);
+    // A failback session reached its primary pool: the session it stood in for ends.
+    void failbackConnected(Session &sess);
+
+    // The caller has put a new or reused session into the connecting session.
     bool NewSession(const QString &theSessionName);
-    // Connects ConnectingSession to an ID of the pool, chosen by weight.
+    // Connects the connecting session to an ID of the pool, chosen by weight.
     void StartPool(const QString &poolName);
     // Reads the pools from the connection file again, every ID untried.
     void reloadPools();
@@ -96,12 +127,18 @@ Q_SIGNALS:
 private:
     void exitStep();
     bool handleStoppingSession();
-    void removeSession(Session *sess);
+    // The connecting session is given up; one never added to sessions() ends.
+    void dropConnecting();
+    void activateActiveSession();
     bool hook(const QString &taskId, int event, const QByteArray &data, int length);
     void failConnection(Session *sess);
     void showMessage(const QString &text, const QString &title, int icon);
 
     AppState &m_state;
+    QList<Session *> m_sessions;
+    QPointer<Session> m_connecting;
+    QPointer<Session> m_stopping;
+    std::unique_ptr<Session> m_placeholder;
     QTimer m_pollTimer;
     QTimer m_connectTimer;
     ConnectTimeout m_timeout;

@@ -75,20 +75,8 @@ void Session::UpdateConnection(const QString &szSessionId)
         curVersionNum = QString(major + u'.' + minor).toDouble();
     }
 
-    if (Failback && Secondary_Session) {
-        Session *old = Secondary_Session;
-        WorkbenchConnected = old->WorkbenchConnected;
-        m_state.StoppingSession = old;
-        if (m_state.Comm && !old->mySessionID.isEmpty())
-            m_state.Comm->GEXT(old->mySessionID, MgrMain::stopCommand(m_state, old->SessionName));
-        old->DoDisconnect(); // before leaving Sessions: the library still closes its task through it
-        m_state.Sessions.removeOne(old);
-        m_state.StoppingSession = nullptr;
-        old->deleteLater();
-        Secondary_Session = nullptr;
-        Failback = false;
-        PrimaryPool = currentPool;
-    }
+    if (Failback && Secondary_Session && m_state.manager)
+        m_state.manager->failbackConnected(*this);
 
     connected = true;
     do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTED"));

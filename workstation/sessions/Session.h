@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -60,7 +61,7 @@ public:
     // --- pools and failback
     QString PrimaryPool;
     bool Failback = false;
-    Session *Secondary_Session = nullptr;
+    QPointer<Session> Secondary_Session;
     bool Waiting_on_failback = false;
 
     bool WorkbenchConnected = false;

@@ -37,9 +37,10 @@ void Workstation::setUi(StartupUi *ui)
 
 Workstation::~Workstation()
 {
-    qDeleteAll(m_state.Sessions);
-    m_state.Sessions.clear();
-    delete m_state.PlaceholderSession;
+    // The manager's sessions go before the parts they use.
+    m_state.manager = nullptr;
+    delete m_manager;
+    m_manager = nullptr;
 }
 
 void Workstation::fail(const QString &text)
@@ -127,9 +128,11 @@ bool Workstation::start()
     connect(dispatch, &OutputDispatch::unhandled, this, [this](Session *s, const OutputRecord &r) {
         m_comm.LogEvent(s->task_id, r.object, QStringLiteral("NOHANDLER"), r.kind);
     });
-    connect(dispatch, &OutputDispatch::appletData, this, [this](Session *s, const QString &applet, const QString &) {
-        m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"), QStringLiteral("applet data"));
-    });
+    connect(dispatch, &OutputDispatch::appletData, this,
+            [this](Session *s, const QString &applet, const QString &) {
+                m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"),
+                                QStringLiteral("applet data"));
+            });
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {
         fail(QStringLiteral(
                  "Unable to initialize qccomm.  Check to make sure %1 is in the program directory (%2), "
@@ -164,7 +167,6 @@ bool Workstation::start()
     // 12-13
     m_state.DesignMode =
         QFileInfo(m_options.executable).fileName().contains(QLatin1String("quorprof"), Qt::CaseInsensitive);
-    m_state.PlaceholderSession = new Session(m_state);
 
     // 14
     if (!m_state.Embedded && m_ui)
@@ -209,12 +211,7 @@ void Workstation::queryUnload()
     if (!m_manager || m_unloaded)
         return;
     m_manager->stop();
-    for (Session *s : std::as_const(m_state.Sessions))
-        s->DoDisconnect();
-    qDeleteAll(m_state.Sessions);
-    m_state.Sessions.clear();
-    m_state.ConnectingSession = nullptr;
-    m_state.StoppingSession = nullptr;
+    m_manager->endAllSessions();
     if (m_ui)
         m_ui->unloadAllButManager();
     m_manager->holdsCorva = false;
@@ -234,9 +231,6 @@ void Workstation::unload()
     }
     m_comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSE"));
     m_comm.EndCommunications();
-    delete m_state.PlaceholderSession;
-    m_state.PlaceholderSession = nullptr;
-    m_state.ConnectingSession = nullptr;
     if (!m_prefs->keepDebuggingInfo())
         WorkDirectory::remove(m_state.WorkDir);
     Q_EMIT finished(0);

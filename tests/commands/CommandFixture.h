@@ -10,6 +10,8 @@
 #include "Session.h"
 #include "clsDataServer.h"
 
+#include "../support/QuietManagerHost.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -74,7 +76,7 @@ protected:
         state.prompter = &prompter;
         state.NoCommandAccess = false;
         loadPreferences({});
-        manager = std::make_unique<MgrMain>(state);
+        manager = std::make_unique<MgrMain>(state, managerHost);
         state.manager = manager.get();
         services = std::make_unique<CommandServices>(state);
         services->setHost(&host);
@@ -141,6 +143,7 @@ protected:
     AppState state;
     RecordingPrompter prompter;
     std::unique_ptr<Preferences> prefs;
+    QuietManagerHost managerHost;
     std::unique_ptr<MgrMain> manager;
     std::unique_ptr<qcws::clsDataServer> dataServer;
     std::unique_ptr<CommandServices> services;

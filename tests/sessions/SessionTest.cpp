@@ -1,6 +1,7 @@
 // A session's own state changes, with a stand-in host library that answers
 // the operator id a test sets.
 #include "Session.h"
+#include "../support/QuietManagerHost.h"
 #include "AppState.h"
 #include "DisplaySink.h"
 #include "MgrMain.h"
@@ -218,7 +219,8 @@ struct ActiveWindow : DisplaySink
 
 TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
 {
-    MgrMain manager(state);
+    QuietManagerHost host;
+    MgrMain manager(state, host);
     state.manager = &manager;
     ActiveWindow screens;
     state.display = &screens;

@@ -186,14 +186,14 @@ void OutputDispatch::dllCall(Session &session, const QString &stem)
 void OutputDispatch::embeddedSignOn(Session &session, const QString &file)
 {
     QFile f(file);
-    if (!m_state.manager || !m_state.manager->signOnPrompt || !f.open(QIODevice::ReadOnly) ||
+    if (!m_state.manager || !f.open(QIODevice::ReadOnly) ||
         !Session::isSignOnScreen(QString::fromUtf8(f.readAll()))) {
         return;
     }
     QString user = session.userid;
     QString password;
     QPointer<Session> guard(&session);
-    const bool ok = m_state.manager->signOnPrompt(false, &user, &password);
+    const bool ok = m_state.manager->askSignOn(false, &user, &password);
     if (!guard || !m_state.Comm)
         return;
     if (ok) {

@@ -8,6 +8,7 @@
 #include "Preferences.h"
 #include "Prompter.h"
 #include "Session.h"
+#include "SessionManagerHost.h"
 #include "SocketErrors.h"
 #include "objQCCOMM.h"
 #include "qccomm.h"
@@ -26,13 +27,14 @@ enum Icon
 
 } // namespace
 
-MgrMain::MgrMain(AppState &state, QObject *parent) : QObject(parent), m_state(state)
+MgrMain::MgrMain(AppState &state, SessionManagerHost &host, QObject *parent)
+    : QObject(parent), m_state(state), m_host(host)
 {
     m_pollTimer.setInterval(kPollIntervalMs);
     m_connectTimer.setSingleShot(true);
     connect(&m_pollTimer, &QTimer::timeout, this, &MgrMain::tick);
     connect(&m_connectTimer, &QTimer::timeout, this, &MgrMain::timeoutTick);
-    random = [] { return QRandomGenerator::global()->generateDouble(); };
+    m_random = [] { return QRandomGenerator::global()->generateDouble(); };
     m_placeholder = std::make_unique<Session>(m_state);
 }
 
@@ -334,7 +336,7 @@ int MgrMain::ChoosePoolIndex(const QStringList &pool) const
             m_state.connections ? m_state.connections->PartnerValue(id, QStringLiteral("Weight")) : QString();
         weights.append(poolWeight(w));
     }
-    return ::ChoosePoolIndex(weights, random ? random() : 0.0);
+    return ::ChoosePoolIndex(weights, m_random ? m_random() : 0.0);
 }
 
 void MgrMain::reloadPools()
@@ -562,6 +564,11 @@ void MgrMain::startFailback(Session &current)
     StartPool(current.PrimaryPool);
 }
 
+bool MgrMain::askSignOn(bool encrypted, QString *user, QString *password)
+{
+    return m_host.askSignOn(encrypted, user, password);
+}
+
 int MgrMain::sendToHost(const QString &taskId, const QByteArray &bytes)
 {
     Session *sess = sessionByTask(taskId);
@@ -591,7 +598,7 @@ void MgrMain::signOnRequested()
     }
     QString user = sess->userid;
     QString password;
-    if (signOnPrompt && signOnPrompt(true, &user, &password)) {
+    if (m_host.askSignOn(true, &user, &password)) {
         sess->userid = user;
         sess->Password = password;
         if (m_state.Comm)
@@ -611,8 +618,8 @@ void MgrMain::windowEnd(const QString &taskId, int code)
     const QString command = code == 1   ? QStringLiteral("GQUAWINDOWEND:ALL")
                             : code == 2 ? QStringLiteral("GQUAWINDOWEND:POP")
                                         : QString();
-    if (!command.isEmpty() && runCommand)
-        runCommand(*sess, command);
+    if (!command.isEmpty())
+        m_host.runMenuCommand(*sess, command);
 }
 
 bool MgrMain::hook(const QString &taskId, int event, const QByteArray &data, int length)
@@ -635,7 +642,7 @@ void MgrMain::tick()
     m_inTick = true;
     if (AboutToExit) {
         AboutToExit = false;
-        if (confirmExit && confirmExit()) {
+        if (m_host.mayExit()) {
             m_connectTimer.stop();
             dropConnecting();
         }
@@ -646,8 +653,7 @@ void MgrMain::tick()
         m_inTick = false;
         return;
     }
-    if (pollOutput)
-        pollOutput();
+    m_host.pollOutput();
     m_inTick = false;
 }
 

@@ -15,6 +15,7 @@
 
 struct AppState;
 class Session;
+class SessionManagerHost;
 
 // The session manager: opens sessions (one host task and one socket each),
 // spreads connections over pools by weight, moves on to the next connection
@@ -28,7 +29,7 @@ public:
     static constexpr int kPollIntervalMs = 50;
     static constexpr int kStopWaitMs = 2000;
 
-    explicit MgrMain(AppState &state, QObject *parent = nullptr);
+    MgrMain(AppState &state, SessionManagerHost &host, QObject *parent = nullptr);
     ~MgrMain() override;
 
     void start();
@@ -91,16 +92,10 @@ public:
     void signOnRequested();
     void windowEnd(const QString &taskId, int code);
 
-    // Asked on the tick after AboutToExit; true when the program may close.
-    std::function<bool()> confirmExit;
-    // Fetches and dispatches one record per session; set by the program.
-    std::function<void()> pollOutput;
     // The sign-on dialog (encrypted mode or screen mode); false when cancelled.
-    std::function<bool(bool encrypted, QString *user, QString *password)> signOnPrompt;
-    // Runs a menu command for the session that asked for it ("GQUAWINDOWEND:ALL", ...).
-    std::function<void(Session &, const QString &)> runCommand;
-    // Random numbers in [0, 1) for the pool choice.
-    std::function<double()> random;
+    bool askSignOn(bool encrypted, QString *user, QString *password);
+    // Random numbers in [0, 1) for the pool choice; tests fix them.
+    void setRandomSource(std::function<double()> random) { m_random = std::move(random); }
 
     bool AboutToExit = false;
     bool Exiting = false;
@@ -135,6 +130,8 @@ private:
     void showMessage(const QString &text, const QString &title, int icon);
 
     AppState &m_state;
+    SessionManagerHost &m_host;
+    std::function<double()> m_random;
     QList<Session *> m_sessions;
     QPointer<Session> m_connecting;
     QPointer<Session> m_stopping;

@@ -102,28 +102,21 @@ bool Workstation::start()
             "please press the 'UP' button or close it, then restart Corva."));
         return false;
     }
-    m_manager = new MgrMain(m_state, this);
+    m_manager = new MgrMain(m_state, *this, this);
     m_state.manager = m_manager;
-    m_manager->confirmExit = [this] { return ConfirmExit(); };
     connect(m_manager, &MgrMain::lastSessionClosed, this, [this] {
         m_prefs->SaveWindowSettings(m_ui ? m_ui->currentLayout() : std::nullopt);
         if (m_ui)
             m_ui->unloadAllButManager();
     });
     connect(m_manager, &MgrMain::unloadRequested, this, &Workstation::unload);
-    m_manager->signOnPrompt = [this](bool encrypted, QString *user, QString *password) {
-        return m_ui && m_ui->askSignOn(encrypted, user, password);
-    };
     auto *dispatch = new OutputDispatch(m_state, this);
-    m_manager->pollOutput = [dispatch] { dispatch->poll(); };
+    m_dispatch = dispatch;
     connect(dispatch, &OutputDispatch::hostCommand, this, [this](Session *s, const QString &command) {
         if (s)
             CommandProcessor(CommandServices::of(m_state))
                 .ProcessCommand(*s, command, false, QStringLiteral("NO_HISTORY"));
     });
-    m_manager->runCommand = [this](Session &s, const QString &command) {
-        CommandServices::of(m_state).windowEnd(s, command);
-    };
     // Records whose windows are not part of the program yet go to the trace.
     connect(dispatch, &OutputDispatch::unhandled, this, [this](Session *s, const OutputRecord &r) {
         m_comm.LogEvent(s->task_id, r.object, QStringLiteral("NOHANDLER"), r.kind);
@@ -185,6 +178,27 @@ bool Workstation::start()
     else if (first.kind == FirstConnection::Kind::Pool)
         m_manager->connectPool(first.name);
     return true;
+}
+
+bool Workstation::mayExit()
+{
+    return ConfirmExit();
+}
+
+void Workstation::pollOutput()
+{
+    if (m_dispatch)
+        m_dispatch->poll();
+}
+
+bool Workstation::askSignOn(bool encrypted, QString *user, QString *password)
+{
+    return m_ui && m_ui->askSignOn(encrypted, user, password);
+}
+
+void Workstation::runMenuCommand(Session &session, const QString &command)
+{
+    CommandServices::of(m_state).windowEnd(session, command);
 }
 
 bool Workstation::ConfirmExit()

@@ -8,6 +8,7 @@
 #include "Preferences.h"
 #include "RecordingPrompter.h"
 #include "Session.h"
+#include "SessionExecute.h"
 #include "clsDataServer.h"
 
 #include "../support/QuietManagerHost.h"
@@ -76,7 +77,7 @@ protected:
         state.prompter = &prompter;
         state.NoCommandAccess = false;
         loadPreferences({});
-        manager = std::make_unique<MgrMain>(state, managerHost);
+        manager = std::make_unique<MgrMain>(state, managerHost, commandEntry);
         state.manager = manager.get();
         services = std::make_unique<CommandServices>(state);
         services->setHost(&host);
@@ -144,6 +145,7 @@ protected:
     RecordingPrompter prompter;
     std::unique_ptr<Preferences> prefs;
     QuietManagerHost managerHost;
+    SessionExecute commandEntry{state};
     std::unique_ptr<MgrMain> manager;
     std::unique_ptr<qcws::clsDataServer> dataServer;
     std::unique_ptr<CommandServices> services;

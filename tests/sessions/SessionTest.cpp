@@ -220,7 +220,7 @@ struct ActiveWindow : DisplaySink
 TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
 {
     QuietManagerHost host;
-    MgrMain manager(state, host);
+    MgrMain manager(state, host, host);
     state.manager = &manager;
     ActiveWindow screens;
     state.display = &screens;

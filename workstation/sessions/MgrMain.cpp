@@ -27,8 +27,8 @@ enum Icon
 
 } // namespace
 
-MgrMain::MgrMain(AppState &state, SessionManagerHost &host, QObject *parent)
-    : QObject(parent), m_state(state), m_host(host)
+MgrMain::MgrMain(AppState &state, SessionManagerHost &host, SessionCommandEntry &commands, QObject *parent)
+    : QObject(parent), m_state(state), m_host(host), m_commands(commands)
 {
     m_pollTimer.setInterval(kPollIntervalMs);
     m_connectTimer.setSingleShot(true);

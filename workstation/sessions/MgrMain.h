@@ -15,6 +15,7 @@
 
 struct AppState;
 class Session;
+class SessionCommandEntry;
 class SessionManagerHost;
 
 // The session manager: opens sessions (one host task and one socket each),
@@ -29,7 +30,8 @@ public:
     static constexpr int kPollIntervalMs = 50;
     static constexpr int kStopWaitMs = 2000;
 
-    MgrMain(AppState &state, SessionManagerHost &host, QObject *parent = nullptr);
+    MgrMain(AppState &state, SessionManagerHost &host, SessionCommandEntry &commands,
+            QObject *parent = nullptr);
     ~MgrMain() override;
 
     void start();
@@ -92,6 +94,8 @@ public:
     void signOnRequested();
     void windowEnd(const QString &taskId, int code);
 
+    // Where the sessions' command entry is carried out.
+    SessionCommandEntry &commandEntry() const { return m_commands; }
     // The sign-on dialog (encrypted mode or screen mode); false when cancelled.
     bool askSignOn(bool encrypted, QString *user, QString *password);
     // Random numbers in [0, 1) for the pool choice; tests fix them.
@@ -131,6 +135,7 @@ private:
 
     AppState &m_state;
     SessionManagerHost &m_host;
+    SessionCommandEntry &m_commands;
     std::function<double()> m_random;
     QList<Session *> m_sessions;
     QPointer<Session> m_connecting;

@@ -5,6 +5,7 @@
 #include "HostSocket.h"
 #include "MgrMain.h"
 #include "Preferences.h"
+#include "SessionCommandEntry.h"
 #include "clsDataServer.h"
 #include "dyncall/DynamicCaller.h"
 #include "objQCCOMM.h"
@@ -292,6 +293,14 @@ QString Session::do_gui_command(const QString &command, const QString &data)
     if (command.compare(QLatin1String("STATE"), Qt::CaseInsensitive) == 0)
         screen.currentState = data;
     return QString();
+}
+
+QString Session::Execute(const QString &operation, const QString &applet_id, const QString &theData)
+{
+    // Sessions that tools build without a manager have no commands to run.
+    if (!m_state.manager)
+        return QString();
+    return m_state.manager->commandEntry().Execute(*this, operation, applet_id, theData);
 }
 
 bool Session::isSignOnScreen(const QString &html)

@@ -102,7 +102,7 @@ bool Workstation::start()
             "please press the 'UP' button or close it, then restart Corva."));
         return false;
     }
-    m_manager = new MgrMain(m_state, *this, this);
+    m_manager = new MgrMain(m_state, *this, m_commandEntry, this);
     m_state.manager = m_manager;
     connect(m_manager, &MgrMain::lastSessionClosed, this, [this] {
         m_prefs->SaveWindowSettings(m_ui ? m_ui->currentLayout() : std::nullopt);

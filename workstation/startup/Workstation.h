@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "SessionExecute.h"
 #include "SessionManagerHost.h"
 #include "objQCCOMM.h"
 
@@ -76,6 +77,7 @@ private:
     Prompter &m_prompter;
     StartupUi *m_ui;
     AppState m_state;
+    SessionExecute m_commandEntry{m_state};
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<qcws::ConnectionFile> m_connections;
     std::unique_ptr<qcws::clsDataServer> m_dataServer;

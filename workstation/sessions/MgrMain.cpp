@@ -5,6 +5,7 @@
 #include "DisplaySink.h"
 #include "HostSocket.h"
 #include "PoolChoice.h"
+#include "PoolWalk.h"
 #include "Preferences.h"
 #include "Prompter.h"
 #include "Session.h"
@@ -359,49 +360,40 @@ void MgrMain::StartPool(const QString &poolName)
     Session *sess = m_connecting;
     if (!sess)
         return;
+    const bool chain = m_state.prefs && m_state.prefs->chainPools();
+    QStringList openIds;
+    if (NumConnectedSessions() > 0) {
+        for (const Session *s : std::as_const(m_sessions))
+            openIds.append(s->SessionName);
+    }
     // The pool's own list: IDs tried are gone from it until the pools are loaded
     // again, which is what ends a chain of pools that all fail.
     QStringList &pool = m_livePools[poolName.toLower()];
-    if (pool.isEmpty()) {
-        sess->InPool = false;
-        m_timeout.clear();
-        m_poolsExhausted = true;
-        timeoutTick();
+    const PoolStep step = PoolWalk::enterPool(
+        pool, openIds, chain, [this](const QStringList &ids) { return ChoosePoolIndex(ids); });
+    pool = step.rest;
+    switch (step.kind) {
+    case PoolStep::Kind::GiveUp:
+        giveUpWalk(*sess, step.exhausted);
         return;
+    case PoolStep::Kind::WalkOn:
+        sess->poolIDs.clear();
+        NextinPool();
+        return;
+    case PoolStep::Kind::AllOpen:
+        showMessage(
+            QStringLiteral("All of the connection ids in the pool are already open in other sessions."),
+            QStringLiteral("Unable to use pool"), kWarning);
+        return;
+    case PoolStep::Kind::TryId:
+    case PoolStep::Kind::NextPool:
+        break;
     }
-    const bool chain = m_state.prefs && m_state.prefs->chainPools();
-    if (NumConnectedSessions() > 0) {
-        for (qsizetype i = pool.size() - 1; i >= 0; --i) {
-            const QString id = pool.at(i);
-            if (id.isEmpty())
-                continue;
-            for (const Session *s : std::as_const(m_sessions)) {
-                if (s->SessionName.compare(id, Qt::CaseInsensitive) == 0) {
-                    pool.removeAt(i);
-                    break;
-                }
-            }
-        }
-        if (pool.isEmpty()) {
-            if (chain) {
-                sess->poolIDs.clear();
-                NextinPool();
-            } else {
-                showMessage(QStringLiteral(
-                                "All of the connection ids in the pool are already open in other sessions."),
-                            QStringLiteral("Unable to use pool"), kWarning);
-            }
-            return;
-        }
-    }
-    const int index = ChoosePoolIndex(pool);
-    const QString id = pool.takeAt(index - 1);
-    const QStringList rest = pool;
-    if (NewSession(id)) {
+    if (NewSession(step.target)) {
         Session *now = m_connecting;
-        now->poolIDs = rest;
+        now->poolIDs = step.rest;
         now->SuppressPrompt = true;
-        now->InPool = !rest.isEmpty() || chain;
+        now->InPool = step.inPool;
     } else {
         dropConnecting();
     }
@@ -413,38 +405,44 @@ void MgrMain::NextinPool()
     if (!sess)
         return;
     const bool chain = m_state.prefs && m_state.prefs->chainPools();
-    if (!sess->poolIDs.isEmpty()) {
-        const int index = ChoosePoolIndex(sess->poolIDs);
-        const QString id = sess->poolIDs.takeAt(index - 1);
-        m_livePools[sess->currentPool.toLower()].removeOne(id);
-        const QStringList rest = sess->poolIDs;
-        if (NewSession(id)) {
+    QStringList poolNames;
+    if (m_state.connections) {
+        for (const qcws::Pool &pool : m_state.connections->Pools())
+            poolNames.append(pool.Name);
+    }
+    const PoolStep step =
+        PoolWalk::nextInPool(sess->poolIDs, sess->Failback, poolNames, sess->currentPool, chain,
+                             [this](const QStringList &ids) { return ChoosePoolIndex(ids); });
+    switch (step.kind) {
+    case PoolStep::Kind::TryId:
+        sess->poolIDs = step.rest;
+        m_livePools[sess->currentPool.toLower()].removeOne(step.target);
+        if (NewSession(step.target)) {
             Session *now = m_connecting;
-            now->poolIDs = rest;
-            now->InPool = !rest.isEmpty() || chain;
+            now->poolIDs = step.rest;
+            now->InPool = step.inPool;
         } else {
             dropConnecting();
         }
         return;
-    }
-    const qsizetype poolCount = m_state.connections ? m_state.connections->Pools().size() : 0;
-    if (sess->Failback || poolCount < 2) {
-        sess->InPool = false;
-        m_timeout.clear();
-        m_poolsExhausted = !sess->Failback;
-        timeoutTick();
+    case PoolStep::Kind::NextPool:
+        sess->currentPool = step.target;
+        StartPool(sess->currentPool);
+        return;
+    case PoolStep::Kind::GiveUp:
+    case PoolStep::Kind::WalkOn:
+    case PoolStep::Kind::AllOpen:
+        giveUpWalk(*sess, step.exhausted);
         return;
     }
-    const qcws::PoolCollection &pools = m_state.connections->Pools();
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < pools.size(); ++i) {
-        if (pools.at(i).Name.compare(sess->currentPool, Qt::CaseInsensitive) == 0) {
-            next = i + 1 < pools.size() ? i + 1 : 0;
-            break;
-        }
-    }
-    sess->currentPool = pools.at(next).Name;
-    StartPool(sess->currentPool);
+}
+
+void MgrMain::giveUpWalk(Session &sess, bool exhausted)
+{
+    sess.InPool = false;
+    m_timeout.clear();
+    m_poolsExhausted = exhausted;
+    timeoutTick();
 }
 
 void MgrMain::timeoutTick()

@@ -128,6 +128,8 @@ private:
     bool handleStoppingSession();
     // The connecting session is given up; one never added to sessions() ends.
     void dropConnecting();
+    // The pool walk ends: the connecting session times out at once.
+    void giveUpWalk(Session &sess, bool exhausted);
     void activateActiveSession();
     bool hook(const QString &taskId, int event, const QByteArray &data, int length);
     void failConnection(Session *sess);

@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     if (!QTest::qWaitFor(
             [&] {
                 for (Session *s : ws.manager().sessions())
-                    session = s->SignedOn ? s : session;
+                    session = s->SignedOn() ? s : session;
                 return session != nullptr && screenWindow(frame) != nullptr;
             },
             15000)) {

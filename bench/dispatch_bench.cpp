@@ -101,11 +101,11 @@ void latency(const QString &programDir)
     QElapsedTimer wait;
     wait.start();
     Session *s = nullptr;
-    while (wait.elapsed() < 10000 && !(s && s->SignedOn)) {
+    while (wait.elapsed() < 10000 && !(s && s->SignedOn())) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         s = ws.manager().sessions().isEmpty() ? nullptr : ws.manager().sessions().first();
     }
-    if (!s || !s->SignedOn) {
+    if (!s || !s->SignedOn()) {
         std::printf("latency: no session signed on\n");
         return;
     }

@@ -131,19 +131,19 @@ TEST_F(CommandProcessorTest, SignOnIsCapturedAndStopSignsOff)
     session->InPool = true;
     form = X("~@OPER-ID~demo~@PASSWORD~Secret-1");
     sentFor(QString(X("~")), true, QString());
-    EXPECT_EQ(session->userid, QStringLiteral("demo"));
-    EXPECT_EQ(session->Password, QStringLiteral("Secret-1"));
+    EXPECT_EQ(session->userid(), QStringLiteral("demo"));
+    EXPECT_EQ(session->Password(), QStringLiteral("Secret-1"));
     EXPECT_TRUE(session->InPool);
 
     form = X("~f5p1~old~f6p1~pw");
     sentFor(QString(X("~")), true, QString());
-    EXPECT_EQ(session->userid, QStringLiteral("old"));
-    EXPECT_EQ(session->Password, QStringLiteral("pw"));
+    EXPECT_EQ(session->userid(), QStringLiteral("old"));
+    EXPECT_EQ(session->Password(), QStringLiteral("pw"));
 
     EXPECT_EQ(sentFor(X("~@OPER-ID~stop~@PASSWORD~x~"), true, QStringLiteral("PENDING_ACTION:")),
               X("~ZFHFORM~ZFHHTML~@OPER-ID~stop~@PASSWORD~x~"));
-    EXPECT_TRUE(session->userid.isEmpty());
-    EXPECT_TRUE(session->Password.isEmpty());
+    EXPECT_TRUE(session->userid().isEmpty());
+    EXPECT_TRUE(session->Password().isEmpty());
     EXPECT_FALSE(session->InPool);
 }
 

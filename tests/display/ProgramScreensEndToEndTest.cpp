@@ -261,7 +261,8 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
     ASSERT_TRUE(qctest::waitUntil(
         [&] {
             for (Session *s : ws->manager().sessions())
-                if (s != session && s->SignedOn && s->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")))
+                if (s != session && s->SignedOn() &&
+                    s->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")))
                     second = s;
             return second != nullptr && frame->mdiArea()->subWindowList().size() == 2;
         },
@@ -315,7 +316,7 @@ TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectio
     ASSERT_TRUE(qctest::waitUntil(
         [&] {
             for (Session *s : ws->manager().sessions())
-                if (s != session && s->SignedOn)
+                if (s != session && s->SignedOn())
                     pooled = s;
             return pooled && frame->mdiArea()->subWindowList().size() == 2;
         },
@@ -333,7 +334,7 @@ TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectio
         << "the old screen stayed up while its session had no id";
     ASSERT_TRUE(qctest::waitUntil(
         [&] {
-            return pooled->SignedOn && pooled->mySessionID != firstId &&
+            return pooled->SignedOn() && pooled->mySessionID != firstId &&
                    frame->mdiArea()->subWindowList().size() == 2;
         },
         15000));
@@ -362,14 +363,14 @@ protected:
 TEST_F(ProgramSignOnScreenTest, TheOperatorSignsOnOnTheHostsScreen)
 {
     ASSERT_TRUE(waitForScreen("_signon.htm", "Please sign on."));
-    EXPECT_FALSE(session->SignedOn);
+    EXPECT_FALSE(session->SignedOn());
     js(QStringLiteral("var f=document.forms[0]; f['@OPER-ID'].value='%1'; f['@PASSWORD'].value='%2';"
                       "f['@ACTION=ENTR'].click();")
            .arg(QLatin1String(kDemoUser), QLatin1String(kDemoPassword)));
     ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
     // Signed on once the host's output for the screen has ended.
-    EXPECT_TRUE(qctest::waitUntil([&] { return session->SignedOn; }, 5000));
-    EXPECT_EQ(session->userid, QLatin1String(kDemoUser));
+    EXPECT_TRUE(qctest::waitUntil([&] { return session->SignedOn(); }, 5000));
+    EXPECT_EQ(session->userid(), QLatin1String(kDemoUser));
     // The sign-on as the host received it, in submit mode with the typed values.
     EXPECT_EQ(host.lastReceived(),
               X("~ZFHFORM~ZFHHTML~f990~ENTR~f991~~f992~~f993~~f994~~@OPER-ID~demo~@PASSWORD~Demo-Pass-1~"));

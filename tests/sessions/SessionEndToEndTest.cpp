@@ -99,7 +99,7 @@ TEST_F(SessionEndToEndTest, SignsOnThroughTheSignOnScreenAndConnectsOnce)
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     EXPECT_EQ(s->mySessionID.size() > 4, true);
     EXPECT_EQ(manager().connectingSession(), nullptr);
-    EXPECT_EQ(s->userid, QStringLiteral("demo"));
+    EXPECT_EQ(s->userid(), QStringLiteral("demo"));
     EXPECT_TRUE(QFileInfo::exists(programDir.path + QStringLiteral("LIVE/qchistory.txt")));
     EXPECT_TRUE(host.commandsReceived().contains(
         QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|Demo-Pass-1|")));
@@ -300,7 +300,7 @@ TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
     Session *good = signedOnSession(state());
     state().manager->connectPartner(QStringLiteral("FAULTY"));
     ASSERT_TRUE(
-        waitFor([&] { return manager().sessions().size() == 2 && manager().sessions().last()->SignedOn; }));
+        waitFor([&] { return manager().sessions().size() == 2 && manager().sessions().last()->SignedOn(); }));
 
     // A frame whose length cannot be: that connection is closed and its session ends.
     faulty.sendNow(QStringLiteral("*"), {HostAction::rawBytes(QByteArray("\x01\x00garbage", 9))});

@@ -74,14 +74,14 @@ TEST_F(SessionTest, ReadyReportsSignOnChangesOnly)
     QObject::connect(
         &s, &Session::clientPageReady,
         [&](const QString &name, const QString &kind, const QString &) { pages << name + u'/' + kind; });
-    s.userid = QStringLiteral("someone");
-    s.Password = QStringLiteral("secret");
+    s.setUserid(QStringLiteral("someone"));
+    s.setPassword(QStringLiteral("secret"));
     qputenv("FAKE_QCCOMM_OPER", "demo");
     EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("ready")); }),
               QStringList({QStringLiteral("SIGNED_ON")}));
     EXPECT_EQ(pages, QStringList({QStringLiteral("EXTSIGNON/CLIENT-TOOL")}));
-    EXPECT_EQ(s.userid, QStringLiteral("demo"));
-    EXPECT_EQ(s.Password, QString()); // a changed operator id drops the stored password
+    EXPECT_EQ(s.userid(), QStringLiteral("demo"));
+    EXPECT_EQ(s.Password(), QString()); // a changed operator id drops the stored password
     EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("READY")); }),
               QStringList({QStringLiteral("READY")}));
     EXPECT_EQ(pages.size(), 1);
@@ -89,7 +89,7 @@ TEST_F(SessionTest, ReadyReportsSignOnChangesOnly)
     qputenv("FAKE_QCCOMM_OPER", "");
     EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("READY")); }),
               QStringList({QStringLiteral("SIGNED_OFF"), QStringLiteral("READY")}));
-    EXPECT_FALSE(s.SignedOn);
+    EXPECT_FALSE(s.SignedOn());
 }
 
 TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
@@ -194,19 +194,19 @@ TEST_F(SessionTest, AutomaticSignOnLastsOnlyForItsConnection)
     qputenv("FAKE_QCCOMM_OPER", "");
     Session s(state);
     s.mySessionID = QStringLiteral("QS12345");
-    s.AutoSignOn = true;
+    s.setAutoSignOn(true);
     // Output running dry before the first screen: a failover still waits for its sign-on.
     s.broadcastState(QStringLiteral("READY"));
-    EXPECT_TRUE(s.AutoSignOn);
+    EXPECT_TRUE(s.AutoSignOn());
 
     // Connected, and the first exchange ended without a sign-on screen: a later one is the operator's.
     s.connected = true;
     s.broadcastState(QStringLiteral("READY"));
-    EXPECT_FALSE(s.AutoSignOn);
+    EXPECT_FALSE(s.AutoSignOn());
 
-    s.AutoSignOn = true;
+    s.setAutoSignOn(true);
     s.DoDisconnect();
-    EXPECT_FALSE(s.AutoSignOn);
+    EXPECT_FALSE(s.AutoSignOn());
 }
 
 // The screen layer as the session manager asks it: which session's window is active.

@@ -235,18 +235,18 @@ void CommandProcessor::captureSignOn(Session &session, const QString &submitText
     using HostCommandText::fieldValue;
     using HostCommandText::hasField;
     if (hasField(submitText, QStringLiteral("@PASSWORD"))) {
-        session.userid = fieldValue(submitText, QStringLiteral("@OPER-ID"));
-        session.Password = fieldValue(submitText, QStringLiteral("@PASSWORD"));
+        session.setUserid(fieldValue(submitText, QStringLiteral("@OPER-ID")));
+        session.setPassword(fieldValue(submitText, QStringLiteral("@PASSWORD")));
     } else if (hasField(submitText, QStringLiteral("f5p1"))) {
-        session.userid = fieldValue(submitText, QStringLiteral("f5p1"));
-        session.Password = fieldValue(submitText, QStringLiteral("f6p1"));
+        session.setUserid(fieldValue(submitText, QStringLiteral("f5p1")));
+        session.setPassword(fieldValue(submitText, QStringLiteral("f6p1")));
     } else {
         return;
     }
-    if (session.userid.trimmed().compare(QLatin1String("STOP"), Qt::CaseInsensitive) == 0) {
+    if (session.userid().trimmed().compare(QLatin1String("STOP"), Qt::CaseInsensitive) == 0) {
         // The operator signs off: nothing to sign on with again, no failover.
-        session.userid.clear();
-        session.Password.clear();
+        session.setUserid({});
+        session.setPassword({});
         session.InPool = false;
     }
 }
@@ -267,7 +267,7 @@ void CommandProcessor::recordHistory(Session &session, const QStringList &list, 
         items << QString();
     for (QString &item : items) {
         const bool secret =
-            (!session.Password.isEmpty() && item == session.Password) ||
+            (!session.Password().isEmpty() && item == session.Password()) ||
             std::any_of(secrets.begin(), secrets.end(), [&](const QString &s) { return item.contains(s); });
         if (secret)
             item = QStringLiteral("********");

@@ -122,14 +122,14 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
                 session.bSetReady = true;
             return;
         }
-        if (session.AutoSignOn) {
+        if (session.AutoSignOn()) {
             // Only a recognised sign-on screen is answered with the stored password.
             QFile f(file);
             const QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
             if (Session::isSignOnScreen(html)) {
                 if (m_state.Comm)
                     m_state.Comm->GEXT(session.mySessionID, session.signOnSubmit());
-                session.AutoSignOn = false;
+                session.setAutoSignOn(false);
                 if (m_state.manager)
                     m_state.manager->TransactionInProcess = false;
                 return;
@@ -190,15 +190,15 @@ void OutputDispatch::embeddedSignOn(Session &session, const QString &file)
         !Session::isSignOnScreen(QString::fromUtf8(f.readAll()))) {
         return;
     }
-    QString user = session.userid;
+    QString user = session.userid();
     QString password;
     QPointer<Session> guard(&session);
     const bool ok = m_state.manager->askSignOn(false, &user, &password);
     if (!guard || !m_state.Comm)
         return;
     if (ok) {
-        session.userid = user;
-        session.Password = password;
+        session.setUserid(user);
+        session.setPassword(password);
         m_state.Comm->GEXT(session.mySessionID, session.signOnSubmit());
     } else {
         m_state.Comm->GEXT(session.mySessionID, QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|"));

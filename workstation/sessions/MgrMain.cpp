@@ -185,7 +185,7 @@ void MgrMain::hostStopped(Session &sess)
     if (sess.connected)
         sess.DoDisconnect();
     sess.connected = false;
-    sess.AutoSignOn = !sess.userid.isEmpty() && sess.userid != QLatin1String(" ");
+    sess.setAutoSignOn(!sess.userid().isEmpty() && sess.userid() != QLatin1String(" "));
     m_connecting = &sess;
     m_sessions.removeOne(&sess);
     NextinPool();
@@ -546,9 +546,9 @@ void MgrMain::startFailback(Session &current)
     auto *sess = new Session(m_state);
     sess->Failback = true;
     sess->Secondary_Session = &current;
-    sess->userid = current.userid;
-    sess->Password = current.Password;
-    sess->AutoSignOn = true;
+    sess->setUserid(current.userid());
+    sess->setPassword(current.Password());
+    sess->setAutoSignOn(true);
     sess->currentPool = current.PrimaryPool;
     current.Waiting_on_failback = true;
     current.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
@@ -583,24 +583,21 @@ void MgrMain::signOnRequested()
     if (!sess)
         return;
     m_connectTimer.stop();
-    if (m_state.prefs && m_state.prefs->useAutoLogin() && !sess->ProcessedAutoLogin) {
-        sess->AutoSignOn = sess->ObtainLoginInfo();
-        sess->ProcessedAutoLogin = true;
-    }
-    if (sess->AutoSignOn) {
+    sess->prepareAutoSignOn();
+    if (sess->AutoSignOn()) {
         if (m_state.Comm)
-            m_state.Comm->EncryptLogin(sess->task_id, sess->userid, sess->Password);
-        sess->AutoSignOn = false;
+            m_state.Comm->EncryptLogin(sess->task_id, sess->userid(), sess->Password());
+        sess->setAutoSignOn(false);
         TransactionInProcess = false;
         return;
     }
-    QString user = sess->userid;
+    QString user = sess->userid();
     QString password;
     if (m_host.askSignOn(true, &user, &password)) {
-        sess->userid = user;
-        sess->Password = password;
+        sess->setUserid(user);
+        sess->setPassword(password);
         if (m_state.Comm)
-            m_state.Comm->EncryptLogin(sess->task_id, sess->userid, sess->Password);
+            m_state.Comm->EncryptLogin(sess->task_id, sess->userid(), sess->Password());
     } else if (m_state.Comm) {
         m_state.Comm->CancelEncryptLogin(sess->task_id);
     }

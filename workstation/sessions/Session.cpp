@@ -82,9 +82,14 @@ void Session::UpdateConnection(const QString &szSessionId)
     connected = true;
     do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTED"));
 
-    if (m_state.prefs && m_state.prefs->useAutoLogin() && !ProcessedAutoLogin) {
-        AutoSignOn = ObtainLoginInfo();
-        ProcessedAutoLogin = true;
+    prepareAutoSignOn();
+}
+
+void Session::prepareAutoSignOn()
+{
+    if (m_state.prefs && m_state.prefs->useAutoLogin() && !m_processedAutoLogin) {
+        m_autoSignOn = ObtainLoginInfo();
+        m_processedAutoLogin = true;
     }
 }
 
@@ -94,8 +99,8 @@ bool Session::ObtainLoginInfo()
     if (library.isEmpty() || !QFileInfo(library).isFile())
         return false;
     const QString windowsUser = loginUserName();
-    userid = windowsUser;
-    Password.clear();
+    m_userid = windowsUser;
+    m_password.clear();
 
     // A library without both routines answers nothing rather than an error text.
     QLibrary probe(library);
@@ -108,12 +113,12 @@ bool Session::ObtainLoginInfo()
                                  u'|' + windowsUser + u'|' + SessionName + u'|', 2, 1)
                            .left(30)
                            .trimmed();
-    userid = id.isEmpty() ? windowsUser : id;
-    Password = caller
-                   .call(info.fileName(), QStringLiteral("GetPassword"),
-                         u'|' + userid + u'|' + SessionName + u'|', 2, 1)
-                   .left(30);
-    return !Password.trimmed().isEmpty();
+    m_userid = id.isEmpty() ? windowsUser : id;
+    m_password = caller
+                     .call(info.fileName(), QStringLiteral("GetPassword"),
+                           u'|' + m_userid + u'|' + SessionName + u'|', 2, 1)
+                     .left(30);
+    return !m_password.trimmed().isEmpty();
 }
 
 QString Session::clientDescription(const QString &hostName, const QString &hostAddress)
@@ -128,28 +133,28 @@ void Session::broadcastState(const QString &what_state)
         // The connection's first exchange is over: the automatic sign-on was for it
         // alone, and a sign-on screen that comes later is the operator's to answer.
         if (connected)
-            AutoSignOn = false;
+            m_autoSignOn = false;
         const QString oper =
             m_state.Comm ? m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXOPER")) : QString();
         if (!oper.trimmed().isEmpty()) {
-            const bool justSignedOn = !SignedOn;
+            const bool justSignedOn = !m_signedOn;
             if (justSignedOn) {
                 // The client description page goes to the host with the clipboard pages.
                 Q_EMIT clientPageReady(QStringLiteral("EXTSIGNON"), QStringLiteral("CLIENT-TOOL"),
                                        clientDescription(m_state.HostName, m_state.HostAddress));
                 do_gui_command(QStringLiteral("STATE"), QStringLiteral("SIGNED_ON"));
             }
-            SignedOn = true;
-            if (oper != userid) {
-                userid = oper;
-                Password.clear();
+            m_signedOn = true;
+            if (oper != m_userid) {
+                m_userid = oper;
+                m_password.clear();
             }
             if (!justSignedOn)
                 do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         } else {
-            if (SignedOn)
+            if (m_signedOn)
                 do_gui_command(QStringLiteral("STATE"), QStringLiteral("SIGNED_OFF"));
-            SignedOn = false;
+            m_signedOn = false;
             do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         }
     }
@@ -176,12 +181,12 @@ void Session::DoDisconnect()
         WinsockInstance->release();
         WinsockInstance = nullptr;
     }
-    SignedOn = false;
-    AutoSignOn = false;
+    m_signedOn = false;
+    m_autoSignOn = false;
     mySessionID.clear();
     curVersionNum = 0;
     screen.currentFrameset.clear();
-    ProcessedAutoLogin = false;
+    m_processedAutoLogin = false;
     SessionDir = m_state.ProgramDir;
     if (m_state.manager)
         m_state.manager->TransactionInProcess = false;
@@ -277,7 +282,7 @@ void Session::Activate()
         do_gui_command(QStringLiteral("SETMENU"), screen.LastMenu);
     do_gui_command(QStringLiteral("SETGUI"), screen.LastGui);
     do_gui_command(QStringLiteral("STATE"),
-                   SignedOn ? QStringLiteral("SIGNED_ON") : QStringLiteral("SIGNED_OFF"));
+                   m_signedOn ? QStringLiteral("SIGNED_ON") : QStringLiteral("SIGNED_OFF"));
     if (!screen.LastFixedCuecard.isEmpty())
         do_gui_command(QStringLiteral("CUECARD"), screen.LastFixedCuecard);
     else
@@ -313,6 +318,6 @@ bool Session::isSignOnScreen(const QString &html)
 
 QString Session::signOnSubmit() const
 {
-    return QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|") + userid + QStringLiteral("|@PASSWORD|") + Password +
-           u'|';
+    return QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|") + m_userid + QStringLiteral("|@PASSWORD|") +
+           m_password + u'|';
 }

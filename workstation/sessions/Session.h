@@ -52,11 +52,16 @@ public:
     QString Historyfname;
 
     // --- sign-on; the password lives only here, in memory
-    bool AutoSignOn = false;
-    bool ProcessedAutoLogin = false;
-    QString userid;
-    QString Password;
-    bool SignedOn = false;
+    bool AutoSignOn() const { return m_autoSignOn; }
+    void setAutoSignOn(bool on) { m_autoSignOn = on; }
+    const QString &userid() const { return m_userid; }
+    void setUserid(const QString &userid) { m_userid = userid; }
+    const QString &Password() const { return m_password; }
+    void setPassword(const QString &password) { m_password = password; }
+    bool SignedOn() const { return m_signedOn; }
+    // Once per connection, with automatic sign-on on: the operator's ID and
+    // password from the password library.
+    void prepareAutoSignOn();
 
     // --- pools and failback
     QString PrimaryPool;
@@ -103,4 +108,9 @@ Q_SIGNALS:
 
 private:
     AppState &m_state;
+    bool m_autoSignOn = false;
+    bool m_processedAutoLogin = false;
+    QString m_userid;
+    QString m_password;
+    bool m_signedOn = false;
 };

@@ -49,7 +49,7 @@ void dispatchCost()
     const QStringList records = burst(n);
     AppState state;
     Session session(state);
-    session.connected = true;
+    session.setConnected(true);
     OutputDispatch dispatch(state);
 
     double best[2] = {1e9, 1e9};
@@ -125,7 +125,7 @@ void latency(const QString &programDir)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const qsizetype before = samples.size();
         sentAt = clock.nsecsElapsed();
-        host.sendNow(s->mySessionID, {hostsim::HostAction::status(QStringLiteral("tick"))});
+        host.sendNow(s->mySessionID(), {hostsim::HostAction::status(QStringLiteral("tick"))});
         while (samples.size() == before && clock.nsecsElapsed() - sentAt < 2'000'000'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }

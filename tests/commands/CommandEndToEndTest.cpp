@@ -121,7 +121,7 @@ TEST_F(CommandEndToEndTest, HostCommandsRunAndSignOffEndsTheSession)
 {
     // A command the host sends runs like the operator's, without history.
     host.server.sendNow(
-        session->mySessionID,
+        session->mySessionID(),
         {hostsim::HostAction::record(QStringLiteral("CORVACOMMAND"), QStringLiteral("MAIN"), QString())});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return host.lastReceived() == X("~f990~MAIN~f991~~f992~~f993~~f994~~"); }, 10000));

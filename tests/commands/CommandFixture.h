@@ -98,8 +98,8 @@ protected:
                              notices << a + u':' + c;
                          });
         session = std::make_unique<Session>(state);
-        session->mySessionID = QStringLiteral("QS0001");
-        session->task_id = QStringLiteral("7");
+        session->setMySessionID(QStringLiteral("QS0001"));
+        session->setTaskId(QStringLiteral("7"));
         session->SessionDir = state.ProgramDir + QStringLiteral("S1/");
         QDir().mkpath(session->SessionDir);
         QObject::connect(session.get(), &Session::guiCommand,

@@ -175,7 +175,7 @@ TEST_F(CommandProcessorTest, SendingSetsBusyOrBeeps)
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(session->screen.currentState, QStringLiteral("READY"));
 
-    session->mySessionID.clear();
+    session->setMySessionID({});
     host.sent.clear();
     EXPECT_EQ(process(QStringLiteral("GQUA")), 0);
     EXPECT_TRUE(host.sent.isEmpty());

@@ -70,7 +70,7 @@ TEST_F(MenuCommandsTest, WindowsSessionsAndMobile)
     EXPECT_EQ(gui, QStringList({"WINDOWSTATE:TILE", "FLOATING SNAPSHOT:"}));
 
     auto *other = new Session(state);
-    other->task_id = QStringLiteral("8");
+    other->setTaskId(QStringLiteral("8"));
     QStringList otherGui;
     QObject::connect(other, &Session::guiCommand, [&](const QString &c, const QString &) { otherGui << c; });
     manager->addSession(other);
@@ -81,7 +81,7 @@ TEST_F(MenuCommandsTest, WindowsSessionsAndMobile)
 
     menu(QStringLiteral("MOBILE"), QStringLiteral("REFRESH"));
     EXPECT_EQ(lastPrompt(), QStringLiteral("You must connect to a session first."));
-    session->connected = true;
+    session->setConnected(true);
     menu(QStringLiteral("MOBILE"), QStringLiteral("UPLOAD"));
     EXPECT_EQ(lastPrompt(), QStringLiteral("You must log on first."));
     host.values.insert(QStringLiteral("ZCXOPER"), QStringLiteral("demo"));
@@ -102,7 +102,7 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
     EXPECT_EQ(windows, QStringList({QStringLiteral("CONNECTSELECTION:ONLINE")}));
 
     // A frameset screen: the menu frame's page names its rule, the session frame's does not.
-    session->connected = true;
+    session->setConnected(true);
     const auto write = [&](const char *name, const QByteArray &text) {
         const QString path = dir.path() + u'/' + QLatin1String(name);
         QFile f(path);

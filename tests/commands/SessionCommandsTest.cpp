@@ -133,7 +133,7 @@ TEST_F(SessionCommandsTest, ItemsOnlyInTheWorkstationsOwnFiles)
 
 TEST_F(SessionCommandsTest, Questions)
 {
-    session->SessionName = QStringLiteral("LIVE");
+    session->setSessionName(QStringLiteral("LIVE"));
     session->SessionDate = QDate(2026, 12, 31);
     session->curVersionNum = 1.5;
     host.values.insert(QStringLiteral("ZCXAPP"), QStringLiteral("R"));

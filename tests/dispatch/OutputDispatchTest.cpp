@@ -288,9 +288,9 @@ TEST_F(OutputDispatchTest, EachRecordHasItsEffect)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Session session(state);
-        session.task_id = QStringLiteral("QT7");
-        session.mySessionID = QStringLiteral("QS12345");
-        session.connected = true;
+        session.setTaskId(QStringLiteral("QT7"));
+        session.setMySessionID(QStringLiteral("QS12345"));
+        session.setConnected(true);
         session.curVersionNum = c.version;
         const Effects e = dispatchRecord(session, c.text);
         EXPECT_EQ(e.shown, c.shown);
@@ -317,15 +317,15 @@ TEST_F(OutputDispatchTest, AFormRecordWithALongSessionIdConnectsTheSession)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Session session(state);
-        session.SessionName = QStringLiteral("PROD");
-        session.task_id = QStringLiteral("QT7");
-        session.connected = c.connectedBefore;
+        session.setSessionName(QStringLiteral("PROD"));
+        session.setTaskId(QStringLiteral("QT7"));
+        session.setConnected(c.connectedBefore);
         session.curVersionNum = 1.4;
         const Effects e = dispatchRecord(
             session, record({"OBJECTTYPE", c.kind, "APPLETID", "ORDERS", "SESSIONID", c.sessionId}));
-        EXPECT_EQ(session.connected, c.connectedBefore || c.connects);
+        EXPECT_EQ(session.connected(), c.connectedBefore || c.connects);
         EXPECT_EQ(e.shown.contains(QStringLiteral("gui:STATE|CONNECTED")), c.connects);
-        EXPECT_EQ(session.mySessionID, c.connects ? QString::fromLatin1(c.sessionId) : QString());
+        EXPECT_EQ(session.mySessionID(), c.connects ? QString::fromLatin1(c.sessionId) : QString());
     }
 }
 
@@ -356,7 +356,7 @@ TEST_F(OutputDispatchTest, SystemEventLinesSplitOnlyAtLineEndPairs)
 TEST_F(OutputDispatchTest, SystemEventsAreKeptOnTheSessionUpToALimit)
 {
     Session session(state);
-    session.task_id = QStringLiteral("QT7");
+    session.setTaskId(QStringLiteral("QT7"));
     QStringList announced;
     QObject::connect(&dispatch, &OutputDispatch::systemEvent,
                      [&](const QString &line) { announced << line; });

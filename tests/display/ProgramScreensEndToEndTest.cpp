@@ -56,7 +56,7 @@ protected:
             if (signOnByItself())
                 return signedOnSession(ws->state());
             for (Session *s : ws->manager().sessions())
-                if (s->connected)
+                if (s->connected())
                     return s;
             return nullptr;
         };
@@ -321,7 +321,7 @@ TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectio
             return pooled && frame->mdiArea()->subWindowList().size() == 2;
         },
         15000));
-    const QString firstId = pooled->mySessionID;
+    const QString firstId = pooled->mySessionID();
     QPointer<BrowserForm> oldScreen;
     for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
         if (auto *f = qobject_cast<BrowserForm *>(sub->widget()); f && f != form())
@@ -334,7 +334,7 @@ TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectio
         << "the old screen stayed up while its session had no id";
     ASSERT_TRUE(qctest::waitUntil(
         [&] {
-            return pooled->SignedOn() && pooled->mySessionID != firstId &&
+            return pooled->SignedOn() && pooled->mySessionID() != firstId &&
                    frame->mdiArea()->subWindowList().size() == 2;
         },
         15000));

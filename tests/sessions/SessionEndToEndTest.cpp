@@ -97,14 +97,14 @@ TEST_F(SessionEndToEndTest, SignsOnThroughTheSignOnScreenAndConnectsOnce)
         connectedStates += c == QLatin1String("STATE") && d == QLatin1String("CONNECTED");
     });
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    EXPECT_EQ(s->mySessionID.size() > 4, true);
+    EXPECT_EQ(s->mySessionID().size() > 4, true);
     EXPECT_EQ(manager().connectingSession(), nullptr);
     EXPECT_EQ(s->userid(), QStringLiteral("demo"));
     EXPECT_TRUE(QFileInfo::exists(programDir.path + QStringLiteral("LIVE/qchistory.txt")));
     EXPECT_TRUE(host.commandsReceived().contains(
         QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|Demo-Pass-1|")));
     // More screens follow; the session connected only on the first.
-    host.server.sendNow(s->mySessionID, {HostAction::demoScreen(QStringLiteral("mainmenu"))});
+    host.server.sendNow(s->mySessionID(), {HostAction::demoScreen(QStringLiteral("mainmenu"))});
     QTest::qWait(300);
     EXPECT_EQ(connectedStates, 1);
     EXPECT_TRUE(prompter.prompts.isEmpty());
@@ -130,7 +130,7 @@ TEST_F(SessionEndToEndTest, PoolsChainToTheLiveIdOrTimeOut)
     start("ChainPools=1\n");
     state().manager->connectPool(QStringLiteral("DEADPOOL"));
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }, 20000));
-    EXPECT_EQ(signedOnSession(state())->SessionName, QStringLiteral("LIVE"));
+    EXPECT_EQ(signedOnSession(state())->SessionName(), QStringLiteral("LIVE"));
     EXPECT_EQ(signedOnSession(state())->currentPool, QStringLiteral("LIVEPOOL"));
     EXPECT_TRUE(
         QFileInfo::exists(programDir.path + QStringLiteral("LIVEPOOL"))); // the pool names the directory
@@ -166,21 +166,22 @@ TEST_F(SessionEndToEndTest, HostStopEndsAPlainSessionAndFailsAPooledOneOver)
     start();
     state().manager->connectPartner(QStringLiteral("LIVE"));
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    host.server.sendNow(signedOnSession(state())->mySessionID, {HostAction::status(QStringLiteral("STOP"))});
+    host.server.sendNow(signedOnSession(state())->mySessionID(),
+                        {HostAction::status(QStringLiteral("STOP"))});
     ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }));
     EXPECT_TRUE(manager().sessions().isEmpty());
 
     state().manager->connectPool(QStringLiteral("BOTH"));
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     Session *pooled = signedOnSession(state());
-    const QString first = pooled->SessionName;
-    const QString firstId = pooled->mySessionID;
+    const QString first = pooled->SessionName();
+    const QString firstId = pooled->mySessionID();
     host.server.sendNow(firstId, {HostAction::status(QStringLiteral("STOP"))});
     // The same session object moves to the other ID and signs on by itself.
     ASSERT_TRUE(waitFor(
-        [&] { return signedOnSession(state()) && signedOnSession(state())->mySessionID != firstId; }));
+        [&] { return signedOnSession(state()) && signedOnSession(state())->mySessionID() != firstId; }));
     EXPECT_EQ(signedOnSession(state()), pooled);
-    EXPECT_NE(pooled->SessionName, first);
+    EXPECT_NE(pooled->SessionName(), first);
     ASSERT_EQ(prompter.prompts.size(), 1) << prompter.prompts.last().text.toStdString();
 }
 
@@ -191,16 +192,16 @@ TEST_F(SessionEndToEndTest, FailbackReplacesTheSessionOnItsPrimaryPool)
     state().manager->connectPool(QStringLiteral("SECONDARY"));
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     Session *old = signedOnSession(state());
-    const QString oldId = old->mySessionID;
+    const QString oldId = old->mySessionID();
     old->PrimaryPool = QStringLiteral("PRIMARY");
     old->TryPrimaryPool();
     EXPECT_TRUE(old->Waiting_on_failback);
     ASSERT_TRUE(waitFor([&] {
         return manager().sessions().size() == 1 && signedOnSession(state()) &&
-               signedOnSession(state())->SessionName == "LIVE2";
+               signedOnSession(state())->SessionName() == "LIVE2";
     }));
     Session *now = signedOnSession(state());
-    EXPECT_NE(now->mySessionID, oldId);
+    EXPECT_NE(now->mySessionID(), oldId);
     EXPECT_EQ(now->currentPool, QStringLiteral("PRIMARY"));
     EXPECT_EQ(now->PrimaryPool, QStringLiteral("PRIMARY"));
     EXPECT_FALSE(now->Failback);
@@ -239,9 +240,9 @@ TEST_F(SessionEndToEndTest, OpenIdsAreRefusedAndMobileSessionsNeedNoHost)
     state().manager->connectPartner(QStringLiteral("DEAD2@MOBILE"));
     ASSERT_EQ(manager().sessions().size(), 2);
     Session *mobile = manager().sessions().last();
-    EXPECT_EQ(mobile->task_id, QStringLiteral("30000"));
+    EXPECT_EQ(mobile->task_id(), QStringLiteral("30000"));
     EXPECT_TRUE(mobile->OffLine);
-    EXPECT_TRUE(mobile->connected);
+    EXPECT_TRUE(mobile->connected());
     EXPECT_EQ(mobile->WinsockInstance, nullptr);
     EXPECT_EQ(applets, QStringList({QStringLiteral("mobile.CORVAAPPLET")}));
 }
@@ -275,8 +276,8 @@ TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
         if (c == QLatin1String("UPDATESTATUS"))
             statuses << d;
     });
-    host.server.sendNow(s->mySessionID, {HostAction::status(QStringLiteral("one")),
-                                         HostAction::status(QStringLiteral("two"))});
+    host.server.sendNow(s->mySessionID(), {HostAction::status(QStringLiteral("one")),
+                                           HostAction::status(QStringLiteral("two"))});
     QTest::qWait(300); // both records are queued in the library
     state().manager->tick();
     EXPECT_EQ(statuses, QStringList({QStringLiteral("one")}));
@@ -314,7 +315,7 @@ TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
         if (c == QLatin1String("UPDATESTATUS"))
             statuses << d;
     });
-    host.server.sendNow(good->mySessionID, {HostAction::status(QStringLiteral("still here"))});
+    host.server.sendNow(good->mySessionID(), {HostAction::status(QStringLiteral("still here"))});
     EXPECT_TRUE(waitFor([&] { return statuses.contains(QStringLiteral("still here")); }));
 
     // A host that accepts and never answers: the attempt times out.
@@ -383,10 +384,10 @@ TEST_F(SessionEndToEndTest, RefusedContentIsDroppedButAStreamOutOfStepEndsTheSes
         hostsim::FaultConfig faults;
         faults.corruptNext = c.fault;
         host.server.setFaults(faults);
-        host.server.sendNow(s->mySessionID, c.actions);
+        host.server.sendNow(s->mySessionID(), c.actions);
         if (!c.ends) {
             // The connection goes on: the next message arrives.
-            host.server.sendNow(s->mySessionID, {HostAction::status(QStringLiteral("still here"))});
+            host.server.sendNow(s->mySessionID(), {HostAction::status(QStringLiteral("still here"))});
             ASSERT_TRUE(waitFor([&] { return statuses.contains(QStringLiteral("still here")); }));
             EXPECT_TRUE(prompter.prompts.isEmpty());
             EXPECT_TRUE(traceText().mid(traced).contains(QStringLiteral("file refused")));

@@ -65,7 +65,7 @@ protected:
 TEST_F(SessionTest, ReadyReportsSignOnChangesOnly)
 {
     Session s(state);
-    s.mySessionID = QStringLiteral("QS12345");
+    s.setMySessionID(QStringLiteral("QS12345"));
     qputenv("FAKE_QCCOMM_OPER", "");
     EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("READY")); }),
               QStringList({QStringLiteral("READY")}));
@@ -97,11 +97,11 @@ TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
     QFile(state.ProgramDir + QStringLiteral("initial.ptr")).open(QIODevice::WriteOnly);
     QFile(state.ProgramDir + QStringLiteral("quortree.ptr")).open(QIODevice::WriteOnly);
     Session s(state);
-    s.SessionName = QStringLiteral("PROD1");
+    s.setSessionName(QStringLiteral("PROD1"));
     s.currentPool = QStringLiteral("POOL");
-    s.task_id = QStringLiteral("QT9");
+    s.setTaskId(QStringLiteral("QT9"));
     s.UpdateConnection(QStringLiteral("QS99999"));
-    EXPECT_TRUE(s.connected);
+    EXPECT_TRUE(s.connected());
     EXPECT_EQ(s.SessionDir, state.ProgramDir + QStringLiteral("POOL/"));
     // The pointer files are in the session directory, where "STATE" "CONNECTED" looks for the tree.
     EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QDir(s.SessionDir).dirName() + QStringLiteral(".ptr")));
@@ -112,9 +112,9 @@ TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
     QDir(s.SessionDir).mkpath(QStringLiteral("html/sub"));
 
     s.DoDisconnect();
-    EXPECT_FALSE(s.connected);
+    EXPECT_FALSE(s.connected());
     EXPECT_EQ(s.SessionDir, state.ProgramDir);
-    EXPECT_TRUE(s.mySessionID.isEmpty());
+    EXPECT_TRUE(s.mySessionID().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(state.ProgramDir + QStringLiteral("POOL/html"))); // DeleteHTMLCache is 1
     QFile calls(dir.filePath(QStringLiteral("calls.log")));
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
@@ -124,7 +124,7 @@ TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
 TEST_F(SessionTest, UploadFileAnswersTheLibrarysNumber)
 {
     Session s(state);
-    s.mySessionID = QStringLiteral("QS55555");
+    s.setMySessionID(QStringLiteral("QS55555"));
     for (const char *answer : {"1", "0", "7", "-1"}) {
         SCOPED_TRACE(answer);
         qputenv("FAKE_QCCOMM_GEXT_RESULT", answer);
@@ -143,7 +143,7 @@ TEST_F(SessionTest, UploadFileAnswersTheLibrarysNumber)
 TEST_F(SessionTest, HistoryKeepsCommandsButNotTheIgnoredOnes)
 {
     Session s(state);
-    s.SessionName = QStringLiteral("H");
+    s.setSessionName(QStringLiteral("H"));
     s.UpdateConnection(QStringLiteral("QS77777"));
     for (const char *cmd : {"cmnd", "CMND", "back", "Appr", "CPAX", ""})
         s.add_history_command(QString::fromLatin1(cmd));
@@ -156,11 +156,11 @@ TEST_F(SessionTest, HistoryKeepsCommandsButNotTheIgnoredOnes)
 TEST_F(SessionTest, ActivationReplaysOnlyForASessionNotShownAndKeepsABusyOneBusy)
 {
     Session a(state);
-    a.SessionName = QStringLiteral("A");
-    a.connected = true;
+    a.setSessionName(QStringLiteral("A"));
+    a.setConnected(true);
     Session b(state);
-    b.SessionName = QStringLiteral("B");
-    b.connected = true;
+    b.setSessionName(QStringLiteral("B"));
+    b.setConnected(true);
     b.screen.currentState = QStringLiteral("BUSY"); // its command is with the host
     const auto activate = [](Session &s) {
         QStringList sent;
@@ -193,14 +193,14 @@ TEST_F(SessionTest, AutomaticSignOnLastsOnlyForItsConnection)
 {
     qputenv("FAKE_QCCOMM_OPER", "");
     Session s(state);
-    s.mySessionID = QStringLiteral("QS12345");
+    s.setMySessionID(QStringLiteral("QS12345"));
     s.setAutoSignOn(true);
     // Output running dry before the first screen: a failover still waits for its sign-on.
     s.broadcastState(QStringLiteral("READY"));
     EXPECT_TRUE(s.AutoSignOn());
 
     // Connected, and the first exchange ended without a sign-on screen: a later one is the operator's.
-    s.connected = true;
+    s.setConnected(true);
     s.broadcastState(QStringLiteral("READY"));
     EXPECT_FALSE(s.AutoSignOn());
 
@@ -248,7 +248,7 @@ TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
 TEST_F(SessionTest, AHistoryThatCannotBeSavedAtDisconnectIsKeptForALaterSave)
 {
     Session s(state);
-    s.SessionName = QStringLiteral("H");
+    s.setSessionName(QStringLiteral("H"));
     s.UpdateConnection(QStringLiteral("QS77777"));
     s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
     const QString file = s.Historyfname;

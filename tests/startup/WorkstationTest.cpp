@@ -121,7 +121,7 @@ TEST_F(WorkstationTest, ExitWarningNoKeepsRunning)
     auto ws = make();
     ASSERT_TRUE(ws->start());
     auto *session = new Session(ws->state());
-    session->task_id = QStringLiteral("QT1");
+    session->setTaskId(QStringLiteral("QT1"));
     ws->manager().addSession(session);
     prompter.answers = {Prompter::Answer::No};
     ws->requestExit();

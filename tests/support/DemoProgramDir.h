@@ -61,7 +61,7 @@ inline Session *signedOnSession(const AppState &state)
     if (!state.manager)
         return nullptr;
     for (Session *s : state.manager->sessions()) {
-        if (s->connected && s->SignedOn())
+        if (s->connected() && s->SignedOn())
             return s;
     }
     return nullptr;

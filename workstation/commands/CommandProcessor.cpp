@@ -216,7 +216,7 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
     }
 
     // 9
-    if (session.mySessionID.isEmpty()) {
+    if (session.mySessionID().isEmpty()) {
         Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONNECTSELECTION"),
                                           QStringLiteral("ONLINE"));
         return 0;
@@ -257,7 +257,7 @@ void CommandProcessor::recordHistory(Session &session, const QStringList &list, 
     AppState &state = m_services.state();
     if (state.NoCommandAccess || list.isEmpty())
         return;
-    if (m_services.host().GetData(session.mySessionID, QStringLiteral("ZCXOPER")).isEmpty())
+    if (m_services.host().GetData(session.mySessionID(), QStringLiteral("ZCXOPER")).isEmpty())
         return;
     // A sign-on never goes into the history file: it holds the password.
     if (HostCommandText::hasSecretField(hostText))
@@ -278,7 +278,7 @@ void CommandProcessor::recordHistory(Session &session, const QStringList &list, 
 
 int CommandProcessor::send(Session &session, const QString &hostText)
 {
-    const bool sent = m_services.host().GEXT(session.mySessionID, hostText);
+    const bool sent = m_services.host().GEXT(session.mySessionID(), hostText);
     Q_EMIT m_services.exchangeSent(&session, false);
     if (sent)
         session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));

@@ -33,7 +33,7 @@ void GMenuEditor::say(const char *text, const char *title, bool information)
 
 void GMenuEditor::EditGMenu(Session &session)
 {
-    if (!session.connected) {
+    if (!session.connected()) {
         Q_EMIT m_services.windowRequested(&session, QStringLiteral("CONNECTSELECTION"),
                                           QStringLiteral("ONLINE"));
         return;

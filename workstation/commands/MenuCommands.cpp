@@ -67,11 +67,11 @@ bool MenuCommands::sorryWhenMobile(Session &session)
 
 bool MenuCommands::signedOn(Session &session)
 {
-    if (!session.connected) {
+    if (!session.connected()) {
         inform(QStringLiteral("You must connect to a session first."), QString(), int(Prompter::Icon::None));
         return false;
     }
-    if (m_services.host().GetData(session.mySessionID, QStringLiteral("ZCXOPER")).isEmpty()) {
+    if (m_services.host().GetData(session.mySessionID(), QStringLiteral("ZCXOPER")).isEmpty()) {
         inform(QStringLiteral("You must log on first."), QString(), int(Prompter::Icon::None));
         return false;
     }
@@ -102,11 +102,11 @@ void MenuCommands::MenuCommand(Session &session, const QString &menu, const QStr
         if (is(item, "ABOUT"))
             Q_EMIT m_services.windowRequested(&session, QStringLiteral("ABOUT"), QString());
     } else if (is(menu, "SESSION")) {
-        if (item.compare(session.task_id, Qt::CaseInsensitive) == 0)
+        if (item.compare(session.task_id(), Qt::CaseInsensitive) == 0)
             return;
         const AppState &state = m_services.state();
         for (Session *other : state.manager ? state.manager->sessions() : QList<Session *>()) {
-            if (other->task_id.compare(item, Qt::CaseInsensitive) == 0) {
+            if (other->task_id().compare(item, Qt::CaseInsensitive) == 0) {
                 other->do_gui_command(QStringLiteral("ACTIVATE"), QString());
                 break;
             }
@@ -163,7 +163,7 @@ void MenuCommands::toolsMenu(Session &session, const QString &item, bool &flag)
     AppState &state = m_services.state();
     if (is(item, "COMMRESET")) {
         if (!sorryWhenMobile(session))
-            m_services.host().FORCEGEXT(session.mySessionID,
+            m_services.host().FORCEGEXT(session.mySessionID(),
                                         HostCommandText::command({QStringLiteral("CMND")}));
     } else if (is(item, "EDITHTML")) {
         GMenuEditor(m_services).EditGMenu(session);
@@ -173,7 +173,8 @@ void MenuCommands::toolsMenu(Session &session, const QString &item, bool &flag)
         flag = !flag;
     } else if (is(item, "OPERTREE") || is(item, "POINTTREE")) {
         const bool oper = is(item, "OPERTREE");
-        if (m_services.host().GetData(session.mySessionID, QStringLiteral("ZCXAPP")) != QLatin1String("R")) {
+        if (m_services.host().GetData(session.mySessionID(), QStringLiteral("ZCXAPP")) !=
+            QLatin1String("R")) {
             inform(oper
                        ? QStringLiteral("You must be in the Resource context to view the operator hierarchy.")
                        : QStringLiteral("You must be in the Resource context to view the point hierarchy."),

@@ -77,7 +77,7 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
         const bool sent = forced ? host.FORCEGEXT(applet_id, theData) : host.GEXT(applet_id, theData);
         // Exchanges of the active session are the ones the timing tools show.
         Session *active = state.manager ? state.manager->activeSession() : &m_session;
-        if (active && applet_id.compare(active->mySessionID, Qt::CaseInsensitive) == 0)
+        if (active && applet_id.compare(active->mySessionID(), Qt::CaseInsensitive) == 0)
             Q_EMIT m_services.exchangeSent(active, forced);
         answer = decimal(sent);
     } else if (is(op, "GEXT16")) {
@@ -119,7 +119,7 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
         answer = QStringLiteral("0");
     } else if (is(op, "WRITELOG")) {
         if (state.Comm)
-            state.Comm->LogEvent(m_session.task_id, applet_id, theData, QString());
+            state.Comm->LogEvent(m_session.task_id(), applet_id, theData, QString());
         answer.clear();
     } else if (is(op, "LOGCHANGE")) {
         // Only the trace file the connection file names, or one of the workstation's own files.
@@ -278,9 +278,9 @@ bool SessionCommands::questionAndAnswer(const QString &op, const QString &applet
     } else if (is(op, "SessionDirectory")) {
         answer = m_session.SessionDir;
     } else if (is(op, "SessionID")) {
-        answer = m_session.mySessionID;
+        answer = m_session.mySessionID();
     } else if (is(op, "SessionName")) {
-        answer = m_session.SessionName;
+        answer = m_session.SessionName();
     } else {
         return false;
     }
@@ -289,7 +289,7 @@ bool SessionCommands::questionAndAnswer(const QString &op, const QString &applet
 
 QString SessionCommands::submit(const QString &applet_id, const QString &theData)
 {
-    if (applet_id.compare(m_session.mySessionID, Qt::CaseInsensitive) != 0)
+    if (applet_id.compare(m_session.mySessionID(), Qt::CaseInsensitive) != 0)
         return QStringLiteral("Invalid session Id");
     if (m_session.OffLine)
         return mobileSubmit(theData);

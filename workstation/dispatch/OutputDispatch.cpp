@@ -23,7 +23,7 @@ void OutputDispatch::poll()
         return;
     const QList<Session *> sessions = m_state.manager->sessions();
     for (Session *s : sessions) {
-        if (!m_state.manager->sessions().contains(s) || s->OffLine || s->task_id.isEmpty() ||
+        if (!m_state.manager->sessions().contains(s) || s->OffLine || s->task_id().isEmpty() ||
             s->WaitingForStop)
             continue;
         pollSession(*s);
@@ -33,13 +33,13 @@ void OutputDispatch::poll()
 void OutputDispatch::pollSession(Session &session)
 {
     QPointer<Session> guard(&session);
-    const QString text = m_state.Comm ? m_state.Comm->GetData(session.task_id, QString()) : QString();
+    const QString text = m_state.Comm ? m_state.Comm->GetData(session.task_id(), QString()) : QString();
     if (!text.isEmpty()) {
         dispatch(session, OutputRecord::parse(text));
         return;
     }
     if (!session.PendingCommand.isEmpty() && m_state.Comm) {
-        if (m_state.Comm->GEXT(session.mySessionID, session.PendingCommand))
+        if (m_state.Comm->GEXT(session.mySessionID(), session.PendingCommand))
             session.PendingCommand.clear();
         return;
     }
@@ -51,7 +51,7 @@ void OutputDispatch::pollSession(Session &session)
 
 void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
 {
-    if (r.kind == QLatin1String("ZFHFORM") && !session.connected && r.sessionId.size() > 4) {
+    if (r.kind == QLatin1String("ZFHFORM") && !session.connected() && r.sessionId.size() > 4) {
         if (m_state.manager)
             m_state.manager->connectionEstablished(session);
         session.SuppressPrompt = false;
@@ -78,7 +78,7 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
     } else if (r.kind == QLatin1String("GQUAPOP")) {
         Q_EMIT unhandled(&session, r);
         if (session.curVersionNum < 1.4 && m_state.Comm) {
-            m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("UNLOCK:") + session.task_id);
+            m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("UNLOCK:") + session.task_id());
             session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         }
     } else {
@@ -115,7 +115,7 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
         if (file.isEmpty()) {
             // The host named a file it may not: say so, show nothing, and go on.
             if (m_state.Comm)
-                m_state.Comm->LogEvent(session.task_id, object, QStringLiteral("REFUSED"), refused);
+                m_state.Comm->LogEvent(session.task_id(), object, QStringLiteral("REFUSED"), refused);
             session.do_gui_command(QStringLiteral("UPDATESTATUS"),
                                    QStringLiteral("Screen not shown: ") + refused);
             if (session.curVersionNum < 1.4)
@@ -128,7 +128,7 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
             const QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
             if (Session::isSignOnScreen(html)) {
                 if (m_state.Comm)
-                    m_state.Comm->GEXT(session.mySessionID, session.signOnSubmit());
+                    m_state.Comm->GEXT(session.mySessionID(), session.signOnSubmit());
                 session.setAutoSignOn(false);
                 if (m_state.manager)
                     m_state.manager->TransactionInProcess = false;
@@ -179,7 +179,7 @@ void OutputDispatch::dllCall(Session &session, const QString &stem)
     const QString result = qc::RunServerDllCall(m_state.WorkDir, stem, caller);
     // The status text stays as callers know it; why the call failed goes to the trace.
     if (!caller.errorString().isEmpty() && m_state.Comm)
-        m_state.Comm->LogEvent(session.task_id, QStringLiteral("DLL32"), result, caller.errorString());
+        m_state.Comm->LogEvent(session.task_id(), QStringLiteral("DLL32"), result, caller.errorString());
     session.do_gui_command(QStringLiteral("UPDATESTATUS"), result);
 }
 
@@ -199,9 +199,9 @@ void OutputDispatch::embeddedSignOn(Session &session, const QString &file)
     if (ok) {
         session.setUserid(user);
         session.setPassword(password);
-        m_state.Comm->GEXT(session.mySessionID, session.signOnSubmit());
+        m_state.Comm->GEXT(session.mySessionID(), session.signOnSubmit());
     } else {
-        m_state.Comm->GEXT(session.mySessionID, QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|"));
+        m_state.Comm->GEXT(session.mySessionID(), QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|"));
     }
 }
 

@@ -94,7 +94,7 @@ QString ScreenLayer::do_gui_command(Session &session, const QString &command, co
         return QString();
     }
     SessionScreen &screen = screenFor(session);
-    if (session.connected)
+    if (session.connected())
         ensureForm(screen);
 
     if (command.compare(QLatin1String("SHOWSERVERPAGE"), Qt::CaseInsensitive) == 0) {

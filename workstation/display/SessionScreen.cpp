@@ -19,12 +19,12 @@ void SessionScreen::setForm(BrowserForm *form)
 
 QString SessionScreen::mySessionID() const
 {
-    return m_session ? m_session->mySessionID : QString();
+    return m_session ? m_session->mySessionID() : QString();
 }
 
 QString SessionScreen::SessionName() const
 {
-    return m_session ? m_session->SessionName : QString();
+    return m_session ? m_session->SessionName() : QString();
 }
 
 QString SessionScreen::SessionDir() const
@@ -34,7 +34,7 @@ QString SessionScreen::SessionDir() const
 
 bool SessionScreen::connected() const
 {
-    return m_session && m_session->connected;
+    return m_session && m_session->connected();
 }
 
 bool SessionScreen::isCurrentSession() const
@@ -59,9 +59,9 @@ QString SessionScreen::Execute(const QString &operation, const QString &appletId
 
 QString SessionScreen::GetServerValue(const QString &name)
 {
-    if (!m_session || !m_app.Comm || m_session->mySessionID.isEmpty())
+    if (!m_session || !m_app.Comm || m_session->mySessionID().isEmpty())
         return QString();
-    return m_app.Comm->GetData(m_session->mySessionID, name);
+    return m_app.Comm->GetData(m_session->mySessionID(), name);
 }
 
 void SessionScreen::ProcessJavaAppletCommand(const QString &query)

@@ -81,10 +81,10 @@ Session *MgrMain::sessionByTask(const QString &taskId) const
     if (taskId.isEmpty())
         return nullptr;
     for (Session *s : m_sessions) {
-        if (s->task_id == taskId)
+        if (s->task_id() == taskId)
             return s;
     }
-    if (m_connecting && m_connecting->task_id == taskId)
+    if (m_connecting && m_connecting->task_id() == taskId)
         return m_connecting;
     return nullptr;
 }
@@ -93,7 +93,7 @@ int MgrMain::NumConnectedSessions() const
 {
     int n = 0;
     for (const Session *s : m_sessions)
-        n += s->connected ? 1 : 0;
+        n += s->connected() ? 1 : 0;
     return n;
 }
 
@@ -182,9 +182,9 @@ void MgrMain::hostStopped(Session &sess)
         return;
     }
     // Failover: the same session object moves on to the next ID of its pool.
-    if (sess.connected)
+    if (sess.connected())
         sess.DoDisconnect();
-    sess.connected = false;
+    sess.setConnected(false);
     sess.setAutoSignOn(!sess.userid().isEmpty() && sess.userid() != QLatin1String(" "));
     m_connecting = &sess;
     m_sessions.removeOne(&sess);
@@ -198,8 +198,8 @@ void MgrMain::failbackConnected(Session &sess)
         return;
     sess.WorkbenchConnected = old->WorkbenchConnected;
     m_stopping = old;
-    if (m_state.Comm && !old->mySessionID.isEmpty())
-        m_state.Comm->GEXT(old->mySessionID, stopCommand(m_state, old->SessionName));
+    if (m_state.Comm && !old->mySessionID().isEmpty())
+        m_state.Comm->GEXT(old->mySessionID(), stopCommand(m_state, old->SessionName()));
     old->DoDisconnect(); // before leaving the list: the library still closes its task through it
     removeSession(old);
     sess.Secondary_Session = nullptr;
@@ -222,8 +222,8 @@ bool MgrMain::NewSession(const QString &theSessionName)
     bool alreadyOpen = false;
     const QList<Session *> sessions = m_sessions;
     for (Session *s : sessions) {
-        if (s->SessionName.compare(name, Qt::CaseInsensitive) == 0) {
-            if (!s->connected) {
+        if (s->SessionName().compare(name, Qt::CaseInsensitive) == 0) {
+            if (!s->connected()) {
                 if (s != sess)
                     dropConnecting();
                 m_connecting = s;
@@ -233,7 +233,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
             s->do_gui_command(QStringLiteral("CAPTION"), QString());
             s->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
             alreadyOpen = true;
-        } else if (!s->connected && s != sess && s != m_stopping) {
+        } else if (!s->connected() && s != sess && s != m_stopping) {
             removeSession(s);
         }
     }
@@ -243,7 +243,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
     }
 
     if (sess->OffLine) {
-        sess->task_id = QString::number(m_state.NextOfflineTaskId++);
+        sess->setTaskId(QString::number(m_state.NextOfflineTaskId++));
     } else {
         const QString task = m_state.Comm ? m_state.Comm->GetData(QStringLiteral("$SYSTEM"),
                                                                   QStringLiteral("NEWUSERTASK:") + name)
@@ -257,7 +257,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
             sess->WinsockInstance->close();
             sess->WinsockInstance->deleteLater();
         }
-        sess->task_id = task;
+        sess->setTaskId(task);
         sess->WinsockInstance = new HostSocket(
             [this](const QString &t, int e, const QByteArray &d, int l) { return hook(t, e, d, l); });
         sess->WinsockInstance->tag = task;
@@ -300,7 +300,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
     }
 
     addSession(sess);
-    sess->SessionName = name;
+    sess->setSessionName(name);
     sess->do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTING"));
 
     if (!sess->OffLine) {
@@ -364,7 +364,7 @@ void MgrMain::StartPool(const QString &poolName)
     QStringList openIds;
     if (NumConnectedSessions() > 0) {
         for (const Session *s : std::as_const(m_sessions))
-            openIds.append(s->SessionName);
+            openIds.append(s->SessionName());
     }
     // The pool's own list: IDs tried are gone from it until the pools are loaded
     // again, which is what ends a chain of pools that all fail.
@@ -481,11 +481,11 @@ bool MgrMain::CloseSession(Session *sess)
 {
     if (!sess)
         return true;
-    if (sess->mySessionID.isEmpty()) {
+    if (sess->mySessionID().isEmpty()) {
         sess->DoDisconnect();
     } else {
         if (m_state.Comm)
-            m_state.Comm->GEXT(sess->mySessionID, stopCommand(m_state, sess->SessionName));
+            m_state.Comm->GEXT(sess->mySessionID(), stopCommand(m_state, sess->SessionName()));
         sess->stopWait.start();
         sess->WaitingForStop = true;
     }
@@ -586,7 +586,7 @@ void MgrMain::signOnRequested()
     sess->prepareAutoSignOn();
     if (sess->AutoSignOn()) {
         if (m_state.Comm)
-            m_state.Comm->EncryptLogin(sess->task_id, sess->userid(), sess->Password());
+            m_state.Comm->EncryptLogin(sess->task_id(), sess->userid(), sess->Password());
         sess->setAutoSignOn(false);
         TransactionInProcess = false;
         return;
@@ -597,9 +597,9 @@ void MgrMain::signOnRequested()
         sess->setUserid(user);
         sess->setPassword(password);
         if (m_state.Comm)
-            m_state.Comm->EncryptLogin(sess->task_id, sess->userid(), sess->Password());
+            m_state.Comm->EncryptLogin(sess->task_id(), sess->userid(), sess->Password());
     } else if (m_state.Comm) {
-        m_state.Comm->CancelEncryptLogin(sess->task_id);
+        m_state.Comm->CancelEncryptLogin(sess->task_id());
     }
 }
 

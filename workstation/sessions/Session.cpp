@@ -51,7 +51,7 @@ Session::~Session()
 
 void Session::UpdateConnection(const QString &szSessionId)
 {
-    mySessionID = szSessionId;
+    m_mySessionID = szSessionId;
     const QString n = directoryName();
     SessionDir = m_state.ProgramDir + n + u'/';
     SessionDate = QDate::currentDate();
@@ -71,15 +71,15 @@ void Session::UpdateConnection(const QString &szSessionId)
     check_history_table();
 
     if (curVersionNum == 0 && m_state.Comm) {
-        const QString major = m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXMAJOR"));
-        const QString minor = m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXMINOR"));
+        const QString major = m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXMAJOR"));
+        const QString minor = m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXMINOR"));
         curVersionNum = QString(major + u'.' + minor).toDouble();
     }
 
     if (Failback && Secondary_Session && m_state.manager)
         m_state.manager->failbackConnected(*this);
 
-    connected = true;
+    m_connected = true;
     do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTED"));
 
     prepareAutoSignOn();
@@ -110,13 +110,13 @@ bool Session::ObtainLoginInfo()
     zek::DynamicCaller caller(zek::LibraryLocator({info.absolutePath()}));
     const QString id = caller
                            .call(info.fileName(), QStringLiteral("GetUserID"),
-                                 u'|' + windowsUser + u'|' + SessionName + u'|', 2, 1)
+                                 u'|' + windowsUser + u'|' + m_sessionName + u'|', 2, 1)
                            .left(30)
                            .trimmed();
     m_userid = id.isEmpty() ? windowsUser : id;
     m_password = caller
                      .call(info.fileName(), QStringLiteral("GetPassword"),
-                           u'|' + m_userid + u'|' + SessionName + u'|', 2, 1)
+                           u'|' + m_userid + u'|' + m_sessionName + u'|', 2, 1)
                      .left(30);
     return !m_password.trimmed().isEmpty();
 }
@@ -132,10 +132,10 @@ void Session::broadcastState(const QString &what_state)
     if (what_state.compare(QLatin1String("READY"), Qt::CaseInsensitive) == 0) {
         // The connection's first exchange is over: the automatic sign-on was for it
         // alone, and a sign-on screen that comes later is the operator's to answer.
-        if (connected)
+        if (m_connected)
             m_autoSignOn = false;
         const QString oper =
-            m_state.Comm ? m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXOPER")) : QString();
+            m_state.Comm ? m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXOPER")) : QString();
         if (!oper.trimmed().isEmpty()) {
             const bool justSignedOn = !m_signedOn;
             if (justSignedOn) {
@@ -163,7 +163,7 @@ void Session::broadcastState(const QString &what_state)
 
 void Session::DoDisconnect()
 {
-    connected = false;
+    m_connected = false;
     do_gui_command(QStringLiteral("STATE"), QStringLiteral("DISCONNECT"));
     // The main window is back to its unconnected look: the next activation shows a session anew.
     m_state.shownSessionName.clear();
@@ -175,15 +175,15 @@ void Session::DoDisconnect()
             qWarning().noquote() << "Session history not saved yet, kept open:" << Historyfname;
         tableHistory.clear();
     }
-    if (m_state.Comm && !task_id.isEmpty())
-        m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSEUSERTASK:") + task_id);
+    if (m_state.Comm && !m_taskId.isEmpty())
+        m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSEUSERTASK:") + m_taskId);
     if (WinsockInstance) {
         WinsockInstance->release();
         WinsockInstance = nullptr;
     }
     m_signedOn = false;
     m_autoSignOn = false;
-    mySessionID.clear();
+    m_mySessionID.clear();
     curVersionNum = 0;
     screen.currentFrameset.clear();
     m_processedAutoLogin = false;
@@ -264,15 +264,15 @@ QString Session::Upload_File(const QString &filename, bool encoded)
 {
     const QString text =
         (encoded ? QStringLiteral("UPLOAD:ENCODED|Y|") : QStringLiteral("UPLOAD:ENCODED|N|")) + filename;
-    return QString::number(m_state.Comm ? m_state.Comm->GEXT(mySessionID, text) : 0);
+    return QString::number(m_state.Comm ? m_state.Comm->GEXT(m_mySessionID, text) : 0);
 }
 
 void Session::Activate()
 {
     // Shown already: a focus change or a resize replays nothing.
-    if (SessionName.compare(m_state.shownSessionName, Qt::CaseInsensitive) == 0)
+    if (m_sessionName.compare(m_state.shownSessionName, Qt::CaseInsensitive) == 0)
         return;
-    m_state.shownSessionName = SessionName;
+    m_state.shownSessionName = m_sessionName;
     do_gui_command(QStringLiteral("CAPTION"), QString());
     // A session waiting for its host stays busy: ready, it would send the
     // operator's next command at once instead of holding it.

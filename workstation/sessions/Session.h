@@ -23,9 +23,14 @@ public:
     ~Session() override;
 
     // --- connection
-    QString mySessionID;
-    QString SessionName;
-    QString task_id;
+    const QString &mySessionID() const { return m_mySessionID; }
+    void setMySessionID(const QString &id) { m_mySessionID = id; }
+    // The connection ID the session was opened with.
+    const QString &SessionName() const { return m_sessionName; }
+    void setSessionName(const QString &name) { m_sessionName = name; }
+    // The host library's task for the session.
+    const QString &task_id() const { return m_taskId; }
+    void setTaskId(const QString &id) { m_taskId = id; }
     bool InPool = false;
     bool SuppressPrompt = false;
     QStringList poolIDs;
@@ -33,7 +38,8 @@ public:
     QDate SessionDate;
     QString currentPool;
     double curVersionNum = 0;
-    bool connected = false;
+    bool connected() const { return m_connected; }
+    void setConnected(bool connected) { m_connected = connected; }
     bool OffLine = false;
     HostSocket *WinsockInstance = nullptr;
 
@@ -72,7 +78,7 @@ public:
     bool WorkbenchConnected = false;
 
     // The session directory's name: the pool when there is one, else the ID.
-    QString directoryName() const { return currentPool.isEmpty() ? SessionName : currentPool; }
+    QString directoryName() const { return currentPool.isEmpty() ? m_sessionName : currentPool; }
 
     void UpdateConnection(const QString &szSessionId);
     void DoDisconnect();
@@ -108,6 +114,10 @@ Q_SIGNALS:
 
 private:
     AppState &m_state;
+    QString m_mySessionID;
+    QString m_sessionName;
+    QString m_taskId;
+    bool m_connected = false;
     bool m_autoSignOn = false;
     bool m_processedAutoLogin = false;
     QString m_userid;

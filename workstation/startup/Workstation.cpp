@@ -119,11 +119,11 @@ bool Workstation::start()
     });
     // Records whose windows are not part of the program yet go to the trace.
     connect(dispatch, &OutputDispatch::unhandled, this, [this](Session *s, const OutputRecord &r) {
-        m_comm.LogEvent(s->task_id, r.object, QStringLiteral("NOHANDLER"), r.kind);
+        m_comm.LogEvent(s->task_id(), r.object, QStringLiteral("NOHANDLER"), r.kind);
     });
     connect(dispatch, &OutputDispatch::appletData, this,
             [this](Session *s, const QString &applet, const QString &) {
-                m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"),
+                m_comm.LogEvent(s->task_id(), applet, QStringLiteral("NOAPPLET"),
                                 QStringLiteral("applet data"));
             });
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {

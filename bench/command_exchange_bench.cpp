@@ -146,7 +146,7 @@ int main(int argc, char **argv)
     });
     const auto ready = [&] {
         return qctest::waitUntil(
-            [&] { return session->screen.currentState != QLatin1String("BUSY") && form.isLoadComplete(); },
+            [&] { return session->screen().currentState != QLatin1String("BUSY") && form.isLoadComplete(); },
             10000);
     };
     if (!ready())

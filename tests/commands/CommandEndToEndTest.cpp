@@ -51,7 +51,8 @@ protected:
     // The host answered: the session left the busy state.
     bool waitReady()
     {
-        return QTest::qWaitFor([&] { return session->screen.currentState != QLatin1String("BUSY"); }, 10000);
+        return QTest::qWaitFor([&] { return session->screen().currentState != QLatin1String("BUSY"); },
+                               10000);
     }
     // Runs an exchange and waits for the screen (or the status) it brings.
     bool exchange(const QString &operation, const QString &appletId, const QString &data, const char *screen)

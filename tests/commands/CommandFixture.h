@@ -100,8 +100,8 @@ protected:
         session = std::make_unique<Session>(state);
         session->setMySessionID(QStringLiteral("QS0001"));
         session->setTaskId(QStringLiteral("7"));
-        session->SessionDir = state.ProgramDir + QStringLiteral("S1/");
-        QDir().mkpath(session->SessionDir);
+        session->setSessionDir(state.ProgramDir + QStringLiteral("S1/"));
+        QDir().mkpath(session->SessionDir());
         QObject::connect(session.get(), &Session::guiCommand,
                          [this](const QString &c, const QString &d) { gui << c + u':' + d; });
     }

@@ -32,7 +32,7 @@ TEST_F(MenuCommandsTest, ToolsMenu)
 
     EXPECT_TRUE(menu(QStringLiteral("TOOLS"), QStringLiteral("WFTRACE")));
     EXPECT_EQ(host.sent.last().text, X("~f990~GUTL~f991~SETSWITCHES~f992~YZG2~f993~~f994~~"));
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     EXPECT_FALSE(menu(QStringLiteral("TOOLS"), QStringLiteral("WFTRACE"), true));
     EXPECT_EQ(host.sent.last().text, X("~f990~GUTL~f991~SETSWITCHES~f992~-YZG2~f993~~f994~~"));
 
@@ -52,7 +52,7 @@ TEST_F(MenuCommandsTest, ToolsMenu)
     EXPECT_EQ(prompter.prompts.last().icon, Prompter::Icon::Warning);
 
     // A mobile session says sorry and sends nothing.
-    session->OffLine = true;
+    session->setOffLine(true);
     host.sent.clear();
     for (const char *item : {"COMMRESET", "TIMING", "WFTRACE", "WIZARD"}) {
         prompter.prompts.clear();
@@ -112,10 +112,11 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
     };
     const QString sessionPage = write("s1.htm", "<form>FRAME</form>\n");
     const QString menuPage = write("m1.htm", "<!-- QUORUDIT GMENU: MAIN.MENU modified 2026 -->\n<a>x</a>\n");
-    session->screen.lasturl = sessionPage;
-    session->screen.thePages.set(QStringLiteral("SESSION"), {QStringLiteral("SESSION"), {}, sessionPage, {}});
-    session->screen.thePages.set(QStringLiteral("MENU"), {QStringLiteral("MENU"), {}, menuPage, {}});
-    session->screen.thePages.set(QStringLiteral("GONE"), {QStringLiteral("GONE"), {}, menuPage + "x", {}});
+    session->screen().lasturl = sessionPage;
+    session->screen().thePages.set(QStringLiteral("SESSION"),
+                                   {QStringLiteral("SESSION"), {}, sessionPage, {}});
+    session->screen().thePages.set(QStringLiteral("MENU"), {QStringLiteral("MENU"), {}, menuPage, {}});
+    session->screen().thePages.set(QStringLiteral("GONE"), {QStringLiteral("GONE"), {}, menuPage + "x", {}});
 
     // Without a selection window the choice counts as cancelled: nothing happens.
     menu(QStringLiteral("TOOLS"), QStringLiteral("EDITHTML"));
@@ -160,7 +161,7 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
         host.sent.clear();
         prompter.prompts.clear();
         applets.clear();
-        session->screen.currentState = QStringLiteral("READY");
+        session->screen().currentState = QStringLiteral("READY");
         menu(QStringLiteral("EDITHTML"), QString());
         EXPECT_EQ(host.sent.isEmpty() ? QString() : host.sent.last().text, X(c.sent));
         EXPECT_EQ(lastPrompt(), QString::fromLatin1(c.prompt));
@@ -168,7 +169,7 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
     }
 
     // A screen that is neither a menu nor a frameset has no key.
-    session->screen.lasturl = write("plain.htm", "<p>plain</p>\n");
+    session->screen().lasturl = write("plain.htm", "<p>plain</p>\n");
     offered.clear();
     menu(QStringLiteral("EDITHTML"), QString());
     EXPECT_TRUE(offered.isEmpty());

@@ -291,11 +291,11 @@ TEST_F(OutputDispatchTest, EachRecordHasItsEffect)
         session.setTaskId(QStringLiteral("QT7"));
         session.setMySessionID(QStringLiteral("QS12345"));
         session.setConnected(true);
-        session.curVersionNum = c.version;
+        session.setCurVersionNum(c.version);
         const Effects e = dispatchRecord(session, c.text);
         EXPECT_EQ(e.shown, c.shown);
         EXPECT_EQ(e.host, c.host);
-        EXPECT_EQ(session.bSetReady, c.setReady);
+        EXPECT_EQ(session.bSetReady(), c.setReady);
     }
 }
 
@@ -320,7 +320,7 @@ TEST_F(OutputDispatchTest, AFormRecordWithALongSessionIdConnectsTheSession)
         session.setSessionName(QStringLiteral("PROD"));
         session.setTaskId(QStringLiteral("QT7"));
         session.setConnected(c.connectedBefore);
-        session.curVersionNum = 1.4;
+        session.setCurVersionNum(1.4);
         const Effects e = dispatchRecord(
             session, record({"OBJECTTYPE", c.kind, "APPLETID", "ORDERS", "SESSIONID", c.sessionId}));
         EXPECT_EQ(session.connected(), c.connectedBefore || c.connects);
@@ -362,15 +362,15 @@ TEST_F(OutputDispatchTest, SystemEventsAreKeptOnTheSessionUpToALimit)
                      [&](const QString &line) { announced << line; });
     dispatchRecord(session, QStringLiteral("~OBJECTTYPE~SYEV~APPLETDATA~first\r\n\r\nsecond\r\n~"));
     const QStringList expected{QStringLiteral("first"), QString(), QStringLiteral("second")};
-    EXPECT_EQ(session.systemEvents.lines(), expected);
+    EXPECT_EQ(session.systemEvents().lines(), expected);
     EXPECT_EQ(announced, expected);
-    EXPECT_FALSE(session.bSetReady);
+    EXPECT_FALSE(session.bSetReady());
 
     for (qsizetype i = 0; i < SystemEventLines::kMaxLines; ++i)
-        session.systemEvents.add(QString::number(i));
-    ASSERT_EQ(session.systemEvents.lines().size(), SystemEventLines::kMaxLines);
-    EXPECT_EQ(session.systemEvents.lines().first(), QStringLiteral("0"));
-    EXPECT_EQ(session.systemEvents.lines().last(), QString::number(SystemEventLines::kMaxLines - 1));
+        session.systemEvents().add(QString::number(i));
+    ASSERT_EQ(session.systemEvents().lines().size(), SystemEventLines::kMaxLines);
+    EXPECT_EQ(session.systemEvents().lines().first(), QStringLiteral("0"));
+    EXPECT_EQ(session.systemEvents().lines().last(), QString::number(SystemEventLines::kMaxLines - 1));
 }
 
 } // namespace

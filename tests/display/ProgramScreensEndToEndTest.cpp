@@ -234,7 +234,7 @@ TEST_F(ProgramScreensEndToEndTest, AFramesetIsLaidOutAndTheCloseBoxEndsTheSessio
     ASSERT_TRUE(waitForScreen("_desk.htm", "Work desk: menu, form and customer details."));
     EXPECT_TRUE(qctest::waitUntil(
         [&] { return js(QStringLiteral("frames['MENU'].document.forms.length")).toInt() == 1; }, 10000));
-    EXPECT_EQ(session->screen.currentFrameset, QStringLiteral("DESK"));
+    EXPECT_EQ(session->screen().currentFrameset, QStringLiteral("DESK"));
     timer->start();
 
     // The operator's close box on the screen window closes the session.
@@ -262,7 +262,7 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
         [&] {
             for (Session *s : ws->manager().sessions())
                 if (s != session && s->SignedOn() &&
-                    s->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")))
+                    s->screen().lasturl.endsWith(QLatin1String("_mainmenu.htm")))
                     second = s;
             return second != nullptr && frame->mdiArea()->subWindowList().size() == 2;
         },
@@ -290,8 +290,8 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
     // A screen for a session that is not the current one shows its window.
     EXPECT_EQ(frame->mdiArea()->activeSubWindow(), secondForm->parentWidget());
     EXPECT_EQ(ws->state().manager->activeSession(), second);
-    EXPECT_TRUE(second->screen.lasturl.endsWith(QLatin1String("_workitem.htm")));
-    EXPECT_TRUE(session->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")));
+    EXPECT_TRUE(second->screen().lasturl.endsWith(QLatin1String("_workitem.htm")));
+    EXPECT_TRUE(session->screen().lasturl.endsWith(QLatin1String("_mainmenu.htm")));
 
     // Ending one session leaves the other and its window.
     ASSERT_TRUE(ws->state().manager->CloseSession(second));

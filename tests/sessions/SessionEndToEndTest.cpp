@@ -131,7 +131,7 @@ TEST_F(SessionEndToEndTest, PoolsChainToTheLiveIdOrTimeOut)
     state().manager->connectPool(QStringLiteral("DEADPOOL"));
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }, 20000));
     EXPECT_EQ(signedOnSession(state())->SessionName(), QStringLiteral("LIVE"));
-    EXPECT_EQ(signedOnSession(state())->currentPool, QStringLiteral("LIVEPOOL"));
+    EXPECT_EQ(signedOnSession(state())->currentPool(), QStringLiteral("LIVEPOOL"));
     EXPECT_TRUE(
         QFileInfo::exists(programDir.path + QStringLiteral("LIVEPOOL"))); // the pool names the directory
     ws->queryUnload();
@@ -193,18 +193,18 @@ TEST_F(SessionEndToEndTest, FailbackReplacesTheSessionOnItsPrimaryPool)
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     Session *old = signedOnSession(state());
     const QString oldId = old->mySessionID();
-    old->PrimaryPool = QStringLiteral("PRIMARY");
+    old->setPrimaryPool(QStringLiteral("PRIMARY"));
     old->TryPrimaryPool();
-    EXPECT_TRUE(old->Waiting_on_failback);
+    EXPECT_TRUE(old->Waiting_on_failback());
     ASSERT_TRUE(waitFor([&] {
         return manager().sessions().size() == 1 && signedOnSession(state()) &&
                signedOnSession(state())->SessionName() == "LIVE2";
     }));
     Session *now = signedOnSession(state());
     EXPECT_NE(now->mySessionID(), oldId);
-    EXPECT_EQ(now->currentPool, QStringLiteral("PRIMARY"));
-    EXPECT_EQ(now->PrimaryPool, QStringLiteral("PRIMARY"));
-    EXPECT_FALSE(now->Failback);
+    EXPECT_EQ(now->currentPool(), QStringLiteral("PRIMARY"));
+    EXPECT_EQ(now->PrimaryPool(), QStringLiteral("PRIMARY"));
+    EXPECT_FALSE(now->Failback());
     // The old conversation was stopped at the host.
     EXPECT_TRUE(host.commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
     EXPECT_TRUE(prompter.prompts.isEmpty());
@@ -241,9 +241,9 @@ TEST_F(SessionEndToEndTest, OpenIdsAreRefusedAndMobileSessionsNeedNoHost)
     ASSERT_EQ(manager().sessions().size(), 2);
     Session *mobile = manager().sessions().last();
     EXPECT_EQ(mobile->task_id(), QStringLiteral("30000"));
-    EXPECT_TRUE(mobile->OffLine);
+    EXPECT_TRUE(mobile->OffLine());
     EXPECT_TRUE(mobile->connected());
-    EXPECT_EQ(mobile->WinsockInstance, nullptr);
+    EXPECT_EQ(mobile->WinsockInstance(), nullptr);
     EXPECT_EQ(applets, QStringList({QStringLiteral("mobile.CORVAAPPLET")}));
 }
 

@@ -98,22 +98,22 @@ TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
     QFile(state.ProgramDir + QStringLiteral("quortree.ptr")).open(QIODevice::WriteOnly);
     Session s(state);
     s.setSessionName(QStringLiteral("PROD1"));
-    s.currentPool = QStringLiteral("POOL");
+    s.setCurrentPool(QStringLiteral("POOL"));
     s.setTaskId(QStringLiteral("QT9"));
     s.UpdateConnection(QStringLiteral("QS99999"));
     EXPECT_TRUE(s.connected());
-    EXPECT_EQ(s.SessionDir, state.ProgramDir + QStringLiteral("POOL/"));
+    EXPECT_EQ(s.SessionDir(), state.ProgramDir + QStringLiteral("POOL/"));
     // The pointer files are in the session directory, where "STATE" "CONNECTED" looks for the tree.
-    EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QDir(s.SessionDir).dirName() + QStringLiteral(".ptr")));
-    EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QStringLiteral("POOLwb.ptr")));
+    EXPECT_TRUE(QFileInfo::exists(s.SessionDir() + QDir(s.SessionDir()).dirName() + QStringLiteral(".ptr")));
+    EXPECT_TRUE(QFileInfo::exists(s.SessionDir() + QStringLiteral("POOLwb.ptr")));
     EXPECT_FALSE(QFileInfo::exists(state.ProgramDir + QStringLiteral("POOL.ptr")));
-    EXPECT_TRUE(QFileInfo(s.SessionDir + QStringLiteral("toolbars")).isDir());
-    EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QStringLiteral("qchistory.txt")));
-    QDir(s.SessionDir).mkpath(QStringLiteral("html/sub"));
+    EXPECT_TRUE(QFileInfo(s.SessionDir() + QStringLiteral("toolbars")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(s.SessionDir() + QStringLiteral("qchistory.txt")));
+    QDir(s.SessionDir()).mkpath(QStringLiteral("html/sub"));
 
     s.DoDisconnect();
     EXPECT_FALSE(s.connected());
-    EXPECT_EQ(s.SessionDir, state.ProgramDir);
+    EXPECT_EQ(s.SessionDir(), state.ProgramDir);
     EXPECT_TRUE(s.mySessionID().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(state.ProgramDir + QStringLiteral("POOL/html"))); // DeleteHTMLCache is 1
     QFile calls(dir.filePath(QStringLiteral("calls.log")));
@@ -147,10 +147,10 @@ TEST_F(SessionTest, HistoryKeepsCommandsButNotTheIgnoredOnes)
     s.UpdateConnection(QStringLiteral("QS77777"));
     for (const char *cmd : {"cmnd", "CMND", "back", "Appr", "CPAX", ""})
         s.add_history_command(QString::fromLatin1(cmd));
-    EXPECT_EQ(data.GetRecordCount(s.tableHistory), 0);
+    EXPECT_EQ(data.GetRecordCount(s.tableHistory()), 0);
     s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
     s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
-    EXPECT_EQ(data.GetRecordCount(s.tableHistory), 1); // duplicates go
+    EXPECT_EQ(data.GetRecordCount(s.tableHistory()), 1); // duplicates go
 }
 
 TEST_F(SessionTest, ActivationReplaysOnlyForASessionNotShownAndKeepsABusyOneBusy)
@@ -161,7 +161,7 @@ TEST_F(SessionTest, ActivationReplaysOnlyForASessionNotShownAndKeepsABusyOneBusy
     Session b(state);
     b.setSessionName(QStringLiteral("B"));
     b.setConnected(true);
-    b.screen.currentState = QStringLiteral("BUSY"); // its command is with the host
+    b.screen().currentState = QStringLiteral("BUSY"); // its command is with the host
     const auto activate = [](Session &s) {
         QStringList sent;
         auto c = QObject::connect(&s, &Session::guiCommand, [&](const QString &cmd, const QString &d) {
@@ -251,7 +251,7 @@ TEST_F(SessionTest, AHistoryThatCannotBeSavedAtDisconnectIsKeptForALaterSave)
     s.setSessionName(QStringLiteral("H"));
     s.UpdateConnection(QStringLiteral("QS77777"));
     s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
-    const QString file = s.Historyfname;
+    const QString file = s.Historyfname();
     QLockFile other(file + QStringLiteral(".lock")); // another workstation is saving it
     ASSERT_TRUE(other.tryLock());
     s.DoDisconnect();

@@ -209,9 +209,9 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
 
     // 8
     if (m_services.isBusy(session)) {
-        if (!session.PendingCommand.isEmpty())
+        if (!session.PendingCommand().isEmpty())
             return 0;
-        session.PendingCommand = hostText;
+        session.setPendingCommand(hostText);
         return 1;
     }
 
@@ -247,7 +247,7 @@ void CommandProcessor::captureSignOn(Session &session, const QString &submitText
         // The operator signs off: nothing to sign on with again, no failover.
         session.setUserid({});
         session.setPassword({});
-        session.InPool = false;
+        session.setInPool(false);
     }
 }
 

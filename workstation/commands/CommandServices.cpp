@@ -55,12 +55,12 @@ bool CommandServices::isBusy(Session &session)
 {
     if (mainWindowBusy)
         return mainWindowBusy(session);
-    return session.screen.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) == 0;
+    return session.screen().currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) == 0;
 }
 
 bool CommandServices::isMobileDisplay(Session &session)
 {
-    return mobileDisplay ? mobileDisplay(session) : session.OffLine;
+    return mobileDisplay ? mobileDisplay(session) : session.OffLine();
 }
 
 QString CommandServices::toApplet(Session &session, const QString &applet, const QString &command,

@@ -59,7 +59,7 @@ void MenuCommands::inform(const QString &text, const QString &title, int icon)
 
 bool MenuCommands::sorryWhenMobile(Session &session)
 {
-    if (!session.OffLine)
+    if (!session.OffLine())
         return false;
     inform(QString::fromLatin1(kMobileSorry), QString(), int(Prompter::Icon::None));
     return true;

@@ -159,7 +159,7 @@ void SessionCommands::unregister(const QString &applet_id)
     if (!is(applet_id, "WB"))
         return;
     m_services.WorkbenchRegistered = false;
-    m_session.WorkbenchConnected = false;
+    m_session.setWorkbenchConnected(false);
     Q_EMIT m_services.sessionChooserCloseRequested(&m_session);
     if (m_services.state().Embedded)
         CommandProcessor(m_services)
@@ -188,7 +188,7 @@ bool SessionCommands::appletAndAnswer(const QString &op, const QString &applet_i
         return true;
     } else if (is(op, "TableHistory")) {
         Q_EMIT m_services.historySessionChanged(&m_session);
-        answer = m_session.tableHistory;
+        answer = m_session.tableHistory();
         return true;
     } else {
         return false;
@@ -203,8 +203,8 @@ QString SessionCommands::ownFile(const QString &file) const
     QStringList roots{state.ProgramDir};
     if (!state.WorkDir.isEmpty())
         roots << state.WorkDir;
-    if (!m_session.SessionDir.isEmpty())
-        roots << m_session.SessionDir;
+    if (!m_session.SessionDir().isEmpty())
+        roots << m_session.SessionDir();
     return OwnFilePolicy(roots).resolve(file.trimmed());
 }
 
@@ -270,13 +270,13 @@ bool SessionCommands::questionAndAnswer(const QString &op, const QString &applet
     } else if (is(op, "TempDirectory")) {
         answer = state.WorkDir;
     } else if (is(op, "Offline")) {
-        answer = m_session.OffLine ? QStringLiteral("True") : QStringLiteral("False");
+        answer = m_session.OffLine() ? QStringLiteral("True") : QStringLiteral("False");
     } else if (is(op, "ServerVersionNumber")) {
-        answer = QString::number(m_session.curVersionNum);
+        answer = QString::number(m_session.curVersionNum());
     } else if (is(op, "SessionDate")) {
-        answer = QLocale::c().toString(m_session.SessionDate, QStringLiteral("M/d/yyyy"));
+        answer = QLocale::c().toString(m_session.SessionDate(), QStringLiteral("M/d/yyyy"));
     } else if (is(op, "SessionDirectory")) {
-        answer = m_session.SessionDir;
+        answer = m_session.SessionDir();
     } else if (is(op, "SessionID")) {
         answer = m_session.mySessionID();
     } else if (is(op, "SessionName")) {
@@ -291,7 +291,7 @@ QString SessionCommands::submit(const QString &applet_id, const QString &theData
 {
     if (applet_id.compare(m_session.mySessionID(), Qt::CaseInsensitive) != 0)
         return QStringLiteral("Invalid session Id");
-    if (m_session.OffLine)
+    if (m_session.OffLine())
         return mobileSubmit(theData);
     const bool sent = m_services.host().GEXT(applet_id, theData);
     Q_EMIT m_services.exchangeSent(&m_session, false);
@@ -310,7 +310,7 @@ QString SessionCommands::mobileFileName(const QString &dateText, const QString &
 
 QString SessionCommands::mobileSubmit(const QString &theData)
 {
-    const QString dir = QDir(m_session.SessionDir).filePath(QStringLiteral("mobile"));
+    const QString dir = QDir(m_session.SessionDir()).filePath(QStringLiteral("mobile"));
     qc::EnsureDirectory(dir);
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale c = QLocale::c();

@@ -23,8 +23,8 @@ void OutputDispatch::poll()
         return;
     const QList<Session *> sessions = m_state.manager->sessions();
     for (Session *s : sessions) {
-        if (!m_state.manager->sessions().contains(s) || s->OffLine || s->task_id().isEmpty() ||
-            s->WaitingForStop)
+        if (!m_state.manager->sessions().contains(s) || s->OffLine() || s->task_id().isEmpty() ||
+            s->WaitingForStop())
             continue;
         pollSession(*s);
     }
@@ -38,14 +38,14 @@ void OutputDispatch::pollSession(Session &session)
         dispatch(session, OutputRecord::parse(text));
         return;
     }
-    if (!session.PendingCommand.isEmpty() && m_state.Comm) {
-        if (m_state.Comm->GEXT(session.mySessionID(), session.PendingCommand))
-            session.PendingCommand.clear();
+    if (!session.PendingCommand().isEmpty() && m_state.Comm) {
+        if (m_state.Comm->GEXT(session.mySessionID(), session.PendingCommand()))
+            session.setPendingCommand({});
         return;
     }
-    if (guard && session.bSetReady) {
+    if (guard && session.bSetReady()) {
         session.broadcastState(QStringLiteral("READY"));
-        session.bSetReady = false;
+        session.setSetReady(false);
     }
 }
 
@@ -54,7 +54,7 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
     if (r.kind == QLatin1String("ZFHFORM") && !session.connected() && r.sessionId.size() > 4) {
         if (m_state.manager)
             m_state.manager->connectionEstablished(session);
-        session.SuppressPrompt = false;
+        session.setSuppressPrompt(false);
         session.UpdateConnection(r.sessionId);
     }
 
@@ -69,15 +69,15 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
         Q_EMIT hostCommand(&session, r.object);
     } else if (r.kind == QLatin1String("CUECARD")) {
         Q_EMIT unhandled(&session, r);
-        session.bSetReady = true;
+        session.setSetReady(true);
     } else if (r.kind == QLatin1String("SYEV")) {
         for (const QString &line : systemEventLines(r.data)) {
-            session.systemEvents.add(line);
+            session.systemEvents().add(line);
             Q_EMIT systemEvent(line);
         }
     } else if (r.kind == QLatin1String("GQUAPOP")) {
         Q_EMIT unhandled(&session, r);
-        if (session.curVersionNum < 1.4 && m_state.Comm) {
+        if (session.curVersionNum() < 1.4 && m_state.Comm) {
             m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("UNLOCK:") + session.task_id());
             session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         }
@@ -118,8 +118,8 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
                 m_state.Comm->LogEvent(session.task_id(), object, QStringLiteral("REFUSED"), refused);
             session.do_gui_command(QStringLiteral("UPDATESTATUS"),
                                    QStringLiteral("Screen not shown: ") + refused);
-            if (session.curVersionNum < 1.4)
-                session.bSetReady = true;
+            if (session.curVersionNum() < 1.4)
+                session.setSetReady(true);
             return;
         }
         if (session.AutoSignOn()) {
@@ -151,8 +151,8 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
         Q_EMIT appletData(&session, object, r.data);
         return;
     }
-    if (session.curVersionNum < 1.4)
-        session.bSetReady = true;
+    if (session.curVersionNum() < 1.4)
+        session.setSetReady(true);
 }
 
 QString OutputDispatch::screenFile(const QString &workDir, const QString &name, QString *refused)
@@ -216,7 +216,7 @@ QStringList OutputDispatch::systemEventLines(const QString &data)
 
 void OutputDispatch::statusRecord(Session &session, const OutputRecord &r)
 {
-    session.bSetReady = true;
+    session.setSetReady(true);
     if (!r.data.startsWith(QLatin1String("@ZQUOR_")))
         session.do_gui_command(QStringLiteral("UPDATESTATUS"), r.data);
     if (r.data == QLatin1String("STOP"))

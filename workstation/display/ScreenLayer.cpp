@@ -63,7 +63,7 @@ void ScreenLayer::installHooks()
         return form ? form->ObtainSubmitString(frameName) : QString();
     };
     services.mainWindowBusy = [this](Session &) { return m_frame.isbusy(); };
-    services.mobileDisplay = [](Session &session) { return session.screen.mobile; };
+    services.mobileDisplay = [](Session &session) { return session.screen().mobile; };
     services.chooseMenuPage = [this](Session &, const QList<MenuPage> &pages) {
         return MenuPageDialog::ask(pages, &m_frame);
     };

@@ -29,7 +29,7 @@ QString SessionScreen::SessionName() const
 
 QString SessionScreen::SessionDir() const
 {
-    return m_session ? m_session->SessionDir : m_app.ProgramDir;
+    return m_session ? m_session->SessionDir() : m_app.ProgramDir;
 }
 
 bool SessionScreen::connected() const
@@ -44,7 +44,7 @@ bool SessionScreen::isCurrentSession() const
 
 ScreenSessionState &SessionScreen::screenState()
 {
-    return m_session ? m_session->screen : m_leftOver;
+    return m_session ? m_session->screen() : m_leftOver;
 }
 
 ScreenWindow *SessionScreen::screenWindow()

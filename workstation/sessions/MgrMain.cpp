@@ -172,7 +172,7 @@ void MgrMain::hostStopped(Session &sess)
     if (m_connecting != &sess)
         dropConnecting();
     m_connecting = nullptr;
-    if (!sess.InPool) {
+    if (!sess.InPool()) {
         showMessage(QStringLiteral("Your QuorSYSTEM session is ended."),
                     QStringLiteral("QuorCorva/Pro disconnected"), kInformation);
         // Disconnect first: the library still sends the task's close through this session.
@@ -193,18 +193,18 @@ void MgrMain::hostStopped(Session &sess)
 
 void MgrMain::failbackConnected(Session &sess)
 {
-    Session *old = sess.Secondary_Session;
-    if (!sess.Failback || !old)
+    Session *old = sess.Secondary_Session();
+    if (!sess.Failback() || !old)
         return;
-    sess.WorkbenchConnected = old->WorkbenchConnected;
+    sess.setWorkbenchConnected(old->WorkbenchConnected());
     m_stopping = old;
     if (m_state.Comm && !old->mySessionID().isEmpty())
         m_state.Comm->GEXT(old->mySessionID(), stopCommand(m_state, old->SessionName()));
     old->DoDisconnect(); // before leaving the list: the library still closes its task through it
     removeSession(old);
-    sess.Secondary_Session = nullptr;
-    sess.Failback = false;
-    sess.PrimaryPool = sess.currentPool;
+    sess.setSecondarySession(nullptr);
+    sess.setFailback(false);
+    sess.setPrimaryPool(sess.currentPool());
 }
 
 bool MgrMain::NewSession(const QString &theSessionName)
@@ -215,7 +215,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
     QString name = theSessionName;
     const qsizetype at = name.lastIndexOf(u'@');
     if (at >= 0 && name.mid(at + 1).compare(QLatin1String("MOBILE"), Qt::CaseInsensitive) == 0) {
-        sess->OffLine = true;
+        sess->setOffLine(true);
         name = name.left(at);
     }
 
@@ -242,7 +242,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
         return false;
     }
 
-    if (sess->OffLine) {
+    if (sess->OffLine()) {
         sess->setTaskId(QString::number(m_state.NextOfflineTaskId++));
     } else {
         const QString task = m_state.Comm ? m_state.Comm->GetData(QStringLiteral("$SYSTEM"),
@@ -253,15 +253,15 @@ bool MgrMain::NewSession(const QString &theSessionName)
                         QStringLiteral("System Error"), kError);
             return false;
         }
-        if (sess->WinsockInstance) {
-            sess->WinsockInstance->close();
-            sess->WinsockInstance->deleteLater();
+        if (sess->WinsockInstance()) {
+            sess->WinsockInstance()->close();
+            sess->WinsockInstance()->deleteLater();
         }
         sess->setTaskId(task);
-        sess->WinsockInstance = new HostSocket(
-            [this](const QString &t, int e, const QByteArray &d, int l) { return hook(t, e, d, l); });
-        sess->WinsockInstance->tag = task;
-        sess->WinsockInstance->setFrameTimeLimit(m_frameTimeLimitMs);
+        sess->setWinsockInstance(new HostSocket(
+            [this](const QString &t, int e, const QByteArray &d, int l) { return hook(t, e, d, l); }));
+        sess->WinsockInstance()->tag = task;
+        sess->WinsockInstance()->setFrameTimeLimit(m_frameTimeLimitMs);
 
         auto value = [&](const char *key) {
             return m_state.connections
@@ -291,9 +291,9 @@ bool MgrMain::NewSession(const QString &theSessionName)
         tls.enabled = value("TLS") == QLatin1String("1");
         tls.caFile = value("TLSCAFile");
         tls.hostName = value("TLSHostName");
-        if (!sess->WinsockInstance->connectTo(node, numeric && portNumber > 0 ? quint16(portNumber) : 0,
+        if (!sess->WinsockInstance()->connectTo(node, numeric && portNumber > 0 ? quint16(portNumber) : 0,
                                               tls)) {
-            showMessage(sess->WinsockInstance->errorText(), QStringLiteral("Connection Attempt Failed"),
+            showMessage(sess->WinsockInstance()->errorText(), QStringLiteral("Connection Attempt Failed"),
                         kWarning);
             return false;
         }
@@ -303,7 +303,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
     sess->setSessionName(name);
     sess->do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTING"));
 
-    if (!sess->OffLine) {
+    if (!sess->OffLine()) {
         const int interval = m_timeout.start(m_state.prefs ? m_state.prefs->timeout() : 0);
         if (interval > 0)
             m_connectTimer.start(interval);
@@ -377,7 +377,7 @@ void MgrMain::StartPool(const QString &poolName)
         giveUpWalk(*sess, step.exhausted);
         return;
     case PoolStep::Kind::WalkOn:
-        sess->poolIDs.clear();
+        sess->setPoolIDs({});
         NextinPool();
         return;
     case PoolStep::Kind::AllOpen:
@@ -391,9 +391,9 @@ void MgrMain::StartPool(const QString &poolName)
     }
     if (NewSession(step.target)) {
         Session *now = m_connecting;
-        now->poolIDs = step.rest;
-        now->SuppressPrompt = true;
-        now->InPool = step.inPool;
+        now->setPoolIDs(step.rest);
+        now->setSuppressPrompt(true);
+        now->setInPool(step.inPool);
     } else {
         dropConnecting();
     }
@@ -411,23 +411,23 @@ void MgrMain::NextinPool()
             poolNames.append(pool.Name);
     }
     const PoolStep step =
-        PoolWalk::nextInPool(sess->poolIDs, sess->Failback, poolNames, sess->currentPool, chain,
+        PoolWalk::nextInPool(sess->poolIDs(), sess->Failback(), poolNames, sess->currentPool(), chain,
                              [this](const QStringList &ids) { return ChoosePoolIndex(ids); });
     switch (step.kind) {
     case PoolStep::Kind::TryId:
-        sess->poolIDs = step.rest;
-        m_livePools[sess->currentPool.toLower()].removeOne(step.target);
+        sess->setPoolIDs(step.rest);
+        m_livePools[sess->currentPool().toLower()].removeOne(step.target);
         if (NewSession(step.target)) {
             Session *now = m_connecting;
-            now->poolIDs = step.rest;
-            now->InPool = step.inPool;
+            now->setPoolIDs(step.rest);
+            now->setInPool(step.inPool);
         } else {
             dropConnecting();
         }
         return;
     case PoolStep::Kind::NextPool:
-        sess->currentPool = step.target;
-        StartPool(sess->currentPool);
+        sess->setCurrentPool(step.target);
+        StartPool(sess->currentPool());
         return;
     case PoolStep::Kind::GiveUp:
     case PoolStep::Kind::WalkOn:
@@ -439,7 +439,7 @@ void MgrMain::NextinPool()
 
 void MgrMain::giveUpWalk(Session &sess, bool exhausted)
 {
-    sess.InPool = false;
+    sess.setInPool(false);
     m_timeout.clear();
     m_poolsExhausted = exhausted;
     timeoutTick();
@@ -455,18 +455,18 @@ void MgrMain::timeoutTick()
     Session *sess = m_connecting;
     if (!sess)
         return;
-    if (sess->InPool) {
+    if (sess->InPool()) {
         NextinPool();
         return;
     }
     sess->DoDisconnect();
     m_sessions.removeOne(sess);
-    if (sess->Failback && sess->Secondary_Session) {
-        Session *old = sess->Secondary_Session;
+    if (sess->Failback() && sess->Secondary_Session()) {
+        Session *old = sess->Secondary_Session();
         old->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         old->do_gui_command(QStringLiteral("UPDATESTATUS"),
                             QStringLiteral("Reconnection attempt failed.  Ready."));
-        old->Waiting_on_failback = false;
+        old->setWaitingOnFailback(false);
     } else {
         showMessage(m_poolsExhausted ? QStringLiteral("All systems in all pools have timed-out.")
                                      : QStringLiteral("Connection attempt has timed-out."),
@@ -486,8 +486,8 @@ bool MgrMain::CloseSession(Session *sess)
     } else {
         if (m_state.Comm)
             m_state.Comm->GEXT(sess->mySessionID(), stopCommand(m_state, sess->SessionName()));
-        sess->stopWait.start();
-        sess->WaitingForStop = true;
+        sess->stopWait().start();
+        sess->setWaitingForStop(true);
     }
     m_stopping = sess;
     return true;
@@ -498,11 +498,11 @@ bool MgrMain::handleStoppingSession()
     Session *sess = m_stopping;
     if (!sess)
         return false;
-    if (sess->WaitingForStop) {
-        if (sess->stopWait.isValid() && sess->stopWait.elapsed() <= kStopWaitMs)
+    if (sess->WaitingForStop()) {
+        if (sess->stopWait().isValid() && sess->stopWait().elapsed() <= kStopWaitMs)
             return true;
         sess->DoDisconnect();
-        sess->WaitingForStop = false;
+        sess->setWaitingForStop(false);
     }
     removeSession(sess);
     return true;
@@ -533,8 +533,8 @@ void MgrMain::connectPartner(const QString &name)
 void MgrMain::connectPool(const QString &poolName)
 {
     auto *sess = new Session(m_state);
-    sess->currentPool = poolName;
-    sess->PrimaryPool = poolName;
+    sess->setCurrentPool(poolName);
+    sess->setPrimaryPool(poolName);
     dropConnecting();
     m_connecting = sess;
     reloadPools();
@@ -544,13 +544,13 @@ void MgrMain::connectPool(const QString &poolName)
 void MgrMain::startFailback(Session &current)
 {
     auto *sess = new Session(m_state);
-    sess->Failback = true;
-    sess->Secondary_Session = &current;
+    sess->setFailback(true);
+    sess->setSecondarySession(&current);
     sess->setUserid(current.userid());
     sess->setPassword(current.Password());
     sess->setAutoSignOn(true);
-    sess->currentPool = current.PrimaryPool;
-    current.Waiting_on_failback = true;
+    sess->setCurrentPool(current.PrimaryPool());
+    current.setWaitingOnFailback(true);
     current.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
     current.do_gui_command(
         QStringLiteral("UPDATESTATUS"),
@@ -559,7 +559,7 @@ void MgrMain::startFailback(Session &current)
     dropConnecting();
     m_connecting = sess;
     reloadPools();
-    StartPool(current.PrimaryPool);
+    StartPool(current.PrimaryPool());
 }
 
 bool MgrMain::askSignOn(bool encrypted, QString *user, QString *password)
@@ -570,11 +570,11 @@ bool MgrMain::askSignOn(bool encrypted, QString *user, QString *password)
 int MgrMain::sendToHost(const QString &taskId, const QByteArray &bytes)
 {
     Session *sess = sessionByTask(taskId);
-    if (!sess || !sess->WinsockInstance) {
+    if (!sess || !sess->WinsockInstance()) {
         showMessage(QStringLiteral("Incorrect task id: ") + taskId, QString(), kWarning);
         return SocketErrors::kNotSocket;
     }
-    return sess->WinsockInstance->send(bytes);
+    return sess->WinsockInstance()->send(bytes);
 }
 
 void MgrMain::signOnRequested()
@@ -621,8 +621,8 @@ bool MgrMain::hook(const QString &taskId, int event, const QByteArray &data, int
 {
     if (event == QCCOMM_EVENT_SEND_COMPLETE) {
         Session *sess = sessionByTask(taskId);
-        if (sess && sess == m_stopping && sess->WaitingForStop) {
-            sess->WaitingForStop = false;
+        if (sess && sess == m_stopping && sess->WaitingForStop()) {
+            sess->setWaitingForStop(false);
             sess->DoDisconnect();
         }
     }

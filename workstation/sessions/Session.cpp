@@ -40,43 +40,43 @@ void copyIfMissing(const QString &from, const QString &to)
 
 Session::Session(AppState &state, QObject *parent) : QObject(parent), m_state(state)
 {
-    SessionDir = m_state.ProgramDir;
+    m_sessionDir = m_state.ProgramDir;
 }
 
 Session::~Session()
 {
-    if (WinsockInstance)
-        WinsockInstance->release();
+    if (m_winsockInstance)
+        m_winsockInstance->release();
 }
 
 void Session::UpdateConnection(const QString &szSessionId)
 {
     m_mySessionID = szSessionId;
     const QString n = directoryName();
-    SessionDir = m_state.ProgramDir + n + u'/';
-    SessionDate = QDate::currentDate();
+    m_sessionDir = m_state.ProgramDir + n + u'/';
+    m_sessionDate = QDate::currentDate();
 
     // The pointer files live in the session directory, where the explorer panel looks for its tree.
-    const QString ptr = SessionDir + n + QStringLiteral(".ptr");
-    if (!QFileInfo::exists(SessionDir)) {
-        QDir().mkpath(SessionDir);
+    const QString ptr = m_sessionDir + n + QStringLiteral(".ptr");
+    if (!QFileInfo::exists(m_sessionDir)) {
+        QDir().mkpath(m_sessionDir);
         copyIfMissing(m_state.ProgramDir + QStringLiteral("initial.ptr"), ptr);
         copyIfMissing(m_state.ProgramDir + QStringLiteral("quortree.ptr"),
-                      SessionDir + n + QStringLiteral("wb.ptr"));
+                      m_sessionDir + n + QStringLiteral("wb.ptr"));
     }
     // One folder for the toolbar files and their cache: the two spellings were one on the old platform.
-    QDir(SessionDir).mkpath(QStringLiteral("toolbars"));
+    QDir(m_sessionDir).mkpath(QStringLiteral("toolbars"));
     copyIfMissing(m_state.ProgramDir + QStringLiteral("initial.ptr"), ptr);
 
     check_history_table();
 
-    if (curVersionNum == 0 && m_state.Comm) {
+    if (m_curVersionNum == 0 && m_state.Comm) {
         const QString major = m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXMAJOR"));
         const QString minor = m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXMINOR"));
-        curVersionNum = QString(major + u'.' + minor).toDouble();
+        m_curVersionNum = QString(major + u'.' + minor).toDouble();
     }
 
-    if (Failback && Secondary_Session && m_state.manager)
+    if (m_failback && m_secondarySession && m_state.manager)
         m_state.manager->failbackConnected(*this);
 
     m_connected = true;
@@ -168,26 +168,26 @@ void Session::DoDisconnect()
     // The main window is back to its unconnected look: the next activation shows a session anew.
     m_state.shownSessionName.clear();
     DeleteCache();
-    if (!tableHistory.isEmpty() && m_state.DataServer) {
+    if (!m_tableHistory.isEmpty() && m_state.DataServer) {
         // A history that cannot be saved now stays open in the store, which
         // saves it later; opening the same file again finds it there.
-        if (!m_state.DataServer->dbCloseTable(tableHistory, 7))
-            qWarning().noquote() << "Session history not saved yet, kept open:" << Historyfname;
-        tableHistory.clear();
+        if (!m_state.DataServer->dbCloseTable(m_tableHistory, 7))
+            qWarning().noquote() << "Session history not saved yet, kept open:" << m_historyfname;
+        m_tableHistory.clear();
     }
     if (m_state.Comm && !m_taskId.isEmpty())
         m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSEUSERTASK:") + m_taskId);
-    if (WinsockInstance) {
-        WinsockInstance->release();
-        WinsockInstance = nullptr;
+    if (m_winsockInstance) {
+        m_winsockInstance->release();
+        m_winsockInstance = nullptr;
     }
     m_signedOn = false;
     m_autoSignOn = false;
     m_mySessionID.clear();
-    curVersionNum = 0;
-    screen.currentFrameset.clear();
+    m_curVersionNum = 0;
+    m_screen.currentFrameset.clear();
     m_processedAutoLogin = false;
-    SessionDir = m_state.ProgramDir;
+    m_sessionDir = m_state.ProgramDir;
     if (m_state.manager)
         m_state.manager->TransactionInProcess = false;
     Q_EMIT disconnected();
@@ -195,13 +195,13 @@ void Session::DoDisconnect()
 
 void Session::DeleteCache()
 {
-    if (SessionDir == m_state.ProgramDir || !m_state.prefs)
+    if (m_sessionDir == m_state.ProgramDir || !m_state.prefs)
         return;
     const ViewingOptions &v = m_state.prefs->viewing();
     const std::pair<const char *, bool> caches[] = {
         {"toolbars", v.deleteToolbarCache}, {"buttons", v.deleteButtonCache}, {"html", v.deleteHTMLCache}};
     for (const auto &[name, wanted] : caches) {
-        QDir dir(SessionDir + QString::fromLatin1(name));
+        QDir dir(m_sessionDir + QString::fromLatin1(name));
         if (wanted && dir.exists())
             dir.removeRecursively();
     }
@@ -209,21 +209,21 @@ void Session::DeleteCache()
 
 bool Session::check_history_table()
 {
-    Historyfname = SessionDir + QStringLiteral("qchistory.txt");
-    if (!tableHistory.isEmpty())
+    m_historyfname = m_sessionDir + QStringLiteral("qchistory.txt");
+    if (!m_tableHistory.isEmpty())
         return true;
     if (!m_state.DataServer)
         return false;
-    tableHistory = m_state.DataServer->dbOpenTable(Historyfname, false);
-    if (tableHistory.isEmpty()) {
-        QFile f(Historyfname);
+    m_tableHistory = m_state.DataServer->dbOpenTable(m_historyfname, false);
+    if (m_tableHistory.isEmpty()) {
+        QFile f(m_historyfname);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             f.write("^Key^Cmnd^Prm1^Prm2^Prm3^Prm4^LastTouched^\n");
             f.close();
         }
-        tableHistory = m_state.DataServer->dbOpenTable(Historyfname, false);
+        m_tableHistory = m_state.DataServer->dbOpenTable(m_historyfname, false);
     }
-    return !tableHistory.isEmpty();
+    return !m_tableHistory.isEmpty();
 }
 
 void Session::add_history_command(const QString &Cmnd, const QString &p1, const QString &p2,
@@ -235,7 +235,7 @@ void Session::add_history_command(const QString &Cmnd, const QString &p1, const 
         return;
     if (!check_history_table())
         return;
-    qcws::dbRecordPtr record = m_state.DataServer->newRecord(tableHistory);
+    qcws::dbRecordPtr record = m_state.DataServer->newRecord(m_tableHistory);
     if (!record)
         return;
     record->setfield(QStringLiteral("Key"), QStringLiteral("Key"));
@@ -244,12 +244,12 @@ void Session::add_history_command(const QString &Cmnd, const QString &p1, const 
     record->setfield(QStringLiteral("Prm2"), p2);
     record->setfield(QStringLiteral("Prm3"), p3);
     record->setfield(QStringLiteral("Prm4"), p4);
-    m_state.DataServer->dbAdd(tableHistory, QStringLiteral("Key"), record, false, true);
+    m_state.DataServer->dbAdd(m_tableHistory, QStringLiteral("Key"), record, false, true);
 }
 
 void Session::TryPrimaryPool()
 {
-    if (PrimaryPool.isEmpty() || PrimaryPool.compare(currentPool, Qt::CaseInsensitive) == 0 ||
+    if (m_primaryPool.isEmpty() || m_primaryPool.compare(m_currentPool, Qt::CaseInsensitive) == 0 ||
         !m_state.manager)
         return;
     m_state.manager->startFailback(*this);
@@ -276,15 +276,15 @@ void Session::Activate()
     do_gui_command(QStringLiteral("CAPTION"), QString());
     // A session waiting for its host stays busy: ready, it would send the
     // operator's next command at once instead of holding it.
-    if (screen.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) != 0)
+    if (m_screen.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) != 0)
         do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
-    if (!screen.LastMenu.isEmpty())
-        do_gui_command(QStringLiteral("SETMENU"), screen.LastMenu);
-    do_gui_command(QStringLiteral("SETGUI"), screen.LastGui);
+    if (!m_screen.LastMenu.isEmpty())
+        do_gui_command(QStringLiteral("SETMENU"), m_screen.LastMenu);
+    do_gui_command(QStringLiteral("SETGUI"), m_screen.LastGui);
     do_gui_command(QStringLiteral("STATE"),
                    m_signedOn ? QStringLiteral("SIGNED_ON") : QStringLiteral("SIGNED_OFF"));
-    if (!screen.LastFixedCuecard.isEmpty())
-        do_gui_command(QStringLiteral("CUECARD"), screen.LastFixedCuecard);
+    if (!m_screen.LastFixedCuecard.isEmpty())
+        do_gui_command(QStringLiteral("CUECARD"), m_screen.LastFixedCuecard);
     else
         do_gui_command(QStringLiteral("CUECARDCLOSE"), QString());
 }
@@ -296,7 +296,7 @@ QString Session::do_gui_command(const QString &command, const QString &data)
         return m_state.display->do_gui_command(*this, command, data);
     // Without screens the state is taken as it comes.
     if (command.compare(QLatin1String("STATE"), Qt::CaseInsensitive) == 0)
-        screen.currentState = data;
+        m_screen.currentState = data;
     return QString();
 }
 

@@ -31,31 +31,59 @@ public:
     // The host library's task for the session.
     const QString &task_id() const { return m_taskId; }
     void setTaskId(const QString &id) { m_taskId = id; }
-    bool InPool = false;
-    bool SuppressPrompt = false;
-    QStringList poolIDs;
-    QString SessionDir;
-    QDate SessionDate;
-    QString currentPool;
-    double curVersionNum = 0;
     bool connected() const { return m_connected; }
     void setConnected(bool connected) { m_connected = connected; }
-    bool OffLine = false;
-    HostSocket *WinsockInstance = nullptr;
+    bool InPool() const { return m_inPool; }
+    void setInPool(bool value) { m_inPool = value; }
+    bool SuppressPrompt() const { return m_suppressPrompt; }
+    void setSuppressPrompt(bool value) { m_suppressPrompt = value; }
+    const QStringList &poolIDs() const { return m_poolIDs; }
+    void setPoolIDs(const QStringList &value) { m_poolIDs = value; }
+    const QString &SessionDir() const { return m_sessionDir; }
+    void setSessionDir(const QString &value) { m_sessionDir = value; }
+    const QDate &SessionDate() const { return m_sessionDate; }
+    void setSessionDate(const QDate &value) { m_sessionDate = value; }
+    const QString &currentPool() const { return m_currentPool; }
+    void setCurrentPool(const QString &value) { m_currentPool = value; }
+    double curVersionNum() const { return m_curVersionNum; }
+    void setCurVersionNum(double value) { m_curVersionNum = value; }
+    bool OffLine() const { return m_offLine; }
+    void setOffLine(bool value) { m_offLine = value; }
+    HostSocket *WinsockInstance() const { return m_winsockInstance; }
+    void setWinsockInstance(HostSocket *value) { m_winsockInstance = value; }
 
     // --- screens and host state, kept by the screen layer; replayed on Activate
-    ScreenSessionState screen;
+    ScreenSessionState &screen() { return m_screen; }
+    const ScreenSessionState &screen() const { return m_screen; }
 
     // --- output polling
-    bool bSetReady = false;
-    QString PendingCommand;
-    bool WaitingForStop = false;
-    QElapsedTimer stopWait; // runs from the stop command; a monotonic clock
-    SystemEventLines systemEvents;
+    bool bSetReady() const { return m_setReady; }
+    void setSetReady(bool value) { m_setReady = value; }
+    const QString &PendingCommand() const { return m_pendingCommand; }
+    void setPendingCommand(const QString &value) { m_pendingCommand = value; }
+    bool WaitingForStop() const { return m_waitingForStop; }
+    void setWaitingForStop(bool value) { m_waitingForStop = value; }
+    // Runs from the stop command; a monotonic clock.
+    QElapsedTimer &stopWait() { return m_stopWait; }
+    const QElapsedTimer &stopWait() const { return m_stopWait; }
+    SystemEventLines &systemEvents() { return m_systemEvents; }
+    const SystemEventLines &systemEvents() const { return m_systemEvents; }
 
     // --- history
-    QString tableHistory;
-    QString Historyfname;
+    const QString &tableHistory() const { return m_tableHistory; }
+    const QString &Historyfname() const { return m_historyfname; }
+
+    // --- pools and failback
+    const QString &PrimaryPool() const { return m_primaryPool; }
+    void setPrimaryPool(const QString &value) { m_primaryPool = value; }
+    bool Failback() const { return m_failback; }
+    void setFailback(bool value) { m_failback = value; }
+    Session *Secondary_Session() const { return m_secondarySession; }
+    void setSecondarySession(Session *session) { m_secondarySession = session; }
+    bool Waiting_on_failback() const { return m_waitingOnFailback; }
+    void setWaitingOnFailback(bool value) { m_waitingOnFailback = value; }
+    bool WorkbenchConnected() const { return m_workbenchConnected; }
+    void setWorkbenchConnected(bool value) { m_workbenchConnected = value; }
 
     // --- sign-on; the password lives only here, in memory
     bool AutoSignOn() const { return m_autoSignOn; }
@@ -69,16 +97,8 @@ public:
     // password from the password library.
     void prepareAutoSignOn();
 
-    // --- pools and failback
-    QString PrimaryPool;
-    bool Failback = false;
-    QPointer<Session> Secondary_Session;
-    bool Waiting_on_failback = false;
-
-    bool WorkbenchConnected = false;
-
     // The session directory's name: the pool when there is one, else the ID.
-    QString directoryName() const { return currentPool.isEmpty() ? m_sessionName : currentPool; }
+    QString directoryName() const { return m_currentPool.isEmpty() ? m_sessionName : m_currentPool; }
 
     void UpdateConnection(const QString &szSessionId);
     void DoDisconnect();
@@ -114,6 +134,28 @@ Q_SIGNALS:
 
 private:
     AppState &m_state;
+    bool m_inPool = false;
+    bool m_suppressPrompt = false;
+    QStringList m_poolIDs;
+    QString m_sessionDir;
+    QDate m_sessionDate;
+    QString m_currentPool;
+    double m_curVersionNum = 0;
+    bool m_offLine = false;
+    HostSocket *m_winsockInstance = nullptr;
+    bool m_setReady = false;
+    QString m_pendingCommand;
+    bool m_waitingForStop = false;
+    QElapsedTimer m_stopWait;
+    SystemEventLines m_systemEvents;
+    QString m_tableHistory;
+    QString m_historyfname;
+    QString m_primaryPool;
+    bool m_failback = false;
+    QPointer<Session> m_secondarySession;
+    bool m_waitingOnFailback = false;
+    bool m_workbenchConnected = false;
+    ScreenSessionState m_screen;
     QString m_mySessionID;
     QString m_sessionName;
     QString m_taskId;

@@ -110,8 +110,8 @@ int main(int argc, char **argv)
     Session *session = nullptr;
     if (!QTest::qWaitFor(
             [&] {
-                for (Session *s : ws.state().Sessions)
-                    session = s->SignedOn ? s : session;
+                for (Session *s : ws.manager().sessions())
+                    session = s->SignedOn() ? s : session;
                 return session != nullptr && screenWindow(frame) != nullptr;
             },
             15000)) {
@@ -146,7 +146,7 @@ int main(int argc, char **argv)
     });
     const auto ready = [&] {
         return qctest::waitUntil(
-            [&] { return session->screen.currentState != QLatin1String("BUSY") && form.isLoadComplete(); },
+            [&] { return session->screen().currentState != QLatin1String("BUSY") && form.isLoadComplete(); },
             10000);
     };
     if (!ready())

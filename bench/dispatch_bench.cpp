@@ -2,14 +2,18 @@
 // alone, and the time from a record leaving the host to its handler running
 // (by design at most one 50 ms poll tick).
 #include "AppState.h"
+#include "CommandServices.h"
 #include "HostServer.h"
 #include "MgrMain.h"
 #include "OutputDispatch.h"
+#include "Preferences.h"
 #include "RecordingPrompter.h"
 #include "Session.h"
 #include "UserStore.h"
 #include "Workstation.h"
 #include "objQCCOMM.h"
+
+#include "../tests/support/QuietManagerHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,10 +54,13 @@ void dispatchCost()
     const QStringList records = burst(n);
     AppState state;
     Session session(state);
-    session.connected = true;
+    session.setConnected(true);
     objQCCOMM comm; // not loaded: the records' sends go nowhere
-    MgrMain manager(state);
     RecordingPrompter prompter;
+    Preferences prefs(QString{});
+    CommandServices services(state, prefs, prompter, comm);
+    QuietManagerHost managerHost;
+    MgrMain manager(state, managerHost, services);
     OutputDispatch dispatch(state, comm, manager, prompter);
 
     double best[2] = {1e9, 1e9};
@@ -105,11 +112,11 @@ void latency(const QString &programDir)
     QElapsedTimer wait;
     wait.start();
     Session *s = nullptr;
-    while (wait.elapsed() < 10000 && !(s && s->SignedOn)) {
+    while (wait.elapsed() < 10000 && !(s && s->SignedOn())) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        s = ws.state().Sessions.isEmpty() ? nullptr : ws.state().Sessions.first();
+        s = ws.manager().sessions().isEmpty() ? nullptr : ws.manager().sessions().first();
     }
-    if (!s || !s->SignedOn) {
+    if (!s || !s->SignedOn()) {
         std::printf("latency: no session signed on\n");
         return;
     }
@@ -129,7 +136,7 @@ void latency(const QString &programDir)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const qsizetype before = samples.size();
         sentAt = clock.nsecsElapsed();
-        host.sendNow(s->mySessionID, {hostsim::HostAction::status(QStringLiteral("tick"))});
+        host.sendNow(s->mySessionID(), {hostsim::HostAction::status(QStringLiteral("tick"))});
         while (samples.size() == before && clock.nsecsElapsed() - sentAt < 2'000'000'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }

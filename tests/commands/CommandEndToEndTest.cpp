@@ -58,7 +58,8 @@ protected:
     // The host answered: the session left the busy state.
     bool waitReady()
     {
-        return QTest::qWaitFor([&] { return session->screen.currentState != QLatin1String("BUSY"); }, 10000);
+        return QTest::qWaitFor([&] { return session->screen().currentState != QLatin1String("BUSY"); },
+                               10000);
     }
     // Runs an exchange and waits for the screen (or the status) it brings.
     bool exchange(const QString &operation, const QString &appletId, const QString &data, const char *screen)
@@ -128,7 +129,7 @@ TEST_F(CommandEndToEndTest, HostCommandsRunAndSignOffEndsTheSession)
 {
     // A command the host sends runs like the operator's, without history.
     host.server.sendNow(
-        session->mySessionID,
+        session->mySessionID(),
         {hostsim::HostAction::record(QStringLiteral("CORVACOMMAND"), QStringLiteral("MAIN"), QString())});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return host.lastReceived() == X("~f990~MAIN~f991~~f992~~f993~~f994~~"); }, 10000));
@@ -137,7 +138,7 @@ TEST_F(CommandEndToEndTest, HostCommandsRunAndSignOffEndsTheSession)
 
     EXPECT_EQ(session->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("SOFF")),
               QStringLiteral("1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ws->state().Sessions.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ws->manager().sessions().isEmpty(); }, 10000));
     EXPECT_EQ(host.lastReceived(), X("~f990~SOFF~f991~~f992~~f993~~f994~~"));
     ASSERT_EQ(prompter.prompts.size(), 1);
     EXPECT_EQ(prompter.prompts[0].text, QStringLiteral("Your QuorSYSTEM session is ended."));

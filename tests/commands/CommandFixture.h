@@ -11,6 +11,8 @@
 #include "clsDataServer.h"
 #include "objQCCOMM.h"
 
+#include "../support/QuietManagerHost.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -134,10 +136,9 @@ protected:
         prefs = std::make_unique<Preferences>(state.ProgramDir);
         state.prefs = prefs.get();
         loadPreferences({});
-        manager = std::make_unique<MgrMain>(state);
-        state.manager = manager.get();
         services = std::make_unique<CommandServices>(state, *prefs, prompter, comm);
-        manager->setCommandEntry(services.get());
+        manager = std::make_unique<MgrMain>(state, managerHost, *services);
+        state.manager = manager.get();
         services->setHost(&host);
         services->setLauncher(&launcher);
         services->setBeep([this] { ++beeps; });
@@ -153,10 +154,10 @@ protected:
                              notices << a + u':' + c;
                          });
         session = std::make_unique<Session>(state);
-        session->mySessionID = QStringLiteral("QS0001");
-        session->task_id = QStringLiteral("7");
-        session->SessionDir = state.ProgramDir + QStringLiteral("S1/");
-        QDir().mkpath(session->SessionDir);
+        session->setMySessionID(QStringLiteral("QS0001"));
+        session->setTaskId(QStringLiteral("7"));
+        session->setSessionDir(state.ProgramDir + QStringLiteral("S1/"));
+        QDir().mkpath(session->SessionDir());
         QObject::connect(session.get(), &Session::guiCommand,
                          [this](const QString &c, const QString &d) { gui << c + u':' + d; });
     }
@@ -198,9 +199,10 @@ protected:
     RecordingPrompter prompter;
     std::unique_ptr<Preferences> prefs;
     objQCCOMM comm; // not loaded: the trace and the offline answers do nothing
-    std::unique_ptr<MgrMain> manager;
-    std::unique_ptr<qcws::clsDataServer> dataServer;
+    QuietManagerHost managerHost;
     std::unique_ptr<CommandServices> services;
+    std::unique_ptr<MgrMain> manager; // answers its sessions' Execute through services
+    std::unique_ptr<qcws::clsDataServer> dataServer;
     std::unique_ptr<Session> session;
     RecordingHost host;
     RecordingLauncher launcher;

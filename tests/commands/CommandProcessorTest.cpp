@@ -18,7 +18,7 @@ protected:
                     const QString &history = QStringLiteral("NO_HISTORY"))
     {
         host.sent.clear();
-        session->screen.currentState = QStringLiteral("READY");
+        session->screen().currentState = QStringLiteral("READY");
         process(text, submit, history);
         return host.sent.isEmpty() ? QString() : host.sent.last().text;
     }
@@ -128,54 +128,54 @@ TEST_F(CommandProcessorTest, SubmitModeKeepsEveryValueOfTheReadFormAndCloses)
 
 TEST_F(CommandProcessorTest, SignOnIsCapturedAndStopSignsOff)
 {
-    session->InPool = true;
+    session->setInPool(true);
     form = X("~@OPER-ID~demo~@PASSWORD~Secret-1");
     sentFor(QString(X("~")), true, QString());
-    EXPECT_EQ(session->userid, QStringLiteral("demo"));
-    EXPECT_EQ(session->Password, QStringLiteral("Secret-1"));
-    EXPECT_TRUE(session->InPool);
+    EXPECT_EQ(session->userid(), QStringLiteral("demo"));
+    EXPECT_EQ(session->Password(), QStringLiteral("Secret-1"));
+    EXPECT_TRUE(session->InPool());
 
     form = X("~f5p1~old~f6p1~pw");
     sentFor(QString(X("~")), true, QString());
-    EXPECT_EQ(session->userid, QStringLiteral("old"));
-    EXPECT_EQ(session->Password, QStringLiteral("pw"));
+    EXPECT_EQ(session->userid(), QStringLiteral("old"));
+    EXPECT_EQ(session->Password(), QStringLiteral("pw"));
 
     EXPECT_EQ(sentFor(X("~@OPER-ID~stop~@PASSWORD~x~"), true, QStringLiteral("PENDING_ACTION:")),
               X("~ZFHFORM~ZFHHTML~@OPER-ID~stop~@PASSWORD~x~"));
-    EXPECT_TRUE(session->userid.isEmpty());
-    EXPECT_TRUE(session->Password.isEmpty());
-    EXPECT_FALSE(session->InPool);
+    EXPECT_TRUE(session->userid().isEmpty());
+    EXPECT_TRUE(session->Password().isEmpty());
+    EXPECT_FALSE(session->InPool());
 }
 
 TEST_F(CommandProcessorTest, StopKeepsThePoolOnlyForAPoolTest)
 {
-    session->InPool = true;
+    session->setInPool(true);
     EXPECT_EQ(sentFor(QStringLiteral("STOP|POOLTEST")), X("~f990~STOP~f991~POOLTEST~f992~~f993~~f994~~"));
-    EXPECT_TRUE(session->InPool);
+    EXPECT_TRUE(session->InPool());
     EXPECT_EQ(sentFor(QStringLiteral("stop")), X("~f990~stop~f991~~f992~~f993~~f994~~"));
-    EXPECT_FALSE(session->InPool);
+    EXPECT_FALSE(session->InPool());
 }
 
 TEST_F(CommandProcessorTest, BusyQueuesOneCommandAndRefusesTheNext)
 {
-    session->screen.currentState = QStringLiteral("BUSY");
+    session->screen().currentState = QStringLiteral("BUSY");
     EXPECT_EQ(process(QStringLiteral("GQUA|1")), 1);
     EXPECT_EQ(process(QStringLiteral("GQUA|2")), 0);
     EXPECT_TRUE(host.sent.isEmpty());
-    EXPECT_EQ(session->PendingCommand, X("~f990~GQUA~f991~1~f992~~f993~~f994~~"));
+    EXPECT_EQ(session->PendingCommand(), X("~f990~GQUA~f991~1~f992~~f993~~f994~~"));
 }
 
 TEST_F(CommandProcessorTest, SendingSetsBusyOrBeeps)
 {
     EXPECT_EQ(process(QStringLiteral("GQUA")), 1);
-    EXPECT_EQ(session->screen.currentState, QStringLiteral("BUSY"));
-    session->screen.currentState = QStringLiteral("READY");
+    EXPECT_EQ(session->screen().currentState, QStringLiteral("BUSY"));
+    session->screen().currentState = QStringLiteral("READY");
     host.answer = false;
     EXPECT_EQ(process(QStringLiteral("GQUA")), 0);
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(session->screen.currentState, QStringLiteral("READY"));
+    EXPECT_EQ(session->screen().currentState, QStringLiteral("READY"));
 
-    session->mySessionID.clear();
+    session->setMySessionID({});
     host.sent.clear();
     EXPECT_EQ(process(QStringLiteral("GQUA")), 0);
     EXPECT_TRUE(host.sent.isEmpty());
@@ -186,30 +186,30 @@ TEST_F(CommandProcessorTest, HistoryRecordsOperatorCommandsButNoSecrets)
 {
     useHistory();
     session->check_history_table();
-    const auto count = [&] { return dataServer->GetRecordCount(session->tableHistory); };
+    const auto count = [&] { return dataServer->GetRecordCount(session->tableHistory()); };
     process(QStringLiteral("GQUA|R1"), false, QString());
     EXPECT_EQ(count(), 1);
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     process(QStringLiteral("GQUA|R2"), false, QStringLiteral("NO_HISTORY"));
     // A button's f990 action is not history; a typed command is.
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     process(QString(X("~")), true, QStringLiteral("PENDING_ACTION:SAVE"));
     EXPECT_EQ(count(), 1);
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     process(X("~&COMMAND~GQUA~&PRM1~R3~"), true, QStringLiteral("PENDING_ACTION:"));
     EXPECT_EQ(count(), 2);
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     process(X("~&COMMAND~GQUA~@PASSWORD~pw~"), true, QStringLiteral("PENDING_ACTION:"));
     EXPECT_EQ(count(), 2);
     // Recording tells the history window its session; it asks for no window.
     EXPECT_TRUE(windows.isEmpty());
     EXPECT_EQ(notices, QStringList({QStringLiteral("HISTORY"), QStringLiteral("HISTORY")}));
     state.NoCommandAccess = true;
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     process(QStringLiteral("GQUA|R4"), false, QString());
     EXPECT_EQ(count(), 2);
-    ASSERT_TRUE(dataServer->dbSaveTable(session->tableHistory));
-    QFile f(session->Historyfname);
+    ASSERT_TRUE(dataServer->dbSaveTable(session->tableHistory()));
+    QFile f(session->Historyfname());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains(QLatin1String("R1")) && text.contains(QLatin1String("R3")));
@@ -390,16 +390,16 @@ TEST_F(CommandProcessorTest, ASubstitutedPasswordIsNamedForTheTraceAndKeptOutOfT
     // The host gets the value; the trace is told it is a secret.
     EXPECT_EQ(host.sent.last().text, X("~f990~GQUA~f991~Hunter2~f992~77~f993~~f994~~"));
     EXPECT_EQ(host.masked, QStringList({QStringLiteral("Hunter2")}));
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     process(QStringLiteral("GQUA|x[@PASSWORD]|[CUST]|[F6P1]"), false, QString());
     EXPECT_EQ(host.masked, QStringList({"Hunter2", "pw2", "Hunter2"}));
     // Fields that are no secret are nothing to mask.
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     process(QStringLiteral("GQUA|[CUST]|[f5p1]"), false, QString());
     EXPECT_EQ(host.masked.size(), 3);
 
-    ASSERT_TRUE(dataServer->dbSaveTable(session->tableHistory));
-    QFile f(session->Historyfname);
+    ASSERT_TRUE(dataServer->dbSaveTable(session->tableHistory()));
+    QFile f(session->Historyfname());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_FALSE(text.contains(QLatin1String("Hunter2"))) << text.toStdString();

@@ -32,7 +32,7 @@ TEST_F(MenuCommandsTest, ToolsMenu)
 
     EXPECT_TRUE(menu(QStringLiteral("TOOLS"), QStringLiteral("WFTRACE")));
     EXPECT_EQ(host.sent.last().text, X("~f990~GUTL~f991~SETSWITCHES~f992~YZG2~f993~~f994~~"));
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     EXPECT_FALSE(menu(QStringLiteral("TOOLS"), QStringLiteral("WFTRACE"), true));
     EXPECT_EQ(host.sent.last().text, X("~f990~GUTL~f991~SETSWITCHES~f992~-YZG2~f993~~f994~~"));
 
@@ -52,7 +52,7 @@ TEST_F(MenuCommandsTest, ToolsMenu)
     EXPECT_EQ(prompter.prompts.last().icon, Prompter::Icon::Warning);
 
     // A mobile session says sorry and sends nothing.
-    session->OffLine = true;
+    session->setOffLine(true);
     host.sent.clear();
     for (const char *item : {"COMMRESET", "TIMING", "WFTRACE", "WIZARD"}) {
         prompter.prompts.clear();
@@ -69,19 +69,19 @@ TEST_F(MenuCommandsTest, WindowsSessionsAndMobile)
     menu(QStringLiteral("EDIT"), QStringLiteral("SNAPSHOT"));
     EXPECT_EQ(gui, QStringList({"WINDOWSTATE:TILE", "FLOATING SNAPSHOT:"}));
 
-    Session other(state);
-    other.task_id = QStringLiteral("8");
+    auto *other = new Session(state);
+    other->setTaskId(QStringLiteral("8"));
     QStringList otherGui;
-    QObject::connect(&other, &Session::guiCommand, [&](const QString &c, const QString &) { otherGui << c; });
-    state.Sessions = {session.get(), &other};
+    QObject::connect(other, &Session::guiCommand, [&](const QString &c, const QString &) { otherGui << c; });
+    manager->addSession(other);
     menu(QStringLiteral("SESSION"), QStringLiteral("7"));
     menu(QStringLiteral("SESSION"), QStringLiteral("8"));
     EXPECT_EQ(otherGui, QStringList({QStringLiteral("ACTIVATE")}));
-    state.Sessions.clear();
+    manager->removeSession(other, MgrMain::Deletion::Now);
 
     menu(QStringLiteral("MOBILE"), QStringLiteral("REFRESH"));
     EXPECT_EQ(lastPrompt(), QStringLiteral("You must connect to a session first."));
-    session->connected = true;
+    session->setConnected(true);
     menu(QStringLiteral("MOBILE"), QStringLiteral("UPLOAD"));
     EXPECT_EQ(lastPrompt(), QStringLiteral("You must log on first."));
     host.values.insert(QStringLiteral("ZCXOPER"), QStringLiteral("demo"));
@@ -103,7 +103,7 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
     EXPECT_EQ(windows, QStringList({QStringLiteral("CONNECTSELECTION:ONLINE")}));
 
     // A frameset screen: the menu frame's page names its rule, the session frame's does not.
-    session->connected = true;
+    session->setConnected(true);
     const auto write = [&](const char *name, const QByteArray &text) {
         const QString path = dir.path() + u'/' + QLatin1String(name);
         QFile f(path);
@@ -113,10 +113,11 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
     };
     const QString sessionPage = write("s1.htm", "<form>FRAME</form>\n");
     const QString menuPage = write("m1.htm", "<!-- QUORUDIT GMENU: MAIN.MENU modified 2026 -->\n<a>x</a>\n");
-    session->screen.lasturl = sessionPage;
-    session->screen.thePages.set(QStringLiteral("SESSION"), {QStringLiteral("SESSION"), {}, sessionPage, {}});
-    session->screen.thePages.set(QStringLiteral("MENU"), {QStringLiteral("MENU"), {}, menuPage, {}});
-    session->screen.thePages.set(QStringLiteral("GONE"), {QStringLiteral("GONE"), {}, menuPage + "x", {}});
+    session->screen().lasturl = sessionPage;
+    session->screen().thePages.set(QStringLiteral("SESSION"),
+                                   {QStringLiteral("SESSION"), {}, sessionPage, {}});
+    session->screen().thePages.set(QStringLiteral("MENU"), {QStringLiteral("MENU"), {}, menuPage, {}});
+    session->screen().thePages.set(QStringLiteral("GONE"), {QStringLiteral("GONE"), {}, menuPage + "x", {}});
 
     // Without a selection window the choice counts as cancelled: nothing happens.
     menu(QStringLiteral("TOOLS"), QStringLiteral("EDITHTML"));
@@ -162,7 +163,7 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
         host.sent.clear();
         prompter.prompts.clear();
         applets.clear();
-        session->screen.currentState = QStringLiteral("READY");
+        session->screen().currentState = QStringLiteral("READY");
         menu(QStringLiteral("EDITHTML"), QString());
         EXPECT_EQ(host.sent.isEmpty() ? QString() : host.sent.last().text, X(c.sent));
         EXPECT_EQ(lastPrompt(), QString::fromLatin1(c.prompt));
@@ -170,7 +171,7 @@ TEST_F(MenuCommandsTest, EditHtmlPicksTheMenuPage)
     }
 
     // A screen that is neither a menu nor a frameset has no key.
-    session->screen.lasturl = write("plain.htm", "<p>plain</p>\n");
+    session->screen().lasturl = write("plain.htm", "<p>plain</p>\n");
     offered.clear();
     menu(QStringLiteral("EDITHTML"), QString());
     EXPECT_TRUE(offered.isEmpty());

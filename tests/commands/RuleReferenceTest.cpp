@@ -97,11 +97,11 @@ TEST_F(ExplorerCommandsTest, TreeEventsRunHostCommands)
 {
     ExplorerCommands tree(*session, *services);
     tree.onAdd(QStringLiteral("QUOR:MCHA|W1"), QStringLiteral("item"));
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     tree.onAdd(QStringLiteral("QUOR:MCHA|W1"), QStringLiteral("EMAIL"));
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     tree.onAdd(QStringLiteral("QUOR:MCHA|W1"), QStringLiteral("RULE"));
-    session->screen.currentState.clear();
+    session->screen().currentState.clear();
     bool cancel = false;
     tree.onDragDrop(QStringLiteral("QUOR:MCHA|W1"), QStringLiteral("QUOR:MCHA|W2"), cancel);
     EXPECT_FALSE(cancel);

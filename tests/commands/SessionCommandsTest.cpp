@@ -10,7 +10,7 @@ class SessionCommandsTest : public CommandFixture
 protected:
     QString execute(const QString &operation, const QString &appletId, const QString &data)
     {
-        session->screen.currentState = QStringLiteral("READY");
+        session->screen().currentState = QStringLiteral("READY");
         return SessionCommands(*session, *services).Execute(operation, appletId, data);
     }
 };
@@ -24,7 +24,7 @@ TEST_F(SessionCommandsTest, SubmitGoesOnlyToTheSessionItNames)
               QStringLiteral("1"));
     ASSERT_EQ(host.sent.size(), 1);
     EXPECT_EQ(host.sent[0].service, QStringLiteral("qs0001"));
-    EXPECT_EQ(session->screen.currentState, QStringLiteral("BUSY"));
+    EXPECT_EQ(session->screen().currentState, QStringLiteral("BUSY"));
     host.answer = false;
     EXPECT_EQ(execute(QStringLiteral("SUBMIT"), QStringLiteral("QS0001"), QStringLiteral("x")),
               QStringLiteral("0"));
@@ -32,13 +32,13 @@ TEST_F(SessionCommandsTest, SubmitGoesOnlyToTheSessionItNames)
 
 TEST_F(SessionCommandsTest, MobileSubmitsGoToFilesOfTheirOwn)
 {
-    session->OffLine = true;
+    session->setOffLine(true);
     EXPECT_EQ(execute(QStringLiteral("SUBMIT"), QStringLiteral("QS0001"), QStringLiteral("first")),
               QStringLiteral("1"));
     EXPECT_EQ(execute(QStringLiteral("SUBMIT"), QStringLiteral("QS0001"), QStringLiteral("second")),
               QStringLiteral("1"));
     EXPECT_TRUE(host.sent.isEmpty());
-    const QDir mobile(session->SessionDir + QStringLiteral("mobile"));
+    const QDir mobile(session->SessionDir() + QStringLiteral("mobile"));
     const QStringList files = mobile.entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(files.size(), 2);
     QStringList texts;
@@ -133,9 +133,9 @@ TEST_F(SessionCommandsTest, ItemsOnlyInTheWorkstationsOwnFiles)
 
 TEST_F(SessionCommandsTest, Questions)
 {
-    session->SessionName = QStringLiteral("LIVE");
-    session->SessionDate = QDate(2026, 12, 31);
-    session->curVersionNum = 1.5;
+    session->setSessionName(QStringLiteral("LIVE"));
+    session->setSessionDate(QDate(2026, 12, 31));
+    session->setCurVersionNum(1.5);
     host.values.insert(QStringLiteral("ZCXAPP"), QStringLiteral("R"));
     const struct
     {
@@ -193,8 +193,8 @@ TEST_F(SessionCommandsTest, BookkeepingAsksForNoWindow)
     session->check_history_table();
     EXPECT_EQ(execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("GQUA|R1")),
               QStringLiteral("1"));
-    EXPECT_EQ(dataServer->GetRecordCount(session->tableHistory), 1);
-    EXPECT_EQ(execute(QStringLiteral("TableHistory"), QString(), QString()), session->tableHistory);
+    EXPECT_EQ(dataServer->GetRecordCount(session->tableHistory()), 1);
+    EXPECT_EQ(execute(QStringLiteral("TableHistory"), QString(), QString()), session->tableHistory());
     execute(QStringLiteral("UNREGISTER"), QStringLiteral("WB"), QString());
     services->windowEnd(*session, QStringLiteral("GQUAWINDOWEND:ALL"));
     execute(QStringLiteral("APPLETEXIT"), QStringLiteral("X.CORVAAPPLET"), QString());

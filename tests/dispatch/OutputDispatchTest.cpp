@@ -9,6 +9,8 @@
 #include "Session.h"
 #include "objQCCOMM.h"
 
+#include "../support/QuietManagerHost.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -98,7 +100,8 @@ protected:
     AppState state;
     NoClient client;
     objQCCOMM comm;
-    MgrMain manager{state};
+    QuietManagerHost managerHost;
+    MgrMain manager{state, managerHost, managerHost};
     RecordingPrompter prompter;
     OutputDispatch dispatch{state, comm, manager, prompter};
 };
@@ -292,14 +295,14 @@ TEST_F(OutputDispatchTest, EachRecordHasItsEffect)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Session session(state);
-        session.task_id = QStringLiteral("QT7");
-        session.mySessionID = QStringLiteral("QS12345");
-        session.connected = true;
-        session.curVersionNum = c.version;
+        session.setTaskId(QStringLiteral("QT7"));
+        session.setMySessionID(QStringLiteral("QS12345"));
+        session.setConnected(true);
+        session.setCurVersionNum(c.version);
         const Effects e = dispatchRecord(session, c.text);
         EXPECT_EQ(e.shown, c.shown);
         EXPECT_EQ(e.host, c.host);
-        EXPECT_EQ(session.bSetReady, c.setReady);
+        EXPECT_EQ(session.bSetReady(), c.setReady);
     }
 }
 
@@ -321,15 +324,15 @@ TEST_F(OutputDispatchTest, AFormRecordWithALongSessionIdConnectsTheSession)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Session session(state);
-        session.SessionName = QStringLiteral("PROD");
-        session.task_id = QStringLiteral("QT7");
-        session.connected = c.connectedBefore;
-        session.curVersionNum = 1.4;
+        session.setSessionName(QStringLiteral("PROD"));
+        session.setTaskId(QStringLiteral("QT7"));
+        session.setConnected(c.connectedBefore);
+        session.setCurVersionNum(1.4);
         const Effects e = dispatchRecord(
             session, record({"OBJECTTYPE", c.kind, "APPLETID", "ORDERS", "SESSIONID", c.sessionId}));
-        EXPECT_EQ(session.connected, c.connectedBefore || c.connects);
+        EXPECT_EQ(session.connected(), c.connectedBefore || c.connects);
         EXPECT_EQ(e.shown.contains(QStringLiteral("gui:STATE|CONNECTED")), c.connects);
-        EXPECT_EQ(session.mySessionID, c.connects ? QString::fromLatin1(c.sessionId) : QString());
+        EXPECT_EQ(session.mySessionID(), c.connects ? QString::fromLatin1(c.sessionId) : QString());
     }
 }
 
@@ -360,21 +363,21 @@ TEST_F(OutputDispatchTest, SystemEventLinesSplitOnlyAtLineEndPairs)
 TEST_F(OutputDispatchTest, SystemEventsAreKeptOnTheSessionUpToALimit)
 {
     Session session(state);
-    session.task_id = QStringLiteral("QT7");
+    session.setTaskId(QStringLiteral("QT7"));
     QStringList announced;
     QObject::connect(&dispatch, &OutputDispatch::systemEvent,
                      [&](const QString &line) { announced << line; });
     dispatchRecord(session, QStringLiteral("~OBJECTTYPE~SYEV~APPLETDATA~first\r\n\r\nsecond\r\n~"));
     const QStringList expected{QStringLiteral("first"), QString(), QStringLiteral("second")};
-    EXPECT_EQ(session.systemEvents.lines(), expected);
+    EXPECT_EQ(session.systemEvents().lines(), expected);
     EXPECT_EQ(announced, expected);
-    EXPECT_FALSE(session.bSetReady);
+    EXPECT_FALSE(session.bSetReady());
 
     for (qsizetype i = 0; i < SystemEventLines::kMaxLines; ++i)
-        session.systemEvents.add(QString::number(i));
-    ASSERT_EQ(session.systemEvents.lines().size(), SystemEventLines::kMaxLines);
-    EXPECT_EQ(session.systemEvents.lines().first(), QStringLiteral("0"));
-    EXPECT_EQ(session.systemEvents.lines().last(), QString::number(SystemEventLines::kMaxLines - 1));
+        session.systemEvents().add(QString::number(i));
+    ASSERT_EQ(session.systemEvents().lines().size(), SystemEventLines::kMaxLines);
+    EXPECT_EQ(session.systemEvents().lines().first(), QStringLiteral("0"));
+    EXPECT_EQ(session.systemEvents().lines().last(), QString::number(SystemEventLines::kMaxLines - 1));
 }
 
 } // namespace

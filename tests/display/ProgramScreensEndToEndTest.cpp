@@ -55,8 +55,8 @@ protected:
         const auto connected = [&]() -> Session * {
             if (signOnByItself())
                 return signedOnSession(ws->state());
-            for (Session *s : ws->state().Sessions)
-                if (s->connected)
+            for (Session *s : ws->manager().sessions())
+                if (s->connected())
                     return s;
             return nullptr;
         };
@@ -234,13 +234,14 @@ TEST_F(ProgramScreensEndToEndTest, AFramesetIsLaidOutAndTheCloseBoxEndsTheSessio
     ASSERT_TRUE(waitForScreen("_desk.htm", "Work desk: menu, form and customer details."));
     EXPECT_TRUE(qctest::waitUntil(
         [&] { return js(QStringLiteral("frames['MENU'].document.forms.length")).toInt() == 1; }, 10000));
-    EXPECT_EQ(session->screen.currentFrameset, QStringLiteral("DESK"));
+    EXPECT_EQ(session->screen().currentFrameset, QStringLiteral("DESK"));
     timer->start();
 
     // The operator's close box on the screen window closes the session.
     QPointer<BrowserForm> window = form();
     frame->mdiArea()->subWindowList().first()->close();
-    ASSERT_TRUE(qctest::waitUntil([&] { return ws->state().Sessions.isEmpty() && window.isNull(); }, 10000));
+    ASSERT_TRUE(
+        qctest::waitUntil([&] { return ws->manager().sessions().isEmpty() && window.isNull(); }, 10000));
     EXPECT_TRUE(host.lastReceived().contains(QStringLiteral("STOP")));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("QuorCORVA - (not connected)"));
 }
@@ -259,8 +260,9 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
     Session *second = nullptr;
     ASSERT_TRUE(qctest::waitUntil(
         [&] {
-            for (Session *s : ws->state().Sessions)
-                if (s != session && s->SignedOn && s->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")))
+            for (Session *s : ws->manager().sessions())
+                if (s != session && s->SignedOn() &&
+                    s->screen().lasturl.endsWith(QLatin1String("_mainmenu.htm")))
                     second = s;
             return second != nullptr && frame->mdiArea()->subWindowList().size() == 2;
         },
@@ -288,17 +290,17 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
     // A screen for a session that is not the current one shows its window.
     EXPECT_EQ(frame->mdiArea()->activeSubWindow(), secondForm->parentWidget());
     EXPECT_EQ(ws->state().manager->activeSession(), second);
-    EXPECT_TRUE(second->screen.lasturl.endsWith(QLatin1String("_workitem.htm")));
-    EXPECT_TRUE(session->screen.lasturl.endsWith(QLatin1String("_mainmenu.htm")));
+    EXPECT_TRUE(second->screen().lasturl.endsWith(QLatin1String("_workitem.htm")));
+    EXPECT_TRUE(session->screen().lasturl.endsWith(QLatin1String("_mainmenu.htm")));
 
     // Ending one session leaves the other and its window.
     ASSERT_TRUE(ws->state().manager->CloseSession(second));
     // The window goes with the disconnect, the session on the poll tick after it.
     ASSERT_TRUE(qctest::waitUntil(
-        [&] { return frame->mdiArea()->subWindowList().size() == 1 && ws->state().Sessions.size() == 1; },
+        [&] { return frame->mdiArea()->subWindowList().size() == 1 && ws->manager().sessions().size() == 1; },
         10000));
     EXPECT_EQ(form(), first);
-    EXPECT_EQ(ws->state().Sessions.size(), 1);
+    EXPECT_EQ(ws->manager().sessions().size(), 1);
 }
 
 TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectionGetsItsOwn)
@@ -313,13 +315,13 @@ TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectio
     Session *pooled = nullptr;
     ASSERT_TRUE(qctest::waitUntil(
         [&] {
-            for (Session *s : ws->state().Sessions)
-                if (s != session && s->SignedOn)
+            for (Session *s : ws->manager().sessions())
+                if (s != session && s->SignedOn())
                     pooled = s;
             return pooled && frame->mdiArea()->subWindowList().size() == 2;
         },
         15000));
-    const QString firstId = pooled->mySessionID;
+    const QString firstId = pooled->mySessionID();
     QPointer<BrowserForm> oldScreen;
     for (QMdiSubWindow *sub : frame->mdiArea()->subWindowList())
         if (auto *f = qobject_cast<BrowserForm *>(sub->widget()); f && f != form())
@@ -332,11 +334,11 @@ TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectio
         << "the old screen stayed up while its session had no id";
     ASSERT_TRUE(qctest::waitUntil(
         [&] {
-            return pooled->SignedOn && pooled->mySessionID != firstId &&
+            return pooled->SignedOn() && pooled->mySessionID() != firstId &&
                    frame->mdiArea()->subWindowList().size() == 2;
         },
         15000));
-    EXPECT_TRUE(ws->state().Sessions.contains(pooled));
+    EXPECT_TRUE(ws->manager().sessions().contains(pooled));
     EXPECT_TRUE(prompter.prompts.isEmpty());
 }
 
@@ -361,14 +363,14 @@ protected:
 TEST_F(ProgramSignOnScreenTest, TheOperatorSignsOnOnTheHostsScreen)
 {
     ASSERT_TRUE(waitForScreen("_signon.htm", "Please sign on."));
-    EXPECT_FALSE(session->SignedOn);
+    EXPECT_FALSE(session->SignedOn());
     js(QStringLiteral("var f=document.forms[0]; f['@OPER-ID'].value='%1'; f['@PASSWORD'].value='%2';"
                       "f['@ACTION=ENTR'].click();")
            .arg(QLatin1String(kDemoUser), QLatin1String(kDemoPassword)));
     ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
     // Signed on once the host's output for the screen has ended.
-    EXPECT_TRUE(qctest::waitUntil([&] { return session->SignedOn; }, 5000));
-    EXPECT_EQ(session->userid, QLatin1String(kDemoUser));
+    EXPECT_TRUE(qctest::waitUntil([&] { return session->SignedOn(); }, 5000));
+    EXPECT_EQ(session->userid(), QLatin1String(kDemoUser));
     // The sign-on as the host received it, in submit mode with the typed values.
     EXPECT_EQ(host.lastReceived(),
               X("~ZFHFORM~ZFHHTML~f990~ENTR~f991~~f992~~f993~~f994~~@OPER-ID~demo~@PASSWORD~Demo-Pass-1~"));

@@ -65,6 +65,7 @@ protected:
     }
 
     AppState &state() { return ws->state(); }
+    MgrMain &manager() { return ws->manager(); }
     bool waitFor(const std::function<bool()> &condition, int ms = 15000)
     {
         return QTest::qWaitFor(condition, ms);
@@ -90,20 +91,20 @@ TEST_F(SessionEndToEndTest, SignsOnThroughTheSignOnScreenAndConnectsOnce)
     start();
     int connectedStates = 0;
     state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_EQ(state().Sessions.size(), 1);
-    Session *s = state().Sessions.first();
+    ASSERT_EQ(manager().sessions().size(), 1);
+    Session *s = manager().sessions().first();
     QObject::connect(s, &Session::guiCommand, [&](const QString &c, const QString &d) {
         connectedStates += c == QLatin1String("STATE") && d == QLatin1String("CONNECTED");
     });
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    EXPECT_EQ(s->mySessionID.size() > 4, true);
-    EXPECT_EQ(state().ConnectingSession, nullptr);
-    EXPECT_EQ(s->userid, QStringLiteral("demo"));
+    EXPECT_EQ(s->mySessionID().size() > 4, true);
+    EXPECT_EQ(manager().connectingSession(), nullptr);
+    EXPECT_EQ(s->userid(), QStringLiteral("demo"));
     EXPECT_TRUE(QFileInfo::exists(programDir.path + QStringLiteral("LIVE/qchistory.txt")));
     EXPECT_TRUE(host.commandsReceived().contains(
         QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|Demo-Pass-1|")));
     // More screens follow; the session connected only on the first.
-    host.server.sendNow(s->mySessionID, {HostAction::demoScreen(QStringLiteral("mainmenu"))});
+    host.server.sendNow(s->mySessionID(), {HostAction::demoScreen(QStringLiteral("mainmenu"))});
     QTest::qWait(300);
     EXPECT_EQ(connectedStates, 1);
     EXPECT_TRUE(prompter.prompts.isEmpty());
@@ -129,8 +130,8 @@ TEST_F(SessionEndToEndTest, PoolsChainToTheLiveIdOrTimeOut)
     start("ChainPools=1\n");
     state().manager->connectPool(QStringLiteral("DEADPOOL"));
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }, 20000));
-    EXPECT_EQ(signedOnSession(state())->SessionName, QStringLiteral("LIVE"));
-    EXPECT_EQ(signedOnSession(state())->currentPool, QStringLiteral("LIVEPOOL"));
+    EXPECT_EQ(signedOnSession(state())->SessionName(), QStringLiteral("LIVE"));
+    EXPECT_EQ(signedOnSession(state())->currentPool(), QStringLiteral("LIVEPOOL"));
     EXPECT_TRUE(
         QFileInfo::exists(programDir.path + QStringLiteral("LIVEPOOL"))); // the pool names the directory
     ws->queryUnload();
@@ -141,8 +142,8 @@ TEST_F(SessionEndToEndTest, PoolsChainToTheLiveIdOrTimeOut)
     state().manager->connectPool(QStringLiteral("DEADPOOL"));
     ASSERT_TRUE(
         waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }, 20000));
-    EXPECT_TRUE(state().Sessions.isEmpty());
-    EXPECT_EQ(state().ConnectingSession, nullptr);
+    EXPECT_TRUE(manager().sessions().isEmpty());
+    EXPECT_EQ(manager().connectingSession(), nullptr);
 }
 
 TEST_F(SessionEndToEndTest, ChainedPoolsThatAllFailSayAllTimedOut)
@@ -152,7 +153,7 @@ TEST_F(SessionEndToEndTest, ChainedPoolsThatAllFailSayAllTimedOut)
     state().manager->connectPool(QStringLiteral("P1"));
     ASSERT_TRUE(
         waitFor([&] { return prompted(QStringLiteral("All systems in all pools have timed-out.")); }, 20000));
-    EXPECT_TRUE(state().Sessions.isEmpty());
+    EXPECT_TRUE(manager().sessions().isEmpty());
     // A later start takes the whole pools again.
     EXPECT_EQ(state().manager->livePool(QStringLiteral("P1")), QStringList());
     state().manager->reloadPools();
@@ -165,21 +166,22 @@ TEST_F(SessionEndToEndTest, HostStopEndsAPlainSessionAndFailsAPooledOneOver)
     start();
     state().manager->connectPartner(QStringLiteral("LIVE"));
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    host.server.sendNow(signedOnSession(state())->mySessionID, {HostAction::status(QStringLiteral("STOP"))});
+    host.server.sendNow(signedOnSession(state())->mySessionID(),
+                        {HostAction::status(QStringLiteral("STOP"))});
     ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }));
-    EXPECT_TRUE(state().Sessions.isEmpty());
+    EXPECT_TRUE(manager().sessions().isEmpty());
 
     state().manager->connectPool(QStringLiteral("BOTH"));
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     Session *pooled = signedOnSession(state());
-    const QString first = pooled->SessionName;
-    const QString firstId = pooled->mySessionID;
+    const QString first = pooled->SessionName();
+    const QString firstId = pooled->mySessionID();
     host.server.sendNow(firstId, {HostAction::status(QStringLiteral("STOP"))});
     // The same session object moves to the other ID and signs on by itself.
     ASSERT_TRUE(waitFor(
-        [&] { return signedOnSession(state()) && signedOnSession(state())->mySessionID != firstId; }));
+        [&] { return signedOnSession(state()) && signedOnSession(state())->mySessionID() != firstId; }));
     EXPECT_EQ(signedOnSession(state()), pooled);
-    EXPECT_NE(pooled->SessionName, first);
+    EXPECT_NE(pooled->SessionName(), first);
     ASSERT_EQ(prompter.prompts.size(), 1) << prompter.prompts.last().text.toStdString();
 }
 
@@ -190,19 +192,19 @@ TEST_F(SessionEndToEndTest, FailbackReplacesTheSessionOnItsPrimaryPool)
     state().manager->connectPool(QStringLiteral("SECONDARY"));
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     Session *old = signedOnSession(state());
-    const QString oldId = old->mySessionID;
-    old->PrimaryPool = QStringLiteral("PRIMARY");
+    const QString oldId = old->mySessionID();
+    old->setPrimaryPool(QStringLiteral("PRIMARY"));
     old->TryPrimaryPool();
-    EXPECT_TRUE(old->Waiting_on_failback);
+    EXPECT_TRUE(old->Waiting_on_failback());
     ASSERT_TRUE(waitFor([&] {
-        return state().Sessions.size() == 1 && signedOnSession(state()) &&
-               signedOnSession(state())->SessionName == "LIVE2";
+        return manager().sessions().size() == 1 && signedOnSession(state()) &&
+               signedOnSession(state())->SessionName() == "LIVE2";
     }));
     Session *now = signedOnSession(state());
-    EXPECT_NE(now->mySessionID, oldId);
-    EXPECT_EQ(now->currentPool, QStringLiteral("PRIMARY"));
-    EXPECT_EQ(now->PrimaryPool, QStringLiteral("PRIMARY"));
-    EXPECT_FALSE(now->Failback);
+    EXPECT_NE(now->mySessionID(), oldId);
+    EXPECT_EQ(now->currentPool(), QStringLiteral("PRIMARY"));
+    EXPECT_EQ(now->PrimaryPool(), QStringLiteral("PRIMARY"));
+    EXPECT_FALSE(now->Failback());
     // The old conversation was stopped at the host.
     EXPECT_TRUE(host.commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
     EXPECT_TRUE(prompter.prompts.isEmpty());
@@ -216,8 +218,8 @@ TEST_F(SessionEndToEndTest, CloseSessionSendsTheStopAndRemovesTheSession)
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     Session *s = signedOnSession(state());
     EXPECT_TRUE(state().manager->CloseSession(s));
-    EXPECT_EQ(state().StoppingSession, s);
-    ASSERT_TRUE(waitFor([&] { return state().Sessions.isEmpty() && !state().StoppingSession; }));
+    EXPECT_EQ(manager().stoppingSession(), s);
+    ASSERT_TRUE(waitFor([&] { return manager().sessions().isEmpty() && !manager().stoppingSession(); }));
     EXPECT_TRUE(host.commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
 }
 
@@ -229,19 +231,19 @@ TEST_F(SessionEndToEndTest, OpenIdsAreRefusedAndMobileSessionsNeedNoHost)
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     state().manager->connectPartner(QStringLiteral("live"));
     EXPECT_TRUE(prompted(QStringLiteral("Sorry, that session is already open.")));
-    EXPECT_EQ(state().Sessions.size(), 1);
+    EXPECT_EQ(manager().sessions().size(), 1);
 
     QList<QString> applets;
     QObject::connect(
         state().manager, &MgrMain::appletCommand,
         [&](Session *, const QString &applet, const QString &, const QString &) { applets << applet; });
     state().manager->connectPartner(QStringLiteral("DEAD2@MOBILE"));
-    ASSERT_EQ(state().Sessions.size(), 2);
-    Session *mobile = state().Sessions.last();
-    EXPECT_EQ(mobile->task_id, QStringLiteral("30000"));
-    EXPECT_TRUE(mobile->OffLine);
-    EXPECT_TRUE(mobile->connected);
-    EXPECT_EQ(mobile->WinsockInstance, nullptr);
+    ASSERT_EQ(manager().sessions().size(), 2);
+    Session *mobile = manager().sessions().last();
+    EXPECT_EQ(mobile->task_id(), QStringLiteral("30000"));
+    EXPECT_TRUE(mobile->OffLine());
+    EXPECT_TRUE(mobile->connected());
+    EXPECT_EQ(mobile->WinsockInstance(), nullptr);
     EXPECT_EQ(applets, QStringList({QStringLiteral("mobile.CORVAAPPLET")}));
 }
 
@@ -256,8 +258,8 @@ TEST_F(SessionEndToEndTest, MissingNodeOrPortIsSaid)
     EXPECT_TRUE(prompted(QStringLiteral("Node information for NONODE not found!")));
     EXPECT_TRUE(prompted(QStringLiteral("Port information for NOPORT not found!")));
     EXPECT_TRUE(prompted(QStringLiteral("Port numbers cannot be greater than 65,535")));
-    EXPECT_TRUE(state().Sessions.isEmpty());
-    EXPECT_EQ(state().ConnectingSession, nullptr);
+    EXPECT_TRUE(manager().sessions().isEmpty());
+    EXPECT_EQ(manager().connectingSession(), nullptr);
 }
 
 TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
@@ -274,8 +276,8 @@ TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
         if (c == QLatin1String("UPDATESTATUS"))
             statuses << d;
     });
-    host.server.sendNow(s->mySessionID, {HostAction::status(QStringLiteral("one")),
-                                         HostAction::status(QStringLiteral("two"))});
+    host.server.sendNow(s->mySessionID(), {HostAction::status(QStringLiteral("one")),
+                                           HostAction::status(QStringLiteral("two"))});
     QTest::qWait(300); // both records are queued in the library
     state().manager->tick();
     EXPECT_EQ(statuses, QStringList({QStringLiteral("one")}));
@@ -298,13 +300,14 @@ TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
     ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
     Session *good = signedOnSession(state());
     state().manager->connectPartner(QStringLiteral("FAULTY"));
-    ASSERT_TRUE(waitFor([&] { return state().Sessions.size() == 2 && state().Sessions.last()->SignedOn; }));
+    ASSERT_TRUE(
+        waitFor([&] { return manager().sessions().size() == 2 && manager().sessions().last()->SignedOn(); }));
 
     // A frame whose length cannot be: that connection is closed and its session ends.
     faulty.sendNow(QStringLiteral("*"), {HostAction::rawBytes(QByteArray("\x01\x00garbage", 9))});
     ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }));
-    ASSERT_EQ(state().Sessions.size(), 1);
-    EXPECT_EQ(state().Sessions.first(), good);
+    ASSERT_EQ(manager().sessions().size(), 1);
+    EXPECT_EQ(manager().sessions().first(), good);
 
     // The other session goes on.
     QStringList statuses;
@@ -312,7 +315,7 @@ TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
         if (c == QLatin1String("UPDATESTATUS"))
             statuses << d;
     });
-    host.server.sendNow(good->mySessionID, {HostAction::status(QStringLiteral("still here"))});
+    host.server.sendNow(good->mySessionID(), {HostAction::status(QStringLiteral("still here"))});
     EXPECT_TRUE(waitFor([&] { return statuses.contains(QStringLiteral("still here")); }));
 
     // A host that accepts and never answers: the attempt times out.
@@ -322,7 +325,7 @@ TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
     prompter.prompts.clear();
     state().manager->connectPartner(QStringLiteral("FAULTY"));
     EXPECT_TRUE(waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }));
-    EXPECT_EQ(state().Sessions.size(), 1);
+    EXPECT_EQ(manager().sessions().size(), 1);
 }
 
 TEST_F(SessionEndToEndTest, RefusedContentIsDroppedButAStreamOutOfStepEndsTheSessionAndSaysWhy)
@@ -381,21 +384,21 @@ TEST_F(SessionEndToEndTest, RefusedContentIsDroppedButAStreamOutOfStepEndsTheSes
         hostsim::FaultConfig faults;
         faults.corruptNext = c.fault;
         host.server.setFaults(faults);
-        host.server.sendNow(s->mySessionID, c.actions);
+        host.server.sendNow(s->mySessionID(), c.actions);
         if (!c.ends) {
             // The connection goes on: the next message arrives.
-            host.server.sendNow(s->mySessionID, {HostAction::status(QStringLiteral("still here"))});
+            host.server.sendNow(s->mySessionID(), {HostAction::status(QStringLiteral("still here"))});
             ASSERT_TRUE(waitFor([&] { return statuses.contains(QStringLiteral("still here")); }));
             EXPECT_TRUE(prompter.prompts.isEmpty());
             EXPECT_TRUE(traceText().mid(traced).contains(QStringLiteral("file refused")));
             ASSERT_TRUE(state().manager->CloseSession(s));
-            ASSERT_TRUE(waitFor([&] { return state().Sessions.isEmpty(); }));
+            ASSERT_TRUE(waitFor([&] { return manager().sessions().isEmpty(); }));
             continue;
         }
         // Out of step: the connection is lost, the operator told, the trace says why.
         ASSERT_TRUE(
             waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }, 30000));
-        EXPECT_TRUE(state().Sessions.isEmpty());
+        EXPECT_TRUE(manager().sessions().isEmpty());
         const QString added = traceText().mid(traced);
         EXPECT_TRUE(added.contains(QStringLiteral("SOCKETERROR")) && added.contains(QStringLiteral("10053")))
             << added.toStdString();
@@ -428,7 +431,7 @@ TEST_F(SessionEndToEndTest, TlsConnectsOnlyToAVerifiedHost)
     // A certificate from another authority: the connection fails and says why; nothing is sent in clear.
     start();
     state().manager->connectPartner(QStringLiteral("WRONG"));
-    Session *s = state().ConnectingSession;
+    Session *s = manager().connectingSession();
     ASSERT_NE(s, nullptr);
     QStringList statuses;
     QObject::connect(s, &Session::guiCommand, [&](const QString &c, const QString &d) {

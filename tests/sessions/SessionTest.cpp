@@ -1,6 +1,7 @@
 // A session's own state changes, with a stand-in host library that answers
 // the operator id a test sets.
 #include "Session.h"
+#include "../support/QuietManagerHost.h"
 #include "AppState.h"
 #include "DisplaySink.h"
 #include "MgrMain.h"
@@ -64,7 +65,7 @@ protected:
 TEST_F(SessionTest, ReadyReportsSignOnChangesOnly)
 {
     Session s(state);
-    s.mySessionID = QStringLiteral("QS12345");
+    s.setMySessionID(QStringLiteral("QS12345"));
     qputenv("FAKE_QCCOMM_OPER", "");
     EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("READY")); }),
               QStringList({QStringLiteral("READY")}));
@@ -73,14 +74,14 @@ TEST_F(SessionTest, ReadyReportsSignOnChangesOnly)
     QObject::connect(
         &s, &Session::clientPageReady,
         [&](const QString &name, const QString &kind, const QString &) { pages << name + u'/' + kind; });
-    s.userid = QStringLiteral("someone");
-    s.Password = QStringLiteral("secret");
+    s.setUserid(QStringLiteral("someone"));
+    s.setPassword(QStringLiteral("secret"));
     qputenv("FAKE_QCCOMM_OPER", "demo");
     EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("ready")); }),
               QStringList({QStringLiteral("SIGNED_ON")}));
     EXPECT_EQ(pages, QStringList({QStringLiteral("EXTSIGNON/CLIENT-TOOL")}));
-    EXPECT_EQ(s.userid, QStringLiteral("demo"));
-    EXPECT_EQ(s.Password, QString()); // a changed operator id drops the stored password
+    EXPECT_EQ(s.userid(), QStringLiteral("demo"));
+    EXPECT_EQ(s.Password(), QString()); // a changed operator id drops the stored password
     EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("READY")); }),
               QStringList({QStringLiteral("READY")}));
     EXPECT_EQ(pages.size(), 1);
@@ -88,7 +89,7 @@ TEST_F(SessionTest, ReadyReportsSignOnChangesOnly)
     qputenv("FAKE_QCCOMM_OPER", "");
     EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("READY")); }),
               QStringList({QStringLiteral("SIGNED_OFF"), QStringLiteral("READY")}));
-    EXPECT_FALSE(s.SignedOn);
+    EXPECT_FALSE(s.SignedOn());
 }
 
 TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
@@ -96,24 +97,24 @@ TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
     QFile(state.ProgramDir + QStringLiteral("initial.ptr")).open(QIODevice::WriteOnly);
     QFile(state.ProgramDir + QStringLiteral("quortree.ptr")).open(QIODevice::WriteOnly);
     Session s(state);
-    s.SessionName = QStringLiteral("PROD1");
-    s.currentPool = QStringLiteral("POOL");
-    s.task_id = QStringLiteral("QT9");
+    s.setSessionName(QStringLiteral("PROD1"));
+    s.setCurrentPool(QStringLiteral("POOL"));
+    s.setTaskId(QStringLiteral("QT9"));
     s.UpdateConnection(QStringLiteral("QS99999"));
-    EXPECT_TRUE(s.connected);
-    EXPECT_EQ(s.SessionDir, state.ProgramDir + QStringLiteral("POOL/"));
+    EXPECT_TRUE(s.connected());
+    EXPECT_EQ(s.SessionDir(), state.ProgramDir + QStringLiteral("POOL/"));
     // The pointer files are in the session directory, where "STATE" "CONNECTED" looks for the tree.
-    EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QDir(s.SessionDir).dirName() + QStringLiteral(".ptr")));
-    EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QStringLiteral("POOLwb.ptr")));
+    EXPECT_TRUE(QFileInfo::exists(s.SessionDir() + QDir(s.SessionDir()).dirName() + QStringLiteral(".ptr")));
+    EXPECT_TRUE(QFileInfo::exists(s.SessionDir() + QStringLiteral("POOLwb.ptr")));
     EXPECT_FALSE(QFileInfo::exists(state.ProgramDir + QStringLiteral("POOL.ptr")));
-    EXPECT_TRUE(QFileInfo(s.SessionDir + QStringLiteral("toolbars")).isDir());
-    EXPECT_TRUE(QFileInfo::exists(s.SessionDir + QStringLiteral("qchistory.txt")));
-    QDir(s.SessionDir).mkpath(QStringLiteral("html/sub"));
+    EXPECT_TRUE(QFileInfo(s.SessionDir() + QStringLiteral("toolbars")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(s.SessionDir() + QStringLiteral("qchistory.txt")));
+    QDir(s.SessionDir()).mkpath(QStringLiteral("html/sub"));
 
     s.DoDisconnect();
-    EXPECT_FALSE(s.connected);
-    EXPECT_EQ(s.SessionDir, state.ProgramDir);
-    EXPECT_TRUE(s.mySessionID.isEmpty());
+    EXPECT_FALSE(s.connected());
+    EXPECT_EQ(s.SessionDir(), state.ProgramDir);
+    EXPECT_TRUE(s.mySessionID().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(state.ProgramDir + QStringLiteral("POOL/html"))); // DeleteHTMLCache is 1
     QFile calls(dir.filePath(QStringLiteral("calls.log")));
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
@@ -123,7 +124,7 @@ TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
 TEST_F(SessionTest, UploadFileAnswersTheLibrarysNumber)
 {
     Session s(state);
-    s.mySessionID = QStringLiteral("QS55555");
+    s.setMySessionID(QStringLiteral("QS55555"));
     for (const char *answer : {"1", "0", "7", "-1"}) {
         SCOPED_TRACE(answer);
         qputenv("FAKE_QCCOMM_GEXT_RESULT", answer);
@@ -142,25 +143,25 @@ TEST_F(SessionTest, UploadFileAnswersTheLibrarysNumber)
 TEST_F(SessionTest, HistoryKeepsCommandsButNotTheIgnoredOnes)
 {
     Session s(state);
-    s.SessionName = QStringLiteral("H");
+    s.setSessionName(QStringLiteral("H"));
     s.UpdateConnection(QStringLiteral("QS77777"));
     for (const char *cmd : {"cmnd", "CMND", "back", "Appr", "CPAX", ""})
         s.add_history_command(QString::fromLatin1(cmd));
-    EXPECT_EQ(data.GetRecordCount(s.tableHistory), 0);
+    EXPECT_EQ(data.GetRecordCount(s.tableHistory()), 0);
     s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
     s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
-    EXPECT_EQ(data.GetRecordCount(s.tableHistory), 1); // duplicates go
+    EXPECT_EQ(data.GetRecordCount(s.tableHistory()), 1); // duplicates go
 }
 
 TEST_F(SessionTest, ActivationReplaysOnlyForASessionNotShownAndKeepsABusyOneBusy)
 {
     Session a(state);
-    a.SessionName = QStringLiteral("A");
-    a.connected = true;
+    a.setSessionName(QStringLiteral("A"));
+    a.setConnected(true);
     Session b(state);
-    b.SessionName = QStringLiteral("B");
-    b.connected = true;
-    b.screen.currentState = QStringLiteral("BUSY"); // its command is with the host
+    b.setSessionName(QStringLiteral("B"));
+    b.setConnected(true);
+    b.screen().currentState = QStringLiteral("BUSY"); // its command is with the host
     const auto activate = [](Session &s) {
         QStringList sent;
         auto c = QObject::connect(&s, &Session::guiCommand, [&](const QString &cmd, const QString &d) {
@@ -192,20 +193,20 @@ TEST_F(SessionTest, AutomaticSignOnLastsOnlyForItsConnection)
 {
     qputenv("FAKE_QCCOMM_OPER", "");
     Session s(state);
-    s.mySessionID = QStringLiteral("QS12345");
-    s.AutoSignOn = true;
+    s.setMySessionID(QStringLiteral("QS12345"));
+    s.setAutoSignOn(true);
     // Output running dry before the first screen: a failover still waits for its sign-on.
     s.broadcastState(QStringLiteral("READY"));
-    EXPECT_TRUE(s.AutoSignOn);
+    EXPECT_TRUE(s.AutoSignOn());
 
     // Connected, and the first exchange ended without a sign-on screen: a later one is the operator's.
-    s.connected = true;
+    s.setConnected(true);
     s.broadcastState(QStringLiteral("READY"));
-    EXPECT_FALSE(s.AutoSignOn);
+    EXPECT_FALSE(s.AutoSignOn());
 
-    s.AutoSignOn = true;
+    s.setAutoSignOn(true);
     s.DoDisconnect();
-    EXPECT_FALSE(s.AutoSignOn);
+    EXPECT_FALSE(s.AutoSignOn());
 }
 
 // The screen layer as the session manager asks it: which session's window is active.
@@ -218,24 +219,28 @@ struct ActiveWindow : DisplaySink
 
 TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
 {
-    MgrMain manager(state);
+    QuietManagerHost host;
+    MgrMain manager(state, host, host);
     state.manager = &manager;
     ActiveWindow screens;
     state.display = &screens;
-    Session first(state), second(state), gone(state), stopping(state);
-    state.Sessions = {&first, &second};
+    Session gone(state);
+    auto *first = new Session(state);
+    auto *second = new Session(state);
+    auto *stopping = new Session(state);
+    manager.addSession(first);
+    manager.addSession(second);
 
-    EXPECT_EQ(manager.activeSession(), &first); // no active window: the first session
-    screens.active = &second;
-    EXPECT_EQ(manager.activeSession(), &second);
+    EXPECT_EQ(manager.activeSession(), first); // no active window: the first session
+    screens.active = second;
+    EXPECT_EQ(manager.activeSession(), second);
     screens.active = &gone; // a window whose session has left
-    EXPECT_EQ(manager.activeSession(), &first);
-    screens.active = &second;
-    state.StoppingSession = &stopping;
-    EXPECT_EQ(manager.activeSession(), &stopping);
+    EXPECT_EQ(manager.activeSession(), first);
+    screens.active = second;
+    manager.CloseSession(stopping);
+    EXPECT_EQ(manager.activeSession(), stopping);
 
-    state.StoppingSession = nullptr;
-    state.Sessions.clear();
+    delete stopping;
     state.display = nullptr;
     state.manager = nullptr;
 }
@@ -243,10 +248,10 @@ TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
 TEST_F(SessionTest, AHistoryThatCannotBeSavedAtDisconnectIsKeptForALaterSave)
 {
     Session s(state);
-    s.SessionName = QStringLiteral("H");
+    s.setSessionName(QStringLiteral("H"));
     s.UpdateConnection(QStringLiteral("QS77777"));
     s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));
-    const QString file = s.Historyfname;
+    const QString file = s.Historyfname();
     QLockFile other(file + QStringLiteral(".lock")); // another workstation is saving it
     ASSERT_TRUE(other.tryLock());
     s.DoDisconnect();

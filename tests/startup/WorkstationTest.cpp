@@ -101,7 +101,7 @@ TEST_F(WorkstationTest, StartsUnconnectedAndExitsCleanly)
     ASSERT_NE(ui.mainWindow(), nullptr);
     EXPECT_EQ(ui.mainWindow()->windowTitle(), QStringLiteral("QuorCORVA - (not connected)"));
     EXPECT_EQ(ws->state().NextOfflineTaskId, 30000);
-    EXPECT_NE(ws->state().PlaceholderSession, nullptr);
+    EXPECT_NE(ws->manager().placeholderSession(), nullptr);
 
     // Closing the window only asks; the tick carries it out.
     ui.mainWindow()->close();
@@ -121,8 +121,8 @@ TEST_F(WorkstationTest, ExitWarningNoKeepsRunning)
     auto ws = make();
     ASSERT_TRUE(ws->start());
     auto *session = new Session(ws->state());
-    session->task_id = QStringLiteral("QT1");
-    ws->state().Sessions.append(session);
+    session->setTaskId(QStringLiteral("QT1"));
+    ws->manager().addSession(session);
     prompter.answers = {Prompter::Answer::No};
     ws->requestExit();
     EXPECT_FALSE(runExit(*ws, 5));
@@ -131,11 +131,11 @@ TEST_F(WorkstationTest, ExitWarningNoKeepsRunning)
     EXPECT_EQ(prompter.prompts[0].title, QStringLiteral("QCpro Exit Warning"));
     EXPECT_EQ(prompter.prompts[0].buttons, Prompter::Buttons::YesNo);
     EXPECT_FALSE(ws->manager().Exiting);
-    EXPECT_EQ(ws->state().Sessions.size(), 1);
+    EXPECT_EQ(ws->manager().sessions().size(), 1);
 
     ws->requestExit(); // answered Yes
     EXPECT_TRUE(runExit(*ws));
-    EXPECT_TRUE(ws->state().Sessions.isEmpty());
+    EXPECT_TRUE(ws->manager().sessions().isEmpty());
     EXPECT_TRUE(calls().contains("GEXT|$SYSTEM|CLOSEUSERTASK:QT1\n"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DemoHost.h"
+#include "MgrMain.h"
 #include "Session.h"
 #include "Workstation.h"
 
@@ -57,8 +58,10 @@ struct DemoProgramDir
 // The first session that is connected and signed on, if any.
 inline Session *signedOnSession(const AppState &state)
 {
-    for (Session *s : state.Sessions) {
-        if (s->connected && s->SignedOn)
+    if (!state.manager)
+        return nullptr;
+    for (Session *s : state.manager->sessions()) {
+        if (s->connected() && s->SignedOn())
             return s;
     }
     return nullptr;

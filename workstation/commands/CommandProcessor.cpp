@@ -204,14 +204,14 @@ int CommandProcessor::process(Session &session, const QString &commandText, bool
 
     // While the session is busy one command waits.
     if (m_services.isBusy(session)) {
-        if (!session.PendingCommand.isEmpty())
+        if (!session.PendingCommand().isEmpty())
             return 0;
-        session.PendingCommand = hostText;
+        session.setPendingCommand(hostText);
         return 1;
     }
 
     // Without a connection the operator chooses one.
-    if (session.mySessionID.isEmpty()) {
+    if (session.mySessionID().isEmpty()) {
         m_services.requestWindow(session, QStringLiteral("CONNECTSELECTION"), QStringLiteral("ONLINE"));
         return 0;
     }
@@ -229,19 +229,19 @@ void CommandProcessor::captureSignOn(Session &session, const QString &submitText
     using HostCommandText::fieldValue;
     using HostCommandText::hasField;
     if (hasField(submitText, QStringLiteral("@PASSWORD"))) {
-        session.userid = fieldValue(submitText, QStringLiteral("@OPER-ID"));
-        session.Password = fieldValue(submitText, QStringLiteral("@PASSWORD"));
+        session.setUserid(fieldValue(submitText, QStringLiteral("@OPER-ID")));
+        session.setPassword(fieldValue(submitText, QStringLiteral("@PASSWORD")));
     } else if (hasField(submitText, QStringLiteral("f5p1"))) {
-        session.userid = fieldValue(submitText, QStringLiteral("f5p1"));
-        session.Password = fieldValue(submitText, QStringLiteral("f6p1"));
+        session.setUserid(fieldValue(submitText, QStringLiteral("f5p1")));
+        session.setPassword(fieldValue(submitText, QStringLiteral("f6p1")));
     } else {
         return;
     }
-    if (session.userid.trimmed().compare(QLatin1String("STOP"), Qt::CaseInsensitive) == 0) {
+    if (session.userid().trimmed().compare(QLatin1String("STOP"), Qt::CaseInsensitive) == 0) {
         // The operator signs off: nothing to sign on with again, no failover.
-        session.userid.clear();
-        session.Password.clear();
-        session.InPool = false;
+        session.setUserid({});
+        session.setPassword({});
+        session.setInPool(false);
     }
 }
 
@@ -251,7 +251,7 @@ void CommandProcessor::recordHistory(Session &session, const QStringList &list, 
     AppState &state = m_services.state();
     if (state.NoCommandAccess || list.isEmpty())
         return;
-    if (m_services.host().GetData(session.mySessionID, QStringLiteral("ZCXOPER")).isEmpty())
+    if (m_services.host().GetData(session.mySessionID(), QStringLiteral("ZCXOPER")).isEmpty())
         return;
     // A sign-on never goes into the history file: it holds the password.
     if (HostCommandText::hasSecretField(hostText))
@@ -261,7 +261,7 @@ void CommandProcessor::recordHistory(Session &session, const QStringList &list, 
         items << QString();
     for (QString &item : items) {
         const bool secret =
-            (!session.Password.isEmpty() && item == session.Password) ||
+            (!session.Password().isEmpty() && item == session.Password()) ||
             std::any_of(secrets.begin(), secrets.end(), [&](const QString &s) { return item.contains(s); });
         if (secret)
             item = QStringLiteral("********");
@@ -272,7 +272,7 @@ void CommandProcessor::recordHistory(Session &session, const QStringList &list, 
 
 int CommandProcessor::send(Session &session, const QString &hostText)
 {
-    const bool sent = m_services.host().GEXT(session.mySessionID, hostText);
+    const bool sent = m_services.host().GEXT(session.mySessionID(), hostText);
     m_services.markExchangeSent(session, false);
     if (sent)
         session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));

@@ -35,12 +35,12 @@ QString SessionStateForms::submitString(Session &, const QString &)
 
 bool SessionStateForms::isBusy(Session &session)
 {
-    return session.screen.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) == 0;
+    return session.screen().currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) == 0;
 }
 
 bool SessionStateForms::isMobileDisplay(Session &session)
 {
-    return session.OffLine;
+    return session.OffLine();
 }
 
 // Without a screen layer there is also nothing to choose from: as cancelled.

@@ -15,12 +15,12 @@ QList<MenuPage> GMenuEditor::menuPages(const Session &session)
     // The pages of the screen as the display commands laid them out; a screen
     // without a frameset is its last screen file.
     QList<MenuPage> pages;
-    for (const clsPageInfo &page : session.screen.thePages.values()) {
+    for (const clsPageInfo &page : session.screen().thePages.values()) {
         if (!page.theFile.isEmpty() && QFileInfo(page.theFile).isFile())
             pages.append({page.theName, page.theFile});
     }
-    if (pages.isEmpty() && QFileInfo(session.screen.lasturl).isFile())
-        pages.append({QStringLiteral("SESSION"), session.screen.lasturl});
+    if (pages.isEmpty() && QFileInfo(session.screen().lasturl).isFile())
+        pages.append({QStringLiteral("SESSION"), session.screen().lasturl});
     return pages;
 }
 
@@ -32,7 +32,7 @@ void GMenuEditor::say(const char *text, const char *title, bool information)
 
 void GMenuEditor::EditGMenu(Session &session)
 {
-    if (!session.connected) {
+    if (!session.connected()) {
         m_services.requestWindow(session, QStringLiteral("CONNECTSELECTION"), QStringLiteral("ONLINE"));
         return;
     }
@@ -43,7 +43,7 @@ void GMenuEditor::EditGMenu(Session &session)
     }
     QString key;
     bool review = false;
-    const QString screen = session.screen.lasturl;
+    const QString screen = session.screen().lasturl;
     if (qc::FileContains(screen, QStringLiteral("QUORUDIT GMENU")) ||
         qc::FileContains(screen, QStringLiteral("FRAME"))) {
         const QList<MenuPage> pages = menuPages(session);

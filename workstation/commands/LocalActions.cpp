@@ -94,7 +94,7 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
     }
     if (is(code, "STOP")) {
         if (!is(p1, "POOLTEST"))
-            session.InPool = false;
+            session.setInPool(false);
         return false;
     }
     if (is(code, "TRY")) {

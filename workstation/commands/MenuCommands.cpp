@@ -58,7 +58,7 @@ void MenuCommands::inform(const QString &text, const QString &title, int icon)
 
 bool MenuCommands::sorryWhenMobile(Session &session)
 {
-    if (!session.OffLine)
+    if (!session.OffLine())
         return false;
     inform(QString::fromLatin1(kMobileSorry), QString(), int(Prompter::Icon::None));
     return true;
@@ -66,11 +66,11 @@ bool MenuCommands::sorryWhenMobile(Session &session)
 
 bool MenuCommands::signedOn(Session &session)
 {
-    if (!session.connected) {
+    if (!session.connected()) {
         inform(QStringLiteral("You must connect to a session first."), QString(), int(Prompter::Icon::None));
         return false;
     }
-    if (m_services.host().GetData(session.mySessionID, QStringLiteral("ZCXOPER")).isEmpty()) {
+    if (m_services.host().GetData(session.mySessionID(), QStringLiteral("ZCXOPER")).isEmpty()) {
         inform(QStringLiteral("You must log on first."), QString(), int(Prompter::Icon::None));
         return false;
     }
@@ -101,10 +101,11 @@ void MenuCommands::MenuCommand(Session &session, const QString &menu, const QStr
         if (is(item, "ABOUT"))
             m_services.requestWindow(session, QStringLiteral("ABOUT"), QString());
     } else if (is(menu, "SESSION")) {
-        if (item.compare(session.task_id, Qt::CaseInsensitive) == 0)
+        if (item.compare(session.task_id(), Qt::CaseInsensitive) == 0)
             return;
-        for (Session *other : std::as_const(m_services.state().Sessions)) {
-            if (other->task_id.compare(item, Qt::CaseInsensitive) == 0) {
+        const AppState &state = m_services.state();
+        for (Session *other : state.manager ? state.manager->sessions() : QList<Session *>()) {
+            if (other->task_id().compare(item, Qt::CaseInsensitive) == 0) {
                 other->do_gui_command(QStringLiteral("ACTIVATE"), QString());
                 break;
             }
@@ -157,7 +158,7 @@ void MenuCommands::toolsMenu(Session &session, const QString &item, bool &flag)
     AppState &state = m_services.state();
     if (is(item, "COMMRESET")) {
         if (!sorryWhenMobile(session))
-            m_services.host().FORCEGEXT(session.mySessionID,
+            m_services.host().FORCEGEXT(session.mySessionID(),
                                         HostCommandText::command({QStringLiteral("CMND")}));
     } else if (is(item, "EDITHTML")) {
         GMenuEditor(m_services).EditGMenu(session);
@@ -167,7 +168,8 @@ void MenuCommands::toolsMenu(Session &session, const QString &item, bool &flag)
         flag = !flag;
     } else if (is(item, "OPERTREE") || is(item, "POINTTREE")) {
         const bool oper = is(item, "OPERTREE");
-        if (m_services.host().GetData(session.mySessionID, QStringLiteral("ZCXAPP")) != QLatin1String("R")) {
+        if (m_services.host().GetData(session.mySessionID(), QStringLiteral("ZCXAPP")) !=
+            QLatin1String("R")) {
             inform(oper
                        ? QStringLiteral("You must be in the Resource context to view the operator hierarchy.")
                        : QStringLiteral("You must be in the Resource context to view the point hierarchy."),

@@ -78,7 +78,7 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
         const bool sent = forced ? host.FORCEGEXT(applet_id, theData) : host.GEXT(applet_id, theData);
         // Exchanges of the active session are the ones the timing tools show.
         Session *active = state.manager ? state.manager->activeSession() : &m_session;
-        if (active && applet_id.compare(active->mySessionID, Qt::CaseInsensitive) == 0)
+        if (active && applet_id.compare(active->mySessionID(), Qt::CaseInsensitive) == 0)
             m_services.markExchangeSent(*active, forced);
         answer = decimal(sent);
     } else if (is(op, "GEXT16")) {
@@ -119,7 +119,7 @@ bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id,
         HelpViewer(m_services).ShowHelp(QStringLiteral("PROHELP.CHM?") + theData);
         answer = QStringLiteral("0");
     } else if (is(op, "WRITELOG")) {
-        m_services.comm().LogEvent(m_session.task_id, applet_id, theData, QString());
+        m_services.comm().LogEvent(m_session.task_id(), applet_id, theData, QString());
         answer.clear();
     } else if (is(op, "LOGCHANGE")) {
         // Only the trace file the connection file names, or one of the workstation's own files.
@@ -157,7 +157,7 @@ void SessionCommands::unregister(const QString &applet_id)
     if (!is(applet_id, "WB"))
         return;
     m_services.setWorkbenchRegistered(false);
-    m_session.WorkbenchConnected = false;
+    m_session.setWorkbenchConnected(false);
     m_services.closeSessionChooser(m_session);
     if (m_services.state().Embedded)
         CommandProcessor(m_services)
@@ -185,7 +185,7 @@ bool SessionCommands::appletAndAnswer(const QString &op, const QString &applet_i
         return true;
     } else if (is(op, "TableHistory")) {
         m_services.setHistorySession(m_session);
-        answer = m_session.tableHistory;
+        answer = m_session.tableHistory();
         return true;
     } else {
         return false;
@@ -200,8 +200,8 @@ QString SessionCommands::ownFile(const QString &file) const
     QStringList roots{state.ProgramDir};
     if (!state.WorkDir.isEmpty())
         roots << state.WorkDir;
-    if (!m_session.SessionDir.isEmpty())
-        roots << m_session.SessionDir;
+    if (!m_session.SessionDir().isEmpty())
+        roots << m_session.SessionDir();
     return OwnFilePolicy(roots).resolve(file.trimmed());
 }
 
@@ -267,17 +267,17 @@ bool SessionCommands::questionAndAnswer(const QString &op, const QString &applet
     } else if (is(op, "TempDirectory")) {
         answer = state.WorkDir;
     } else if (is(op, "Offline")) {
-        answer = m_session.OffLine ? QStringLiteral("True") : QStringLiteral("False");
+        answer = m_session.OffLine() ? QStringLiteral("True") : QStringLiteral("False");
     } else if (is(op, "ServerVersionNumber")) {
-        answer = QString::number(m_session.curVersionNum);
+        answer = QString::number(m_session.curVersionNum());
     } else if (is(op, "SessionDate")) {
-        answer = QLocale::c().toString(m_session.SessionDate, QStringLiteral("M/d/yyyy"));
+        answer = QLocale::c().toString(m_session.SessionDate(), QStringLiteral("M/d/yyyy"));
     } else if (is(op, "SessionDirectory")) {
-        answer = m_session.SessionDir;
+        answer = m_session.SessionDir();
     } else if (is(op, "SessionID")) {
-        answer = m_session.mySessionID;
+        answer = m_session.mySessionID();
     } else if (is(op, "SessionName")) {
-        answer = m_session.SessionName;
+        answer = m_session.SessionName();
     } else {
         return false;
     }
@@ -286,9 +286,9 @@ bool SessionCommands::questionAndAnswer(const QString &op, const QString &applet
 
 QString SessionCommands::submit(const QString &applet_id, const QString &theData)
 {
-    if (applet_id.compare(m_session.mySessionID, Qt::CaseInsensitive) != 0)
+    if (applet_id.compare(m_session.mySessionID(), Qt::CaseInsensitive) != 0)
         return QStringLiteral("Invalid session Id");
-    if (m_session.OffLine)
+    if (m_session.OffLine())
         return mobileSubmit(theData);
     const bool sent = m_services.host().GEXT(applet_id, theData);
     m_services.markExchangeSent(m_session, false);
@@ -307,7 +307,7 @@ QString SessionCommands::mobileFileName(const QString &dateText, const QString &
 
 QString SessionCommands::mobileSubmit(const QString &theData)
 {
-    const QString dir = QDir(m_session.SessionDir).filePath(QStringLiteral("mobile"));
+    const QString dir = QDir(m_session.SessionDir()).filePath(QStringLiteral("mobile"));
     qc::EnsureDirectory(dir);
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale c = QLocale::c();

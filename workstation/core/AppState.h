@@ -13,7 +13,6 @@ class clsDataServer;
 class ConnectionFile;
 } // namespace qcws
 class Prompter;
-class Session;
 class MgrMain;
 
 // The field separator of host command texts, submit strings and menu records.
@@ -44,11 +43,6 @@ struct AppState
     // Where sessions' display commands go; none until the screens exist.
     DisplaySink *display = nullptr;
 
-    // Sessions keyed by task id, in the order they were added.
-    QList<Session *> Sessions;
-    Session *ConnectingSession = nullptr;
-    Session *StoppingSession = nullptr;
-    Session *PlaceholderSession = nullptr;
     // The SessionName the main window shows (its explorer panel and update
     // control were given it); empty once a disconnect reset the main window.
     QString shownSessionName;

@@ -23,9 +23,12 @@ OutputDispatch::OutputDispatch(AppState &state, objQCCOMM &comm, MgrMain &manage
 void OutputDispatch::poll()
 {
     // A handler may close sessions: walk a copy and check each is still there.
-    const QList<Session *> sessions = m_state.Sessions;
+    if (!m_state.manager)
+        return;
+    const QList<Session *> sessions = m_state.manager->sessions();
     for (Session *s : sessions) {
-        if (!m_state.Sessions.contains(s) || s->OffLine || s->task_id.isEmpty() || s->WaitingForStop)
+        if (!m_state.manager->sessions().contains(s) || s->OffLine() || s->task_id().isEmpty() ||
+            s->WaitingForStop())
             continue;
         pollSession(*s);
     }
@@ -34,29 +37,27 @@ void OutputDispatch::poll()
 void OutputDispatch::pollSession(Session &session)
 {
     QPointer<Session> guard(&session);
-    const QString text = m_comm.GetData(session.task_id, QString());
+    const QString text = m_comm.GetData(session.task_id(), QString());
     if (!text.isEmpty()) {
         dispatch(session, OutputRecord::parse(text));
         return;
     }
-    if (!session.PendingCommand.isEmpty()) {
-        if (m_comm.GEXT(session.mySessionID, session.PendingCommand))
-            session.PendingCommand.clear();
+    if (!session.PendingCommand().isEmpty()) {
+        if (m_comm.GEXT(session.mySessionID(), session.PendingCommand()))
+            session.setPendingCommand({});
         return;
     }
-    if (guard && session.bSetReady) {
+    if (guard && session.bSetReady()) {
         session.broadcastState(QStringLiteral("READY"));
-        session.bSetReady = false;
+        session.setSetReady(false);
     }
 }
 
 void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
 {
-    if (r.kind == QLatin1String("ZFHFORM") && !session.connected && r.sessionId.size() > 4) {
-        m_manager.connectTimer().stop();
-        if (m_state.ConnectingSession == &session)
-            m_state.ConnectingSession = nullptr;
-        session.SuppressPrompt = false;
+    if (r.kind == QLatin1String("ZFHFORM") && !session.connected() && r.sessionId.size() > 4) {
+        m_manager.connectionEstablished(session);
+        session.setSuppressPrompt(false);
         session.UpdateConnection(r.sessionId);
     }
 
@@ -70,16 +71,16 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
         Q_EMIT hostCommand(&session, r.object);
     } else if (r.kind == QLatin1String("CUECARD")) {
         Q_EMIT unhandled(&session, r);
-        session.bSetReady = true;
+        session.setSetReady(true);
     } else if (r.kind == QLatin1String("SYEV")) {
         for (const QString &line : systemEventLines(r.data)) {
-            session.systemEvents.add(line);
+            session.systemEvents().add(line);
             Q_EMIT systemEvent(line);
         }
     } else if (r.kind == QLatin1String("GQUAPOP")) {
         Q_EMIT unhandled(&session, r);
-        if (session.curVersionNum < 1.4) {
-            m_comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("UNLOCK:") + session.task_id);
+        if (session.curVersionNum() < 1.4) {
+            m_comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("UNLOCK:") + session.task_id());
             session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         }
     } else {
@@ -115,20 +116,20 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
         const QString file = screenFile(m_state.WorkDir, name, &refused);
         if (file.isEmpty()) {
             // The host named a file it may not: say so, show nothing, and go on.
-            m_comm.LogEvent(session.task_id, object, QStringLiteral("REFUSED"), refused);
+            m_comm.LogEvent(session.task_id(), object, QStringLiteral("REFUSED"), refused);
             session.do_gui_command(QStringLiteral("UPDATESTATUS"),
                                    QStringLiteral("Screen not shown: ") + refused);
-            if (session.curVersionNum < 1.4)
-                session.bSetReady = true;
+            if (session.curVersionNum() < 1.4)
+                session.setSetReady(true);
             return;
         }
-        if (session.AutoSignOn) {
+        if (session.AutoSignOn()) {
             // Only a recognised sign-on screen is answered with the stored password.
             QFile f(file);
             const QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
             if (Session::isSignOnScreen(html)) {
-                m_comm.GEXT(session.mySessionID, session.signOnSubmit());
-                session.AutoSignOn = false;
+                m_comm.GEXT(session.mySessionID(), session.signOnSubmit());
+                session.setAutoSignOn(false);
                 m_manager.TransactionInProcess = false;
                 return;
             }
@@ -149,8 +150,8 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
         Q_EMIT appletData(&session, object, r.data);
         return;
     }
-    if (session.curVersionNum < 1.4)
-        session.bSetReady = true;
+    if (session.curVersionNum() < 1.4)
+        session.setSetReady(true);
 }
 
 QString OutputDispatch::screenFile(const QString &workDir, const QString &name, QString *refused)
@@ -177,29 +178,28 @@ void OutputDispatch::dllCall(Session &session, const QString &stem)
     const QString result = qc::RunServerDllCall(m_state.WorkDir, stem, caller);
     // The status text stays as callers know it; why the call failed goes to the trace.
     if (!caller.errorString().isEmpty())
-        m_comm.LogEvent(session.task_id, QStringLiteral("DLL32"), result, caller.errorString());
+        m_comm.LogEvent(session.task_id(), QStringLiteral("DLL32"), result, caller.errorString());
     session.do_gui_command(QStringLiteral("UPDATESTATUS"), result);
 }
 
 void OutputDispatch::embeddedSignOn(Session &session, const QString &file)
 {
     QFile f(file);
-    if (!m_manager.signOnPrompt || !f.open(QIODevice::ReadOnly) ||
-        !Session::isSignOnScreen(QString::fromUtf8(f.readAll()))) {
+    if (!f.open(QIODevice::ReadOnly) || !Session::isSignOnScreen(QString::fromUtf8(f.readAll()))) {
         return;
     }
-    QString user = session.userid;
+    QString user = session.userid();
     QString password;
     QPointer<Session> guard(&session);
-    const bool ok = m_manager.signOnPrompt(false, &user, &password);
+    const bool ok = m_manager.askSignOn(false, &user, &password);
     if (!guard)
         return;
     if (ok) {
-        session.userid = user;
-        session.Password = password;
-        m_comm.GEXT(session.mySessionID, session.signOnSubmit());
+        session.setUserid(user);
+        session.setPassword(password);
+        m_comm.GEXT(session.mySessionID(), session.signOnSubmit());
     } else {
-        m_comm.GEXT(session.mySessionID, QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|"));
+        m_comm.GEXT(session.mySessionID(), QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|"));
     }
 }
 
@@ -214,7 +214,7 @@ QStringList OutputDispatch::systemEventLines(const QString &data)
 
 void OutputDispatch::statusRecord(Session &session, const OutputRecord &r)
 {
-    session.bSetReady = true;
+    session.setSetReady(true);
     if (!r.data.startsWith(QLatin1String("@ZQUOR_")))
         session.do_gui_command(QStringLiteral("UPDATESTATUS"), r.data);
     if (r.data == QLatin1String("STOP"))
@@ -223,28 +223,5 @@ void OutputDispatch::statusRecord(Session &session, const OutputRecord &r)
 
 void OutputDispatch::hostEndedSession(Session &session)
 {
-    m_manager.connectTimer().stop();
-    m_state.ConnectingSession = nullptr;
-    if (!session.InPool) {
-        m_prompter.inform(QStringLiteral("Your QuorSYSTEM session is ended."),
-                          QStringLiteral("QuorCorva/Pro disconnected"), Prompter::Icon::Information);
-        // Disconnect first: the library still sends the task's close through this session.
-        session.DoDisconnect();
-        m_state.Sessions.removeOne(&session);
-        if (m_state.StoppingSession == &session)
-            m_state.StoppingSession = nullptr;
-        session.deleteLater();
-        Session *active = m_manager.activeSession();
-        if (active && active != m_state.PlaceholderSession)
-            active->Activate();
-        return;
-    }
-    // Failover: the same session object moves on to the next ID of its pool.
-    if (session.connected)
-        session.DoDisconnect();
-    session.connected = false;
-    session.AutoSignOn = !session.userid.isEmpty() && session.userid != QLatin1String(" ");
-    m_state.ConnectingSession = &session;
-    m_state.Sessions.removeOne(&session);
-    m_manager.NextinPool();
+    m_manager.hostStopped(session);
 }

@@ -68,7 +68,7 @@ bool ScreenLayer::isBusy(Session &)
 
 bool ScreenLayer::isMobileDisplay(Session &session)
 {
-    return session.screen.mobile;
+    return session.screen().mobile;
 }
 
 MenuPageChoice ScreenLayer::chooseMenuPage(Session &, const QList<MenuPage> &pages)
@@ -90,13 +90,13 @@ QString ScreenLayer::do_gui_command(Session &session, const QString &command, co
 {
     // The session without a connection that stands in before the first one has no screens;
     // the main window still takes a new caption through it.
-    if (&session == m_app.PlaceholderSession) {
+    if (&session == m_manager.placeholderSession()) {
         if (command.compare(QLatin1String("CAPTION"), Qt::CaseInsensitive) == 0)
             m_frame->setCaption(m_app.notConnectedCaption());
         return QString();
     }
     SessionScreen &screen = screenFor(session);
-    if (session.connected)
+    if (session.connected())
         ensureForm(screen);
 
     if (command.compare(QLatin1String("SHOWSERVERPAGE"), Qt::CaseInsensitive) == 0) {
@@ -194,7 +194,7 @@ SessionScreen *ScreenLayer::currentScreen() const
     if (SessionScreen *screen = activeWindowScreen())
         return screen;
     Session *active = m_manager.activeSession();
-    if (!active || active == m_app.PlaceholderSession)
+    if (!active || active == m_manager.placeholderSession())
         return nullptr;
     const auto found = m_screens.find(active);
     return found == m_screens.end() ? nullptr : found->second.get();
@@ -221,7 +221,7 @@ ScreenSession *ScreenLayer::currentSession() const
 
 int ScreenLayer::sessionCount() const
 {
-    return int(m_app.Sessions.size());
+    return int(m_manager.sessions().size());
 }
 
 int ScreenLayer::closeSession(ScreenSession &screen)

@@ -21,22 +21,22 @@ void SessionScreen::setForm(BrowserForm *form)
 
 QString SessionScreen::mySessionID() const
 {
-    return m_session ? m_session->mySessionID : QString();
+    return m_session ? m_session->mySessionID() : QString();
 }
 
 QString SessionScreen::SessionName() const
 {
-    return m_session ? m_session->SessionName : QString();
+    return m_session ? m_session->SessionName() : QString();
 }
 
 QString SessionScreen::SessionDir() const
 {
-    return m_session ? m_session->SessionDir : m_app.ProgramDir;
+    return m_session ? m_session->SessionDir() : m_app.ProgramDir;
 }
 
 bool SessionScreen::connected() const
 {
-    return m_session && m_session->connected;
+    return m_session && m_session->connected();
 }
 
 bool SessionScreen::isCurrentSession() const
@@ -46,7 +46,7 @@ bool SessionScreen::isCurrentSession() const
 
 ScreenSessionState &SessionScreen::screenState()
 {
-    return m_session ? m_session->screen : m_leftOver;
+    return m_session ? m_session->screen() : m_leftOver;
 }
 
 ScreenWindow *SessionScreen::screenWindow()
@@ -61,9 +61,9 @@ QString SessionScreen::Execute(const QString &operation, const QString &appletId
 
 QString SessionScreen::GetServerValue(const QString &name)
 {
-    if (!m_session || m_session->mySessionID.isEmpty())
+    if (!m_session || m_session->mySessionID().isEmpty())
         return QString();
-    return m_comm.GetData(m_session->mySessionID, name);
+    return m_comm.GetData(m_session->mySessionID(), name);
 }
 
 void SessionScreen::ProcessJavaAppletCommand(const QString &query)

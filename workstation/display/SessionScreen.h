@@ -2,6 +2,7 @@
 
 #include "DisplayCommands.h"
 #include "ScreenSession.h"
+#include "Session.h"
 
 #include <QPointer>
 #include <utility>
@@ -12,7 +13,6 @@ class CommandServices;
 class MainFrameHost;
 class MainFrameLink;
 class objQCCOMM;
-class Session;
 
 // A session as its screen window and display commands see it. The session
 // may end before its window has gone: from then on the window's requests are
@@ -50,7 +50,7 @@ public:
     void do_gui_command(const QString &theCommand, QString &theData) override;
 
 private:
-    Session *m_session;
+    QPointer<Session> m_session;
     AppState &m_app;
     CommandServices &m_services;
     objQCCOMM &m_comm;

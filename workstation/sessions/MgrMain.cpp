@@ -5,9 +5,12 @@
 #include "DisplaySink.h"
 #include "HostSocket.h"
 #include "PoolChoice.h"
+#include "PoolWalk.h"
 #include "Preferences.h"
 #include "Prompter.h"
 #include "Session.h"
+#include "SessionManagerHost.h"
+#include "SocketErrors.h"
 #include "objQCCOMM.h"
 #include "qccomm.h"
 
@@ -25,16 +28,23 @@ enum Icon
 
 } // namespace
 
-MgrMain::MgrMain(AppState &state, QObject *parent) : QObject(parent), m_state(state)
+MgrMain::MgrMain(AppState &state, SessionManagerHost &host, SessionCommandEntry &commands, QObject *parent)
+    : QObject(parent), m_state(state), m_host(host), m_commands(commands)
 {
     m_pollTimer.setInterval(kPollIntervalMs);
     m_connectTimer.setSingleShot(true);
     connect(&m_pollTimer, &QTimer::timeout, this, &MgrMain::tick);
     connect(&m_connectTimer, &QTimer::timeout, this, &MgrMain::timeoutTick);
-    random = [] { return QRandomGenerator::global()->generateDouble(); };
+    m_random = [] { return QRandomGenerator::global()->generateDouble(); };
+    m_placeholder = std::make_unique<Session>(m_state);
 }
 
-MgrMain::~MgrMain() = default;
+MgrMain::~MgrMain()
+{
+    if (m_connecting && !m_sessions.contains(m_connecting.data()))
+        delete m_connecting.data();
+    qDeleteAll(m_sessions);
+}
 
 void MgrMain::start()
 {
@@ -70,78 +80,160 @@ Session *MgrMain::sessionByTask(const QString &taskId) const
 {
     if (taskId.isEmpty())
         return nullptr;
-    for (Session *s : m_state.Sessions) {
-        if (s->task_id == taskId)
+    for (Session *s : m_sessions) {
+        if (s->task_id() == taskId)
             return s;
     }
-    if (m_state.ConnectingSession && m_state.ConnectingSession->task_id == taskId)
-        return m_state.ConnectingSession;
+    if (m_connecting && m_connecting->task_id() == taskId)
+        return m_connecting;
     return nullptr;
 }
 
 int MgrMain::NumConnectedSessions() const
 {
     int n = 0;
-    for (const Session *s : m_state.Sessions)
-        n += s->connected ? 1 : 0;
+    for (const Session *s : m_sessions)
+        n += s->connected() ? 1 : 0;
     return n;
 }
 
 Session *MgrMain::activeSession() const
 {
-    if (m_state.StoppingSession)
-        return m_state.StoppingSession;
-    if (m_connectTimer.isActive() && m_state.ConnectingSession)
-        return m_state.ConnectingSession;
+    if (m_stopping)
+        return m_stopping;
+    if (m_connectTimer.isActive() && m_connecting)
+        return m_connecting;
     if (m_state.display) {
-        if (Session *shown = m_state.display->activeWindowSession();
-            shown && m_state.Sessions.contains(shown))
+        if (Session *shown = m_state.display->activeWindowSession(); shown && m_sessions.contains(shown))
             return shown;
     }
-    if (!m_state.Sessions.isEmpty())
-        return m_state.Sessions.constFirst();
-    return m_state.PlaceholderSession;
+    if (!m_sessions.isEmpty())
+        return m_sessions.constFirst();
+    return m_placeholder.get();
 }
 
-void MgrMain::removeSession(Session *sess)
+void MgrMain::addSession(Session *sess)
 {
-    if (!sess)
+    if (sess && !m_sessions.contains(sess))
+        m_sessions.append(sess);
+}
+
+void MgrMain::removeSession(Session *sess, Deletion when)
+{
+    if (!sess || sess == m_placeholder.get())
         return;
-    m_state.Sessions.removeOne(sess);
-    if (m_state.ConnectingSession == sess)
-        m_state.ConnectingSession = nullptr;
-    if (m_state.StoppingSession == sess)
-        m_state.StoppingSession = nullptr;
-    sess->deleteLater();
+    m_sessions.removeOne(sess);
+    if (m_connecting == sess)
+        m_connecting = nullptr;
+    if (m_stopping == sess)
+        m_stopping = nullptr;
+    if (when == Deletion::Now)
+        delete sess;
+    else
+        sess->deleteLater();
+}
+
+void MgrMain::endAllSessions()
+{
+    const QList<Session *> sessions = m_sessions;
+    for (Session *s : sessions)
+        s->DoDisconnect();
+    for (Session *s : sessions)
+        removeSession(s, Deletion::Now);
+    dropConnecting();
+    m_stopping = nullptr;
+}
+
+void MgrMain::dropConnecting()
+{
+    Session *sess = m_connecting;
+    m_connecting = nullptr;
+    if (sess && !m_sessions.contains(sess))
+        removeSession(sess);
+}
+
+void MgrMain::activateActiveSession()
+{
+    if (Session *active = activeSession(); active && active != m_placeholder.get())
+        active->Activate();
+}
+
+void MgrMain::connectionEstablished(Session &sess)
+{
+    m_connectTimer.stop();
+    if (m_connecting == &sess)
+        m_connecting = nullptr;
+}
+
+void MgrMain::hostStopped(Session &sess)
+{
+    m_connectTimer.stop();
+    // The session the host stopped is in the list; another one being connected is given up.
+    if (m_connecting != &sess)
+        dropConnecting();
+    m_connecting = nullptr;
+    if (!sess.InPool()) {
+        showMessage(QStringLiteral("Your QuorSYSTEM session is ended."),
+                    QStringLiteral("QuorCorva/Pro disconnected"), kInformation);
+        // Disconnect first: the library still sends the task's close through this session.
+        sess.DoDisconnect();
+        removeSession(&sess);
+        activateActiveSession();
+        return;
+    }
+    // Failover: the same session object moves on to the next ID of its pool.
+    if (sess.connected())
+        sess.DoDisconnect();
+    sess.setConnected(false);
+    sess.setAutoSignOn(!sess.userid().isEmpty() && sess.userid() != QLatin1String(" "));
+    m_connecting = &sess;
+    m_sessions.removeOne(&sess);
+    NextinPool();
+}
+
+void MgrMain::failbackConnected(Session &sess)
+{
+    Session *old = sess.Secondary_Session();
+    if (!sess.Failback() || !old)
+        return;
+    sess.setWorkbenchConnected(old->WorkbenchConnected());
+    m_stopping = old;
+    if (m_state.Comm && !old->mySessionID().isEmpty())
+        m_state.Comm->GEXT(old->mySessionID(), stopCommand(m_state, old->SessionName()));
+    old->DoDisconnect(); // before leaving the list: the library still closes its task through it
+    removeSession(old);
+    sess.setSecondarySession(nullptr);
+    sess.setFailback(false);
+    sess.setPrimaryPool(sess.currentPool());
 }
 
 bool MgrMain::NewSession(const QString &theSessionName)
 {
-    Session *sess = m_state.ConnectingSession;
+    Session *sess = m_connecting;
     if (!sess || theSessionName.isEmpty())
         return false;
     QString name = theSessionName;
     const qsizetype at = name.lastIndexOf(u'@');
     if (at >= 0 && name.mid(at + 1).compare(QLatin1String("MOBILE"), Qt::CaseInsensitive) == 0) {
-        sess->OffLine = true;
+        sess->setOffLine(true);
         name = name.left(at);
     }
 
     bool alreadyOpen = false;
-    const QList<Session *> sessions = m_state.Sessions;
+    const QList<Session *> sessions = m_sessions;
     for (Session *s : sessions) {
-        if (s->SessionName.compare(name, Qt::CaseInsensitive) == 0) {
-            if (!s->connected) {
-                if (s != sess && !m_state.Sessions.contains(sess))
-                    sess->deleteLater();
-                m_state.ConnectingSession = s;
+        if (s->SessionName().compare(name, Qt::CaseInsensitive) == 0) {
+            if (!s->connected()) {
+                if (s != sess)
+                    dropConnecting();
+                m_connecting = s;
                 return true;
             }
             m_connectTimer.stop();
             s->do_gui_command(QStringLiteral("CAPTION"), QString());
             s->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
             alreadyOpen = true;
-        } else if (!s->connected && s != sess && s != m_state.StoppingSession) {
+        } else if (!s->connected() && s != sess && s != m_stopping) {
             removeSession(s);
         }
     }
@@ -150,8 +242,8 @@ bool MgrMain::NewSession(const QString &theSessionName)
         return false;
     }
 
-    if (sess->OffLine) {
-        sess->task_id = QString::number(m_state.NextOfflineTaskId++);
+    if (sess->OffLine()) {
+        sess->setTaskId(QString::number(m_state.NextOfflineTaskId++));
     } else {
         const QString task = m_state.Comm ? m_state.Comm->GetData(QStringLiteral("$SYSTEM"),
                                                                   QStringLiteral("NEWUSERTASK:") + name)
@@ -161,15 +253,15 @@ bool MgrMain::NewSession(const QString &theSessionName)
                         QStringLiteral("System Error"), kError);
             return false;
         }
-        if (sess->WinsockInstance) {
-            sess->WinsockInstance->close();
-            sess->WinsockInstance->deleteLater();
+        if (sess->WinsockInstance()) {
+            sess->WinsockInstance()->close();
+            sess->WinsockInstance()->deleteLater();
         }
-        sess->task_id = task;
-        sess->WinsockInstance = new HostSocket(
-            [this](const QString &t, int e, const QByteArray &d, int l) { return hook(t, e, d, l); });
-        sess->WinsockInstance->tag = task;
-        sess->WinsockInstance->setFrameTimeLimit(m_frameTimeLimitMs);
+        sess->setTaskId(task);
+        sess->setWinsockInstance(new HostSocket(
+            [this](const QString &t, int e, const QByteArray &d, int l) { return hook(t, e, d, l); }));
+        sess->WinsockInstance()->tag = task;
+        sess->WinsockInstance()->setFrameTimeLimit(m_frameTimeLimitMs);
 
         auto value = [&](const char *key) {
             return m_state.connections
@@ -199,20 +291,19 @@ bool MgrMain::NewSession(const QString &theSessionName)
         tls.enabled = value("TLS") == QLatin1String("1");
         tls.caFile = value("TLSCAFile");
         tls.hostName = value("TLSHostName");
-        if (!sess->WinsockInstance->connectTo(node, numeric && portNumber > 0 ? quint16(portNumber) : 0,
-                                              tls)) {
-            showMessage(sess->WinsockInstance->errorText(), QStringLiteral("Connection Attempt Failed"),
+        if (!sess->WinsockInstance()->connectTo(node, numeric && portNumber > 0 ? quint16(portNumber) : 0,
+                                                tls)) {
+            showMessage(sess->WinsockInstance()->errorText(), QStringLiteral("Connection Attempt Failed"),
                         kWarning);
             return false;
         }
     }
 
-    if (!m_state.Sessions.contains(sess))
-        m_state.Sessions.append(sess);
-    sess->SessionName = name;
+    addSession(sess);
+    sess->setSessionName(name);
     sess->do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTING"));
 
-    if (!sess->OffLine) {
+    if (!sess->OffLine()) {
         const int interval = m_timeout.start(m_state.prefs ? m_state.prefs->timeout() : 0);
         if (interval > 0)
             m_connectTimer.start(interval);
@@ -246,7 +337,7 @@ int MgrMain::ChoosePoolIndex(const QStringList &pool) const
             m_state.connections ? m_state.connections->PartnerValue(id, QStringLiteral("Weight")) : QString();
         weights.append(poolWeight(w));
     }
-    return ::ChoosePoolIndex(weights, random ? random() : 0.0);
+    return ::ChoosePoolIndex(weights, m_random ? m_random() : 0.0);
 }
 
 void MgrMain::reloadPools()
@@ -266,99 +357,92 @@ QStringList MgrMain::livePool(const QString &poolName) const
 
 void MgrMain::StartPool(const QString &poolName)
 {
-    Session *sess = m_state.ConnectingSession;
+    Session *sess = m_connecting;
     if (!sess)
         return;
+    const bool chain = m_state.prefs && m_state.prefs->chainPools();
+    QStringList openIds;
+    if (NumConnectedSessions() > 0) {
+        for (const Session *s : std::as_const(m_sessions))
+            openIds.append(s->SessionName());
+    }
     // The pool's own list: IDs tried are gone from it until the pools are loaded
     // again, which is what ends a chain of pools that all fail.
     QStringList &pool = m_livePools[poolName.toLower()];
-    if (pool.isEmpty()) {
-        sess->InPool = false;
-        m_timeout.clear();
-        m_poolsExhausted = true;
-        timeoutTick();
+    const PoolStep step = PoolWalk::enterPool(
+        pool, openIds, chain, [this](const QStringList &ids) { return ChoosePoolIndex(ids); });
+    pool = step.rest;
+    switch (step.kind) {
+    case PoolStep::Kind::GiveUp:
+        giveUpWalk(*sess, step.exhausted);
         return;
+    case PoolStep::Kind::WalkOn:
+        sess->setPoolIDs({});
+        NextinPool();
+        return;
+    case PoolStep::Kind::AllOpen:
+        showMessage(
+            QStringLiteral("All of the connection ids in the pool are already open in other sessions."),
+            QStringLiteral("Unable to use pool"), kWarning);
+        return;
+    case PoolStep::Kind::TryId:
+    case PoolStep::Kind::NextPool:
+        break;
     }
-    const bool chain = m_state.prefs && m_state.prefs->chainPools();
-    if (NumConnectedSessions() > 0) {
-        for (qsizetype i = pool.size() - 1; i >= 0; --i) {
-            const QString id = pool.at(i);
-            if (id.isEmpty())
-                continue;
-            for (const Session *s : std::as_const(m_state.Sessions)) {
-                if (s->SessionName.compare(id, Qt::CaseInsensitive) == 0) {
-                    pool.removeAt(i);
-                    break;
-                }
-            }
-        }
-        if (pool.isEmpty()) {
-            if (chain) {
-                sess->poolIDs.clear();
-                NextinPool();
-            } else {
-                showMessage(QStringLiteral(
-                                "All of the connection ids in the pool are already open in other sessions."),
-                            QStringLiteral("Unable to use pool"), kWarning);
-            }
-            return;
-        }
-    }
-    const int index = ChoosePoolIndex(pool);
-    const QString id = pool.takeAt(index - 1);
-    const QStringList rest = pool;
-    if (NewSession(id)) {
-        Session *now = m_state.ConnectingSession;
-        now->poolIDs = rest;
-        now->SuppressPrompt = true;
-        now->InPool = !rest.isEmpty() || chain;
+    if (NewSession(step.target)) {
+        Session *now = m_connecting;
+        now->setPoolIDs(step.rest);
+        now->setSuppressPrompt(true);
+        now->setInPool(step.inPool);
     } else {
-        m_state.ConnectingSession = nullptr;
-        if (!m_state.Sessions.contains(sess))
-            sess->deleteLater();
+        dropConnecting();
     }
 }
 
 void MgrMain::NextinPool()
 {
-    Session *sess = m_state.ConnectingSession;
+    Session *sess = m_connecting;
     if (!sess)
         return;
     const bool chain = m_state.prefs && m_state.prefs->chainPools();
-    if (!sess->poolIDs.isEmpty()) {
-        const int index = ChoosePoolIndex(sess->poolIDs);
-        const QString id = sess->poolIDs.takeAt(index - 1);
-        m_livePools[sess->currentPool.toLower()].removeOne(id);
-        const QStringList rest = sess->poolIDs;
-        if (NewSession(id)) {
-            Session *now = m_state.ConnectingSession;
-            now->poolIDs = rest;
-            now->InPool = !rest.isEmpty() || chain;
+    QStringList poolNames;
+    if (m_state.connections) {
+        for (const qcws::Pool &pool : m_state.connections->Pools())
+            poolNames.append(pool.Name);
+    }
+    const PoolStep step =
+        PoolWalk::nextInPool(sess->poolIDs(), sess->Failback(), poolNames, sess->currentPool(), chain,
+                             [this](const QStringList &ids) { return ChoosePoolIndex(ids); });
+    switch (step.kind) {
+    case PoolStep::Kind::TryId:
+        sess->setPoolIDs(step.rest);
+        m_livePools[sess->currentPool().toLower()].removeOne(step.target);
+        if (NewSession(step.target)) {
+            Session *now = m_connecting;
+            now->setPoolIDs(step.rest);
+            now->setInPool(step.inPool);
         } else {
-            m_state.ConnectingSession = nullptr;
-            if (!m_state.Sessions.contains(sess))
-                sess->deleteLater();
+            dropConnecting();
         }
         return;
-    }
-    const qsizetype poolCount = m_state.connections ? m_state.connections->Pools().size() : 0;
-    if (sess->Failback || poolCount < 2) {
-        sess->InPool = false;
-        m_timeout.clear();
-        m_poolsExhausted = !sess->Failback;
-        timeoutTick();
+    case PoolStep::Kind::NextPool:
+        sess->setCurrentPool(step.target);
+        StartPool(sess->currentPool());
+        return;
+    case PoolStep::Kind::GiveUp:
+    case PoolStep::Kind::WalkOn:
+    case PoolStep::Kind::AllOpen:
+        giveUpWalk(*sess, step.exhausted);
         return;
     }
-    const qcws::PoolCollection &pools = m_state.connections->Pools();
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < pools.size(); ++i) {
-        if (pools.at(i).Name.compare(sess->currentPool, Qt::CaseInsensitive) == 0) {
-            next = i + 1 < pools.size() ? i + 1 : 0;
-            break;
-        }
-    }
-    sess->currentPool = pools.at(next).Name;
-    StartPool(sess->currentPool);
+}
+
+void MgrMain::giveUpWalk(Session &sess, bool exhausted)
+{
+    sess.setInPool(false);
+    m_timeout.clear();
+    m_poolsExhausted = exhausted;
+    timeoutTick();
 }
 
 void MgrMain::timeoutTick()
@@ -368,59 +452,57 @@ void MgrMain::timeoutTick()
         return;
     }
     m_connectTimer.stop();
-    Session *sess = m_state.ConnectingSession;
+    Session *sess = m_connecting;
     if (!sess)
         return;
-    if (sess->InPool) {
+    if (sess->InPool()) {
         NextinPool();
         return;
     }
     sess->DoDisconnect();
-    m_state.Sessions.removeOne(sess);
-    if (sess->Failback && sess->Secondary_Session) {
-        Session *old = sess->Secondary_Session;
+    m_sessions.removeOne(sess);
+    if (sess->Failback() && sess->Secondary_Session()) {
+        Session *old = sess->Secondary_Session();
         old->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         old->do_gui_command(QStringLiteral("UPDATESTATUS"),
                             QStringLiteral("Reconnection attempt failed.  Ready."));
-        old->Waiting_on_failback = false;
+        old->setWaitingOnFailback(false);
     } else {
         showMessage(m_poolsExhausted ? QStringLiteral("All systems in all pools have timed-out.")
                                      : QStringLiteral("Connection attempt has timed-out."),
                     QStringLiteral("Time-Out"), kInformation);
     }
     m_poolsExhausted = false;
-    m_state.ConnectingSession = nullptr;
-    sess->deleteLater();
-    if (Session *active = activeSession(); active && active != m_state.PlaceholderSession)
-        active->Activate();
+    removeSession(sess);
+    activateActiveSession();
 }
 
 bool MgrMain::CloseSession(Session *sess)
 {
     if (!sess)
         return true;
-    if (sess->mySessionID.isEmpty()) {
+    if (sess->mySessionID().isEmpty()) {
         sess->DoDisconnect();
     } else {
         if (m_state.Comm)
-            m_state.Comm->GEXT(sess->mySessionID, stopCommand(m_state, sess->SessionName));
-        sess->stopWait.start();
-        sess->WaitingForStop = true;
+            m_state.Comm->GEXT(sess->mySessionID(), stopCommand(m_state, sess->SessionName()));
+        sess->stopWait().start();
+        sess->setWaitingForStop(true);
     }
-    m_state.StoppingSession = sess;
+    m_stopping = sess;
     return true;
 }
 
 bool MgrMain::handleStoppingSession()
 {
-    Session *sess = m_state.StoppingSession;
+    Session *sess = m_stopping;
     if (!sess)
         return false;
-    if (sess->WaitingForStop) {
-        if (sess->stopWait.isValid() && sess->stopWait.elapsed() <= kStopWaitMs)
+    if (sess->WaitingForStop()) {
+        if (sess->stopWait().isValid() && sess->stopWait().elapsed() <= kStopWaitMs)
             return true;
         sess->DoDisconnect();
-        sess->WaitingForStop = false;
+        sess->setWaitingForStop(false);
     }
     removeSession(sess);
     return true;
@@ -438,21 +520,23 @@ void MgrMain::DisplaySOMessage(Session *sess, const QString &thestring)
 void MgrMain::connectPartner(const QString &name)
 {
     auto *sess = new Session(m_state);
-    m_state.ConnectingSession = sess;
+    dropConnecting();
+    m_connecting = sess;
     if (!NewSession(name)) {
-        if (m_state.ConnectingSession == sess)
-            m_state.ConnectingSession = nullptr;
-        if (!m_state.Sessions.contains(sess))
-            sess->deleteLater();
+        if (m_connecting == sess)
+            dropConnecting();
+        else if (!m_sessions.contains(sess))
+            removeSession(sess);
     }
 }
 
 void MgrMain::connectPool(const QString &poolName)
 {
     auto *sess = new Session(m_state);
-    sess->currentPool = poolName;
-    sess->PrimaryPool = poolName;
-    m_state.ConnectingSession = sess;
+    sess->setCurrentPool(poolName);
+    sess->setPrimaryPool(poolName);
+    dropConnecting();
+    m_connecting = sess;
     reloadPools();
     StartPool(poolName);
 }
@@ -460,59 +544,62 @@ void MgrMain::connectPool(const QString &poolName)
 void MgrMain::startFailback(Session &current)
 {
     auto *sess = new Session(m_state);
-    sess->Failback = true;
-    sess->Secondary_Session = &current;
-    sess->userid = current.userid;
-    sess->Password = current.Password;
-    sess->AutoSignOn = true;
-    sess->currentPool = current.PrimaryPool;
-    current.Waiting_on_failback = true;
+    sess->setFailback(true);
+    sess->setSecondarySession(&current);
+    sess->setUserid(current.userid());
+    sess->setPassword(current.Password());
+    sess->setAutoSignOn(true);
+    sess->setCurrentPool(current.PrimaryPool());
+    current.setWaitingOnFailback(true);
     current.do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
     current.do_gui_command(
         QStringLiteral("UPDATESTATUS"),
         QStringLiteral(
             "Failback - attempting to reconnect to the primary pool of connections.  Please wait."));
-    m_state.ConnectingSession = sess;
+    dropConnecting();
+    m_connecting = sess;
     reloadPools();
-    StartPool(current.PrimaryPool);
+    StartPool(current.PrimaryPool());
+}
+
+bool MgrMain::askSignOn(bool encrypted, QString *user, QString *password)
+{
+    return m_host.askSignOn(encrypted, user, password);
 }
 
 int MgrMain::sendToHost(const QString &taskId, const QByteArray &bytes)
 {
     Session *sess = sessionByTask(taskId);
-    if (!sess || !sess->WinsockInstance) {
+    if (!sess || !sess->WinsockInstance()) {
         showMessage(QStringLiteral("Incorrect task id: ") + taskId, QString(), kWarning);
-        return 10038; // not a socket
+        return SocketErrors::kNotSocket;
     }
-    return sess->WinsockInstance->send(bytes);
+    return sess->WinsockInstance()->send(bytes);
 }
 
 void MgrMain::signOnRequested()
 {
-    Session *sess = m_state.ConnectingSession;
+    Session *sess = m_connecting;
     if (!sess)
         return;
     m_connectTimer.stop();
-    if (m_state.prefs && m_state.prefs->useAutoLogin() && !sess->ProcessedAutoLogin) {
-        sess->AutoSignOn = sess->ObtainLoginInfo();
-        sess->ProcessedAutoLogin = true;
-    }
-    if (sess->AutoSignOn) {
+    sess->prepareAutoSignOn();
+    if (sess->AutoSignOn()) {
         if (m_state.Comm)
-            m_state.Comm->EncryptLogin(sess->task_id, sess->userid, sess->Password);
-        sess->AutoSignOn = false;
+            m_state.Comm->EncryptLogin(sess->task_id(), sess->userid(), sess->Password());
+        sess->setAutoSignOn(false);
         TransactionInProcess = false;
         return;
     }
-    QString user = sess->userid;
+    QString user = sess->userid();
     QString password;
-    if (signOnPrompt && signOnPrompt(true, &user, &password)) {
-        sess->userid = user;
-        sess->Password = password;
+    if (m_host.askSignOn(true, &user, &password)) {
+        sess->setUserid(user);
+        sess->setPassword(password);
         if (m_state.Comm)
-            m_state.Comm->EncryptLogin(sess->task_id, sess->userid, sess->Password);
+            m_state.Comm->EncryptLogin(sess->task_id(), sess->userid(), sess->Password());
     } else if (m_state.Comm) {
-        m_state.Comm->CancelEncryptLogin(sess->task_id);
+        m_state.Comm->CancelEncryptLogin(sess->task_id());
     }
 }
 
@@ -526,16 +613,16 @@ void MgrMain::windowEnd(const QString &taskId, int code)
     const QString command = code == 1   ? QStringLiteral("GQUAWINDOWEND:ALL")
                             : code == 2 ? QStringLiteral("GQUAWINDOWEND:POP")
                                         : QString();
-    if (!command.isEmpty() && runCommand)
-        runCommand(*sess, command);
+    if (!command.isEmpty())
+        m_host.runMenuCommand(*sess, command);
 }
 
 bool MgrMain::hook(const QString &taskId, int event, const QByteArray &data, int length)
 {
     if (event == QCCOMM_EVENT_SEND_COMPLETE) {
         Session *sess = sessionByTask(taskId);
-        if (sess && sess == m_state.StoppingSession && sess->WaitingForStop) {
-            sess->WaitingForStop = false;
+        if (sess && sess == m_stopping && sess->WaitingForStop()) {
+            sess->setWaitingForStop(false);
             sess->DoDisconnect();
         }
     }
@@ -550,9 +637,9 @@ void MgrMain::tick()
     m_inTick = true;
     if (AboutToExit) {
         AboutToExit = false;
-        if (confirmExit && confirmExit()) {
+        if (m_host.mayExit()) {
             m_connectTimer.stop();
-            m_state.ConnectingSession = nullptr;
+            dropConnecting();
         }
     }
     // While a stop is awaited the other sessions keep polling.
@@ -561,8 +648,7 @@ void MgrMain::tick()
         m_inTick = false;
         return;
     }
-    if (pollOutput)
-        pollOutput();
+    m_host.pollOutput();
     m_inTick = false;
 }
 
@@ -574,10 +660,10 @@ void MgrMain::exitStep()
         Q_EMIT unloadRequested();
         return;
     }
-    if (!m_state.Sessions.isEmpty()) {
-        if (!CloseSession(m_state.Sessions.constLast())) {
+    if (!m_sessions.isEmpty()) {
+        if (!CloseSession(m_sessions.constLast())) {
             Exiting = false;
-            m_state.StoppingSession = nullptr;
+            m_stopping = nullptr;
         }
         return;
     }

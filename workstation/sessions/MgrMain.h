@@ -5,19 +5,24 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 struct AppState;
 class Session;
 class SessionCommandEntry;
+class SessionManagerHost;
 
 // The session manager: opens sessions (one host task and one socket each),
 // spreads connections over pools by weight, moves on to the next connection
 // ID or pool when one fails, closes sessions with a stop command, and runs the
 // 50 ms poll tick that fetches host output and carries the exit sequence.
+// It owns every session; each end of one goes through removeSession().
 class MgrMain : public QObject
 {
     Q_OBJECT
@@ -25,15 +30,43 @@ public:
     static constexpr int kPollIntervalMs = 50;
     static constexpr int kStopWaitMs = 2000;
 
-    explicit MgrMain(AppState &state, QObject *parent = nullptr);
+    MgrMain(AppState &state, SessionManagerHost &host, SessionCommandEntry &commands,
+            QObject *parent = nullptr);
     ~MgrMain() override;
 
     void start();
     void stop();
 
-    // The caller has put a new or reused session into ConnectingSession.
+    // The sessions, in the order they were added.
+    const QList<Session *> &sessions() const { return m_sessions; }
+    // The session a connection is being made for; it may not be in sessions() yet.
+    Session *connectingSession() const { return m_connecting; }
+    Session *stoppingSession() const { return m_stopping; }
+    // The session without a connection that stands in before the first one.
+    Session *placeholderSession() const { return m_placeholder.get(); }
+    // Takes the session into sessions(); the manager owns it from then on.
+    void addSession(Session *sess);
+
+    enum class Deletion
+    {
+        Deferred, // the web engine may still call back into the session's screens
+        Now,      // the program ends: no event loop is left to delete it later
+    };
+    // The one end of a session's life: out of the list, no longer connecting
+    // or stopping, deleted. The caller has disconnected it where it must be.
+    void removeSession(Session *sess, Deletion when = Deletion::Deferred);
+    // The system ends the program: every session disconnects and goes now.
+    void endAllSessions();
+    // The host said STOP: the session ends, or moves on to the next ID of its pool.
+    void hostStopped(Session &sess);
+    // The host's first screen arrived: the connection stands.
+    void connectionEstablished(Session &sess);
+    // A failback session reached its primary pool: the session it stood in for ends.
+    void failbackConnected(Session &sess);
+
+    // The caller has put a new or reused session into the connecting session.
     bool NewSession(const QString &theSessionName);
-    // Connects ConnectingSession to an ID of the pool, chosen by weight.
+    // Connects the connecting session to an ID of the pool, chosen by weight.
     void StartPool(const QString &poolName);
     // Reads the pools from the connection file again, every ID untried.
     void reloadPools();
@@ -61,19 +94,12 @@ public:
     void signOnRequested();
     void windowEnd(const QString &taskId, int code);
 
-    // Asked on the tick after AboutToExit; true when the program may close.
-    std::function<bool()> confirmExit;
-    // Fetches and dispatches one record per session; set by the program.
-    std::function<void()> pollOutput;
+    // Where the sessions' command entry is carried out.
+    SessionCommandEntry &commandEntry() const { return m_commands; }
     // The sign-on dialog (encrypted mode or screen mode); false when cancelled.
-    std::function<bool(bool encrypted, QString *user, QString *password)> signOnPrompt;
-    // Runs a menu command for the session that asked for it ("GQUAWINDOWEND:ALL", ...).
-    std::function<void(Session &, const QString &)> runCommand;
-    // Answers the sessions' Execute; given by the program.
-    void setCommandEntry(SessionCommandEntry *entry) { m_commandEntry = entry; }
-    SessionCommandEntry *commandEntry() const { return m_commandEntry; }
-    // Random numbers in [0, 1) for the pool choice.
-    std::function<double()> random;
+    bool askSignOn(bool encrypted, QString *user, QString *password);
+    // Random numbers in [0, 1) for the pool choice; tests fix them.
+    void setRandomSource(std::function<double()> random) { m_random = std::move(random); }
 
     bool AboutToExit = false;
     bool Exiting = false;
@@ -100,13 +126,23 @@ Q_SIGNALS:
 private:
     void exitStep();
     bool handleStoppingSession();
-    void removeSession(Session *sess);
+    // The connecting session is given up; one never added to sessions() ends.
+    void dropConnecting();
+    // The pool walk ends: the connecting session times out at once.
+    void giveUpWalk(Session &sess, bool exhausted);
+    void activateActiveSession();
     bool hook(const QString &taskId, int event, const QByteArray &data, int length);
     void failConnection(Session *sess);
     void showMessage(const QString &text, const QString &title, int icon);
 
     AppState &m_state;
-    SessionCommandEntry *m_commandEntry = nullptr;
+    SessionManagerHost &m_host;
+    SessionCommandEntry &m_commands;
+    std::function<double()> m_random;
+    QList<Session *> m_sessions;
+    QPointer<Session> m_connecting;
+    QPointer<Session> m_stopping;
+    std::unique_ptr<Session> m_placeholder;
     QTimer m_pollTimer;
     QTimer m_connectTimer;
     ConnectTimeout m_timeout;

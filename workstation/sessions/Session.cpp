@@ -7,6 +7,7 @@
 #include "Preferences.h"
 #include "SessionsLog.h"
 #include "clsDataServer.h"
+#include "core/SessionCommandEntry.h"
 #include "dyncall/DynamicCaller.h"
 #include "objQCCOMM.h"
 
@@ -40,63 +41,56 @@ void copyIfMissing(const QString &from, const QString &to)
 
 Session::Session(AppState &state, QObject *parent) : QObject(parent), m_state(state)
 {
-    SessionDir = m_state.ProgramDir;
+    m_sessionDir = m_state.ProgramDir;
 }
 
 Session::~Session()
 {
-    if (WinsockInstance)
-        WinsockInstance->release();
+    if (m_winsockInstance)
+        m_winsockInstance->release();
 }
 
 void Session::UpdateConnection(const QString &szSessionId)
 {
-    mySessionID = szSessionId;
+    m_mySessionID = szSessionId;
     const QString n = directoryName();
-    SessionDir = m_state.ProgramDir + n + u'/';
-    SessionDate = QDate::currentDate();
+    m_sessionDir = m_state.ProgramDir + n + u'/';
+    m_sessionDate = QDate::currentDate();
 
     // The pointer files live in the session directory, where the explorer panel looks for its tree.
-    const QString ptr = SessionDir + n + QStringLiteral(".ptr");
-    if (!QFileInfo::exists(SessionDir)) {
-        QDir().mkpath(SessionDir);
+    const QString ptr = m_sessionDir + n + QStringLiteral(".ptr");
+    if (!QFileInfo::exists(m_sessionDir)) {
+        QDir().mkpath(m_sessionDir);
         copyIfMissing(m_state.ProgramDir + QStringLiteral("initial.ptr"), ptr);
         copyIfMissing(m_state.ProgramDir + QStringLiteral("quortree.ptr"),
-                      SessionDir + n + QStringLiteral("wb.ptr"));
+                      m_sessionDir + n + QStringLiteral("wb.ptr"));
     }
     // One folder for the toolbar files and their cache: the two spellings were one on the old platform.
-    QDir(SessionDir).mkpath(QStringLiteral("toolbars"));
+    QDir(m_sessionDir).mkpath(QStringLiteral("toolbars"));
     copyIfMissing(m_state.ProgramDir + QStringLiteral("initial.ptr"), ptr);
 
     check_history_table();
 
-    if (curVersionNum == 0 && m_state.Comm) {
-        const QString major = m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXMAJOR"));
-        const QString minor = m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXMINOR"));
-        curVersionNum = QString(major + u'.' + minor).toDouble();
+    if (m_curVersionNum == 0 && m_state.Comm) {
+        const QString major = m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXMAJOR"));
+        const QString minor = m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXMINOR"));
+        m_curVersionNum = QString(major + u'.' + minor).toDouble();
     }
 
-    if (Failback && Secondary_Session) {
-        Session *old = Secondary_Session;
-        WorkbenchConnected = old->WorkbenchConnected;
-        m_state.StoppingSession = old;
-        if (m_state.Comm && !old->mySessionID.isEmpty())
-            m_state.Comm->GEXT(old->mySessionID, MgrMain::stopCommand(m_state, old->SessionName));
-        old->DoDisconnect(); // before leaving Sessions: the library still closes its task through it
-        m_state.Sessions.removeOne(old);
-        m_state.StoppingSession = nullptr;
-        old->deleteLater();
-        Secondary_Session = nullptr;
-        Failback = false;
-        PrimaryPool = currentPool;
-    }
+    if (m_failback && m_secondarySession && m_state.manager)
+        m_state.manager->failbackConnected(*this);
 
-    connected = true;
+    m_connected = true;
     do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTED"));
 
-    if (m_state.prefs && m_state.prefs->useAutoLogin() && !ProcessedAutoLogin) {
-        AutoSignOn = ObtainLoginInfo();
-        ProcessedAutoLogin = true;
+    prepareAutoSignOn();
+}
+
+void Session::prepareAutoSignOn()
+{
+    if (m_state.prefs && m_state.prefs->useAutoLogin() && !m_processedAutoLogin) {
+        m_autoSignOn = ObtainLoginInfo();
+        m_processedAutoLogin = true;
     }
 }
 
@@ -106,8 +100,8 @@ bool Session::ObtainLoginInfo()
     if (library.isEmpty() || !QFileInfo(library).isFile())
         return false;
     const QString windowsUser = loginUserName();
-    userid = windowsUser;
-    Password.clear();
+    m_userid = windowsUser;
+    m_password.clear();
 
     // A library without both routines answers nothing rather than an error text.
     QLibrary probe(library);
@@ -117,15 +111,15 @@ bool Session::ObtainLoginInfo()
     zek::DynamicCaller caller(zek::LibraryLocator({info.absolutePath()}));
     const QString id = caller
                            .call(info.fileName(), QStringLiteral("GetUserID"),
-                                 u'|' + windowsUser + u'|' + SessionName + u'|', 2, 1)
+                                 u'|' + windowsUser + u'|' + m_sessionName + u'|', 2, 1)
                            .left(30)
                            .trimmed();
-    userid = id.isEmpty() ? windowsUser : id;
-    Password = caller
-                   .call(info.fileName(), QStringLiteral("GetPassword"),
-                         u'|' + userid + u'|' + SessionName + u'|', 2, 1)
-                   .left(30);
-    return !Password.trimmed().isEmpty();
+    m_userid = id.isEmpty() ? windowsUser : id;
+    m_password = caller
+                     .call(info.fileName(), QStringLiteral("GetPassword"),
+                           u'|' + m_userid + u'|' + m_sessionName + u'|', 2, 1)
+                     .left(30);
+    return !m_password.trimmed().isEmpty();
 }
 
 QString Session::clientDescription(const QString &hostName, const QString &hostAddress)
@@ -139,29 +133,29 @@ void Session::broadcastState(const QString &what_state)
     if (what_state.compare(QLatin1String("READY"), Qt::CaseInsensitive) == 0) {
         // The connection's first exchange is over: the automatic sign-on was for it
         // alone, and a sign-on screen that comes later is the operator's to answer.
-        if (connected)
-            AutoSignOn = false;
+        if (m_connected)
+            m_autoSignOn = false;
         const QString oper =
-            m_state.Comm ? m_state.Comm->GetData(mySessionID, QStringLiteral("ZCXOPER")) : QString();
+            m_state.Comm ? m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXOPER")) : QString();
         if (!oper.trimmed().isEmpty()) {
-            const bool justSignedOn = !SignedOn;
+            const bool justSignedOn = !m_signedOn;
             if (justSignedOn) {
                 // The client description page goes to the host with the clipboard pages.
                 Q_EMIT clientPageReady(QStringLiteral("EXTSIGNON"), QStringLiteral("CLIENT-TOOL"),
                                        clientDescription(m_state.HostName, m_state.HostAddress));
                 do_gui_command(QStringLiteral("STATE"), QStringLiteral("SIGNED_ON"));
             }
-            SignedOn = true;
-            if (oper != userid) {
-                userid = oper;
-                Password.clear();
+            m_signedOn = true;
+            if (oper != m_userid) {
+                m_userid = oper;
+                m_password.clear();
             }
             if (!justSignedOn)
                 do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         } else {
-            if (SignedOn)
+            if (m_signedOn)
                 do_gui_command(QStringLiteral("STATE"), QStringLiteral("SIGNED_OFF"));
-            SignedOn = false;
+            m_signedOn = false;
             do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         }
     }
@@ -170,31 +164,31 @@ void Session::broadcastState(const QString &what_state)
 
 void Session::DoDisconnect()
 {
-    connected = false;
+    m_connected = false;
     do_gui_command(QStringLiteral("STATE"), QStringLiteral("DISCONNECT"));
     // The main window is back to its unconnected look: the next activation shows a session anew.
     m_state.shownSessionName.clear();
     DeleteCache();
-    if (!tableHistory.isEmpty() && m_state.DataServer) {
+    if (!m_tableHistory.isEmpty() && m_state.DataServer) {
         // A history that cannot be saved now stays open in the store, which
         // saves it later; opening the same file again finds it there.
-        if (!m_state.DataServer->dbCloseTable(tableHistory, 7))
-            qCWarning(lcSessions).noquote() << "Session history not saved yet, kept open:" << Historyfname;
-        tableHistory.clear();
+        if (!m_state.DataServer->dbCloseTable(m_tableHistory, 7))
+            qCWarning(lcSessions).noquote() << "Session history not saved yet, kept open:" << m_historyfname;
+        m_tableHistory.clear();
     }
-    if (m_state.Comm && !task_id.isEmpty())
-        m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSEUSERTASK:") + task_id);
-    if (WinsockInstance) {
-        WinsockInstance->release();
-        WinsockInstance = nullptr;
+    if (m_state.Comm && !m_taskId.isEmpty())
+        m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSEUSERTASK:") + m_taskId);
+    if (m_winsockInstance) {
+        m_winsockInstance->release();
+        m_winsockInstance = nullptr;
     }
-    SignedOn = false;
-    AutoSignOn = false;
-    mySessionID.clear();
-    curVersionNum = 0;
-    screen.currentFrameset.clear();
-    ProcessedAutoLogin = false;
-    SessionDir = m_state.ProgramDir;
+    m_signedOn = false;
+    m_autoSignOn = false;
+    m_mySessionID.clear();
+    m_curVersionNum = 0;
+    m_screen.currentFrameset.clear();
+    m_processedAutoLogin = false;
+    m_sessionDir = m_state.ProgramDir;
     if (m_state.manager)
         m_state.manager->TransactionInProcess = false;
     Q_EMIT disconnected();
@@ -202,13 +196,13 @@ void Session::DoDisconnect()
 
 void Session::DeleteCache()
 {
-    if (SessionDir == m_state.ProgramDir || !m_state.prefs)
+    if (m_sessionDir == m_state.ProgramDir || !m_state.prefs)
         return;
     const ViewingOptions &v = m_state.prefs->viewing();
     const std::pair<const char *, bool> caches[] = {
         {"toolbars", v.deleteToolbarCache}, {"buttons", v.deleteButtonCache}, {"html", v.deleteHTMLCache}};
     for (const auto &[name, wanted] : caches) {
-        QDir dir(SessionDir + QString::fromLatin1(name));
+        QDir dir(m_sessionDir + QString::fromLatin1(name));
         if (wanted && dir.exists())
             dir.removeRecursively();
     }
@@ -216,23 +210,23 @@ void Session::DeleteCache()
 
 bool Session::check_history_table()
 {
-    Historyfname = SessionDir + QStringLiteral("qchistory.txt");
-    if (!tableHistory.isEmpty())
+    m_historyfname = m_sessionDir + QStringLiteral("qchistory.txt");
+    if (!m_tableHistory.isEmpty())
         return true;
     if (!m_state.DataServer)
         return false;
-    tableHistory = m_state.DataServer->dbOpenTable(Historyfname, false);
-    if (tableHistory.isEmpty()) {
-        QFile f(Historyfname);
+    m_tableHistory = m_state.DataServer->dbOpenTable(m_historyfname, false);
+    if (m_tableHistory.isEmpty()) {
+        QFile f(m_historyfname);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             f.write("^Key^Cmnd^Prm1^Prm2^Prm3^Prm4^LastTouched^\n");
             f.close();
         }
-        tableHistory = m_state.DataServer->dbOpenTable(Historyfname, false);
+        m_tableHistory = m_state.DataServer->dbOpenTable(m_historyfname, false);
     }
-    if (tableHistory.isEmpty())
-        qCWarning(lcSessions) << "the command history cannot be opened:" << Historyfname;
-    return !tableHistory.isEmpty();
+    if (m_tableHistory.isEmpty())
+        qCWarning(lcSessions) << "the command history cannot be opened:" << m_historyfname;
+    return !m_tableHistory.isEmpty();
 }
 
 void Session::add_history_command(const QString &Cmnd, const QString &p1, const QString &p2,
@@ -244,7 +238,7 @@ void Session::add_history_command(const QString &Cmnd, const QString &p1, const 
         return;
     if (!check_history_table())
         return;
-    qcws::dbRecordPtr record = m_state.DataServer->newRecord(tableHistory);
+    qcws::dbRecordPtr record = m_state.DataServer->newRecord(m_tableHistory);
     if (!record)
         return;
     record->setfield(QStringLiteral("Key"), QStringLiteral("Key"));
@@ -253,12 +247,12 @@ void Session::add_history_command(const QString &Cmnd, const QString &p1, const 
     record->setfield(QStringLiteral("Prm2"), p2);
     record->setfield(QStringLiteral("Prm3"), p3);
     record->setfield(QStringLiteral("Prm4"), p4);
-    m_state.DataServer->dbAdd(tableHistory, QStringLiteral("Key"), record, false, true);
+    m_state.DataServer->dbAdd(m_tableHistory, QStringLiteral("Key"), record, false, true);
 }
 
 void Session::TryPrimaryPool()
 {
-    if (PrimaryPool.isEmpty() || PrimaryPool.compare(currentPool, Qt::CaseInsensitive) == 0 ||
+    if (m_primaryPool.isEmpty() || m_primaryPool.compare(m_currentPool, Qt::CaseInsensitive) == 0 ||
         !m_state.manager)
         return;
     m_state.manager->startFailback(*this);
@@ -273,27 +267,27 @@ QString Session::Upload_File(const QString &filename, bool encoded)
 {
     const QString text =
         (encoded ? QStringLiteral("UPLOAD:ENCODED|Y|") : QStringLiteral("UPLOAD:ENCODED|N|")) + filename;
-    return QString::number(m_state.Comm ? m_state.Comm->GEXT(mySessionID, text) : 0);
+    return QString::number(m_state.Comm ? m_state.Comm->GEXT(m_mySessionID, text) : 0);
 }
 
 void Session::Activate()
 {
     // Shown already: a focus change or a resize replays nothing.
-    if (SessionName.compare(m_state.shownSessionName, Qt::CaseInsensitive) == 0)
+    if (m_sessionName.compare(m_state.shownSessionName, Qt::CaseInsensitive) == 0)
         return;
-    m_state.shownSessionName = SessionName;
+    m_state.shownSessionName = m_sessionName;
     do_gui_command(QStringLiteral("CAPTION"), QString());
     // A session waiting for its host stays busy: ready, it would send the
     // operator's next command at once instead of holding it.
-    if (screen.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) != 0)
+    if (m_screen.currentState.compare(QLatin1String("BUSY"), Qt::CaseInsensitive) != 0)
         do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
-    if (!screen.LastMenu.isEmpty())
-        do_gui_command(QStringLiteral("SETMENU"), screen.LastMenu);
-    do_gui_command(QStringLiteral("SETGUI"), screen.LastGui);
+    if (!m_screen.LastMenu.isEmpty())
+        do_gui_command(QStringLiteral("SETMENU"), m_screen.LastMenu);
+    do_gui_command(QStringLiteral("SETGUI"), m_screen.LastGui);
     do_gui_command(QStringLiteral("STATE"),
-                   SignedOn ? QStringLiteral("SIGNED_ON") : QStringLiteral("SIGNED_OFF"));
-    if (!screen.LastFixedCuecard.isEmpty())
-        do_gui_command(QStringLiteral("CUECARD"), screen.LastFixedCuecard);
+                   m_signedOn ? QStringLiteral("SIGNED_ON") : QStringLiteral("SIGNED_OFF"));
+    if (!m_screen.LastFixedCuecard.isEmpty())
+        do_gui_command(QStringLiteral("CUECARD"), m_screen.LastFixedCuecard);
     else
         do_gui_command(QStringLiteral("CUECARDCLOSE"), QString());
 }
@@ -305,8 +299,16 @@ QString Session::do_gui_command(const QString &command, const QString &data)
         return m_state.display->do_gui_command(*this, command, data);
     // Without screens the state is taken as it comes.
     if (command.compare(QLatin1String("STATE"), Qt::CaseInsensitive) == 0)
-        screen.currentState = data;
+        m_screen.currentState = data;
     return QString();
+}
+
+QString Session::Execute(const QString &operation, const QString &applet_id, const QString &theData)
+{
+    // Sessions that tools build without a manager have no commands to run.
+    if (!m_state.manager)
+        return QString();
+    return m_state.manager->commandEntry().Execute(*this, operation, applet_id, theData);
 }
 
 bool Session::isSignOnScreen(const QString &html)
@@ -319,6 +321,6 @@ bool Session::isSignOnScreen(const QString &html)
 
 QString Session::signOnSubmit() const
 {
-    return QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|") + userid + QStringLiteral("|@PASSWORD|") + Password +
-           u'|';
+    return QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|") + m_userid + QStringLiteral("|@PASSWORD|") +
+           m_password + u'|';
 }

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,51 +23,82 @@ public:
     ~Session() override;
 
     // --- connection
-    QString mySessionID;
-    QString SessionName;
-    QString task_id;
-    bool InPool = false;
-    bool SuppressPrompt = false;
-    QStringList poolIDs;
-    QString SessionDir;
-    QDate SessionDate;
-    QString currentPool;
-    double curVersionNum = 0;
-    bool connected = false;
-    bool OffLine = false;
-    HostSocket *WinsockInstance = nullptr;
+    const QString &mySessionID() const { return m_mySessionID; }
+    void setMySessionID(const QString &id) { m_mySessionID = id; }
+    // The connection ID the session was opened with.
+    const QString &SessionName() const { return m_sessionName; }
+    void setSessionName(const QString &name) { m_sessionName = name; }
+    // The host library's task for the session.
+    const QString &task_id() const { return m_taskId; }
+    void setTaskId(const QString &id) { m_taskId = id; }
+    bool connected() const { return m_connected; }
+    void setConnected(bool connected) { m_connected = connected; }
+    bool InPool() const { return m_inPool; }
+    void setInPool(bool value) { m_inPool = value; }
+    bool SuppressPrompt() const { return m_suppressPrompt; }
+    void setSuppressPrompt(bool value) { m_suppressPrompt = value; }
+    const QStringList &poolIDs() const { return m_poolIDs; }
+    void setPoolIDs(const QStringList &value) { m_poolIDs = value; }
+    const QString &SessionDir() const { return m_sessionDir; }
+    void setSessionDir(const QString &value) { m_sessionDir = value; }
+    const QDate &SessionDate() const { return m_sessionDate; }
+    void setSessionDate(const QDate &value) { m_sessionDate = value; }
+    const QString &currentPool() const { return m_currentPool; }
+    void setCurrentPool(const QString &value) { m_currentPool = value; }
+    double curVersionNum() const { return m_curVersionNum; }
+    void setCurVersionNum(double value) { m_curVersionNum = value; }
+    bool OffLine() const { return m_offLine; }
+    void setOffLine(bool value) { m_offLine = value; }
+    HostSocket *WinsockInstance() const { return m_winsockInstance; }
+    void setWinsockInstance(HostSocket *value) { m_winsockInstance = value; }
 
     // --- screens and host state, kept by the screen layer; replayed on Activate
-    ScreenSessionState screen;
+    ScreenSessionState &screen() { return m_screen; }
+    const ScreenSessionState &screen() const { return m_screen; }
 
     // --- output polling
-    bool bSetReady = false;
-    QString PendingCommand;
-    bool WaitingForStop = false;
-    QElapsedTimer stopWait; // runs from the stop command; a monotonic clock
-    SystemEventLines systemEvents;
+    bool bSetReady() const { return m_setReady; }
+    void setSetReady(bool value) { m_setReady = value; }
+    const QString &PendingCommand() const { return m_pendingCommand; }
+    void setPendingCommand(const QString &value) { m_pendingCommand = value; }
+    bool WaitingForStop() const { return m_waitingForStop; }
+    void setWaitingForStop(bool value) { m_waitingForStop = value; }
+    // Runs from the stop command; a monotonic clock.
+    QElapsedTimer &stopWait() { return m_stopWait; }
+    const QElapsedTimer &stopWait() const { return m_stopWait; }
+    SystemEventLines &systemEvents() { return m_systemEvents; }
+    const SystemEventLines &systemEvents() const { return m_systemEvents; }
 
     // --- history
-    QString tableHistory;
-    QString Historyfname;
-
-    // --- sign-on; the password lives only here, in memory
-    bool AutoSignOn = false;
-    bool ProcessedAutoLogin = false;
-    QString userid;
-    QString Password;
-    bool SignedOn = false;
+    const QString &tableHistory() const { return m_tableHistory; }
+    const QString &Historyfname() const { return m_historyfname; }
 
     // --- pools and failback
-    QString PrimaryPool;
-    bool Failback = false;
-    Session *Secondary_Session = nullptr;
-    bool Waiting_on_failback = false;
+    const QString &PrimaryPool() const { return m_primaryPool; }
+    void setPrimaryPool(const QString &value) { m_primaryPool = value; }
+    bool Failback() const { return m_failback; }
+    void setFailback(bool value) { m_failback = value; }
+    Session *Secondary_Session() const { return m_secondarySession; }
+    void setSecondarySession(Session *session) { m_secondarySession = session; }
+    bool Waiting_on_failback() const { return m_waitingOnFailback; }
+    void setWaitingOnFailback(bool value) { m_waitingOnFailback = value; }
+    bool WorkbenchConnected() const { return m_workbenchConnected; }
+    void setWorkbenchConnected(bool value) { m_workbenchConnected = value; }
 
-    bool WorkbenchConnected = false;
+    // --- sign-on; the password lives only here, in memory
+    bool AutoSignOn() const { return m_autoSignOn; }
+    void setAutoSignOn(bool on) { m_autoSignOn = on; }
+    const QString &userid() const { return m_userid; }
+    void setUserid(const QString &userid) { m_userid = userid; }
+    const QString &Password() const { return m_password; }
+    void setPassword(const QString &password) { m_password = password; }
+    bool SignedOn() const { return m_signedOn; }
+    // Once per connection, with automatic sign-on on: the operator's ID and
+    // password from the password library.
+    void prepareAutoSignOn();
 
     // The session directory's name: the pool when there is one, else the ID.
-    QString directoryName() const { return currentPool.isEmpty() ? SessionName : currentPool; }
+    QString directoryName() const { return m_currentPool.isEmpty() ? m_sessionName : m_currentPool; }
 
     void UpdateConnection(const QString &szSessionId);
     void DoDisconnect();
@@ -102,4 +134,35 @@ Q_SIGNALS:
 
 private:
     AppState &m_state;
+    bool m_inPool = false;
+    bool m_suppressPrompt = false;
+    QStringList m_poolIDs;
+    QString m_sessionDir;
+    QDate m_sessionDate;
+    QString m_currentPool;
+    double m_curVersionNum = 0;
+    bool m_offLine = false;
+    HostSocket *m_winsockInstance = nullptr;
+    bool m_setReady = false;
+    QString m_pendingCommand;
+    bool m_waitingForStop = false;
+    QElapsedTimer m_stopWait;
+    SystemEventLines m_systemEvents;
+    QString m_tableHistory;
+    QString m_historyfname;
+    QString m_primaryPool;
+    bool m_failback = false;
+    QPointer<Session> m_secondarySession;
+    bool m_waitingOnFailback = false;
+    bool m_workbenchConnected = false;
+    ScreenSessionState m_screen;
+    QString m_mySessionID;
+    QString m_sessionName;
+    QString m_taskId;
+    bool m_connected = false;
+    bool m_autoSignOn = false;
+    bool m_processedAutoLogin = false;
+    QString m_userid;
+    QString m_password;
+    bool m_signedOn = false;
 };

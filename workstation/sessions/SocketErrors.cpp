@@ -20,9 +20,9 @@ int number(QAbstractSocket::SocketError error)
     case QAbstractSocket::SocketAccessError:
         return kAccessDenied;
     case QAbstractSocket::SocketResourceError:
-        return kNoBuffers;
+        return kNoBufferSpace;
     case QAbstractSocket::UnsupportedSocketOperationError:
-        return kProtocolNotSupported;
+        return kUnsupportedOperation;
     case QAbstractSocket::AddressInUseError:
         return kAddressInUse;
     case QAbstractSocket::SocketAddressNotAvailableError:
@@ -39,12 +39,12 @@ int number(QAbstractSocket::SocketError error)
 int hookEvent(int number)
 {
     switch (number) {
-    case kProtocolNotSupported:
+    case kUnsupportedOperation:
     case kNetworkReset:
     case kConnectionAborted:
     case kRefused:
     case kHostNotFound:
-    case kHostNotFoundTryAgain:
+    case kTryAgain:
         return QCCOMM_EVENT_ERROR;
     case kNotConnected:
     case kShutDown:

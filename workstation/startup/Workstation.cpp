@@ -39,9 +39,10 @@ void Workstation::setUi(StartupUi *ui)
 
 Workstation::~Workstation()
 {
-    qDeleteAll(m_state.Sessions);
-    m_state.Sessions.clear();
-    delete m_state.PlaceholderSession;
+    // The manager's sessions go before the parts they use.
+    m_state.manager = nullptr;
+    delete m_manager;
+    m_manager = nullptr;
 }
 
 void Workstation::fail(const QString &text)
@@ -102,33 +103,27 @@ bool Workstation::start()
             "please press the 'UP' button or close it, then restart Corva."));
         return false;
     }
-    m_manager = new MgrMain(m_state, this);
+    m_manager = new MgrMain(m_state, *this, *m_commands, this);
     m_state.manager = m_manager;
-    m_manager->setCommandEntry(m_commands.get());
-    m_manager->confirmExit = [this] { return ConfirmExit(); };
     connect(m_manager, &MgrMain::lastSessionClosed, this, [this] {
         m_prefs->SaveWindowSettings(m_ui ? m_ui->currentLayout() : std::nullopt);
         if (m_ui)
             m_ui->unloadAllButManager();
     });
     connect(m_manager, &MgrMain::unloadRequested, this, &Workstation::unload);
-    m_manager->signOnPrompt = [this](bool encrypted, QString *user, QString *password) {
-        return m_ui && m_ui->askSignOn(encrypted, user, password);
-    };
     auto *dispatch = new OutputDispatch(m_state, m_comm, *m_manager, m_prompter, this);
-    m_manager->pollOutput = [dispatch] { dispatch->poll(); };
+    m_dispatch = dispatch;
     connect(dispatch, &OutputDispatch::hostCommand, this, [this](Session *s, const QString &command) {
         if (s)
             CommandProcessor(*m_commands).ProcessCommand(*s, command, false, QStringLiteral("NO_HISTORY"));
     });
-    m_manager->runCommand = [this](Session &s, const QString &command) { m_commands->windowEnd(s, command); };
     // Records whose windows are not part of the program yet go to the trace.
     connect(dispatch, &OutputDispatch::unhandled, this, [this](Session *s, const OutputRecord &r) {
-        m_comm.LogEvent(s->task_id, r.object, QStringLiteral("NOHANDLER"), r.kind);
+        m_comm.LogEvent(s->task_id(), r.object, QStringLiteral("NOHANDLER"), r.kind);
     });
     connect(dispatch, &OutputDispatch::appletData, this,
             [this](Session *s, const QString &applet, const QString &) {
-                m_comm.LogEvent(s->task_id, applet, QStringLiteral("NOAPPLET"),
+                m_comm.LogEvent(s->task_id(), applet, QStringLiteral("NOAPPLET"),
                                 QStringLiteral("applet data"));
             });
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {
@@ -164,7 +159,6 @@ bool Workstation::start()
     // Design mode and the placeholder session.
     m_state.DesignMode =
         QFileInfo(m_options.executable).fileName().contains(QLatin1String("quorprof"), Qt::CaseInsensitive);
-    m_state.PlaceholderSession = new Session(m_state);
 
     // The main window (none when embedded).
     if (!m_state.Embedded && m_ui)
@@ -183,6 +177,27 @@ bool Workstation::start()
     else if (first.kind == FirstConnection::Kind::Pool)
         m_manager->connectPool(first.name);
     return true;
+}
+
+bool Workstation::mayExit()
+{
+    return ConfirmExit();
+}
+
+void Workstation::pollOutput()
+{
+    if (m_dispatch)
+        m_dispatch->poll();
+}
+
+bool Workstation::askSignOn(bool encrypted, QString *user, QString *password)
+{
+    return m_ui && m_ui->askSignOn(encrypted, user, password);
+}
+
+void Workstation::runMenuCommand(Session &session, const QString &command)
+{
+    m_commands->windowEnd(session, command);
 }
 
 bool Workstation::ConfirmExit()
@@ -209,12 +224,7 @@ void Workstation::queryUnload()
     if (!m_manager || m_unloaded)
         return;
     m_manager->stop();
-    for (Session *s : std::as_const(m_state.Sessions))
-        s->DoDisconnect();
-    qDeleteAll(m_state.Sessions);
-    m_state.Sessions.clear();
-    m_state.ConnectingSession = nullptr;
-    m_state.StoppingSession = nullptr;
+    m_manager->endAllSessions();
     if (m_ui)
         m_ui->unloadAllButManager();
     m_manager->holdsCorva = false;
@@ -234,9 +244,6 @@ void Workstation::unload()
     }
     m_comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSE"));
     m_comm.EndCommunications();
-    delete m_state.PlaceholderSession;
-    m_state.PlaceholderSession = nullptr;
-    m_state.ConnectingSession = nullptr;
     if (!m_prefs->keepDebuggingInfo())
         WorkDirectory::remove(m_state.WorkDir);
     Q_EMIT finished(0);

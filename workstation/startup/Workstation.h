@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "SessionManagerHost.h"
 #include "objQCCOMM.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 
 class CommandServices;
 class MgrMain;
+class OutputDispatch;
 namespace qcws {
 class ConnectionFile;
 class clsDataServer;
@@ -21,7 +23,7 @@ struct FirstConnection;
 
 // The program's life: the start-up sequence, ConfirmExit, and the unload at
 // the end of the exit sequence that the session manager's tick drives.
-class Workstation : public QObject, public QccommClient
+class Workstation : public QObject, public QccommClient, private SessionManagerHost
 {
     Q_OBJECT
 public:
@@ -66,6 +68,12 @@ private:
     void unload();
     void fail(const QString &text);
 
+    // SessionManagerHost
+    bool mayExit() override;
+    void pollOutput() override;
+    bool askSignOn(bool encrypted, QString *user, QString *password) override;
+    void runMenuCommand(Session &session, const QString &command) override;
+
     Options m_options;
     Prompter &m_prompter;
     StartupUi *m_ui;
@@ -75,6 +83,7 @@ private:
     std::unique_ptr<qcws::clsDataServer> m_dataServer;
     std::unique_ptr<CommandServices> m_commands;
     MgrMain *m_manager = nullptr;
+    OutputDispatch *m_dispatch = nullptr;
     objQCCOMM m_comm;
     bool m_unloaded = false;
 };

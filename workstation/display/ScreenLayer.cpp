@@ -72,7 +72,10 @@ void ScreenLayer::installHooks()
     // Windows and applets the operator asked for that the program does not have yet:
     // the operator is told, nothing pretends.
     connect(&services, &CommandServices::windowRequested, this,
-            [this](Session *, const QString &window, const QString &) { notAvailable(window); });
+            [this](Session *, const QString &window, const QString &) {
+                if (!m_providedWindows.contains(window))
+                    notAvailable(window);
+            });
     connect(&services, &CommandServices::appletRequested, this,
             [this](Session *, const QString &applet, const QString &command, const QString &) {
                 notAvailable(applet.isEmpty() ? command : applet);

@@ -1,9 +1,13 @@
 #include "WidgetStartupUi.h"
 
 #include "AppState.h"
+#include "CommandServices.h"
+#include "DialogLauncher.h"
+#include "HelpViewer.h"
 #include "Preferences.h"
 #include "Rsplash.h"
 #include "ScreenLayer.h"
+#include "Session.h"
 #include "SignOnDialog.h"
 #include "frmMDIFrame.h"
 
@@ -16,6 +20,7 @@ WidgetStartupUi::~WidgetStartupUi()
     if (m_state.display == m_screens.get())
         m_state.display = nullptr;
     m_screens.reset();
+    m_dialogs.reset();
     delete m_main;
 }
 
@@ -60,6 +65,25 @@ void WidgetStartupUi::loadMainWindow()
     };
     m_screens = std::make_unique<ScreenLayer>(m_state, *frame);
     m_state.display = m_screens.get();
+    installDialogs(*frame);
+}
+
+void WidgetStartupUi::installDialogs(frmMDIFrame &frame)
+{
+    if (!m_state.prefs || !m_state.connections || !m_state.prompter || !m_state.manager)
+        return;
+    m_dialogs = std::make_unique<DialogLauncher>(*m_state.prefs, *m_state.connections, *m_state.prompter,
+                                                 *m_state.manager, frame);
+    CommandServices &services = CommandServices::of(m_state);
+    QObject::connect(&services, &CommandServices::windowRequested, m_dialogs.get(),
+                     [this](Session *, const QString &window, const QString &argument) {
+                         if (DialogLauncher::provides(window))
+                             m_dialogs->open(window, argument);
+                     });
+    m_screens->setProvidedWindows(DialogLauncher::windows());
+    QObject::connect(
+        m_dialogs.get(), &DialogLauncher::helpRequested, m_dialogs.get(),
+        [this](const QString &reference) { HelpViewer(CommandServices::of(m_state)).ShowHelp(reference); });
 }
 
 void WidgetStartupUi::showMainWindow()
@@ -85,6 +109,7 @@ void WidgetStartupUi::unloadAllButManager()
     if (m_state.display == m_screens.get())
         m_state.display = nullptr;
     m_screens.reset();
+    m_dialogs.reset();
     if (m_main) {
         mainWindow()->allowClose();
         m_main->close();

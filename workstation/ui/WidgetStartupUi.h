@@ -11,6 +11,7 @@
 struct AppState;
 class frmMDIFrame;
 class ScreenLayer;
+class DialogLauncher;
 
 // The real windows of start-up and exit.
 class WidgetStartupUi : public StartupUi
@@ -34,14 +35,19 @@ public:
     }
 
     frmMDIFrame *mainWindow() const;
+    // The connection and preference dialogs; none before the main window loads.
+    DialogLauncher *dialogs() const { return m_dialogs.get(); }
     // Nobody is there to answer dialogs: they count as cancelled.
     void setUnattended(bool on) { m_unattended = on; }
 
 private:
+    void installDialogs(frmMDIFrame &frame);
+
     AppState &m_state;
     std::function<void()> m_onCloseRequested;
     bool m_unattended = false;
     QPointer<Rsplash> m_splash;
     QPointer<QWidget> m_main;
     std::unique_ptr<ScreenLayer> m_screens;
+    std::unique_ptr<DialogLauncher> m_dialogs;
 };

@@ -86,6 +86,8 @@ void frmConnectSetup::build()
     info->addRow(buddyLabel(QStringLiteral("Port number:"), m_port, this), m_port);
     m_weightLabel = buddyLabel(QStringLiteral("Weight:"), m_weight, this);
     info->addRow(m_weightLabel, m_weight);
+    m_weightLabel->hide(); // with the pool area
+    m_weight->hide();
     info->addRow(m_encryption);
     info->addRow(buddyLabel(QStringLiteral("GDOO to run on STOP:"), m_stopAction, this), m_stopAction);
 

@@ -28,6 +28,17 @@ W *named(W *widget, const char *name)
     return widget;
 }
 
+// A label over a path field and its Browse button, from `row` on; the next free row.
+int addPathRows(QGridLayout *grid, int row, const QString &label, QLineEdit *field, QPushButton *browse)
+{
+    auto *text = new QLabel(label, field->parentWidget());
+    text->setBuddy(field);
+    grid->addWidget(text, row, 0, 1, 2);
+    grid->addWidget(field, row + 1, 0);
+    grid->addWidget(browse, row + 1, 1);
+    return row + 2;
+}
+
 } // namespace
 
 ConfigurationDialog::ConfigurationDialog(Preferences &prefs, qcws::ConnectionFile &connections,
@@ -66,13 +77,10 @@ void ConfigurationDialog::build()
     m_browser = named(new QLineEdit(gmenu), "txtBrowser");
     m_editor = named(new QLineEdit(gmenu), "txtEditor");
     auto *gmenuGrid = new QGridLayout(gmenu);
-    gmenuGrid->addWidget(new QLabel(QStringLiteral("HTML Browser for QuorWEB previewing"), gmenu), 0, 0, 1,
-                         2);
-    gmenuGrid->addWidget(m_browser, 1, 0);
-    gmenuGrid->addWidget(browseButton(m_browser, false, programs), 1, 1);
-    gmenuGrid->addWidget(new QLabel(QStringLiteral("HTML Editor for Open Authoring"), gmenu), 2, 0, 1, 2);
-    gmenuGrid->addWidget(m_editor, 3, 0);
-    gmenuGrid->addWidget(browseButton(m_editor, false, programs), 3, 1);
+    const int editorRow = addPathRows(gmenuGrid, 0, QStringLiteral("HTML Browser for QuorWEB previewing"),
+                                      m_browser, browseButton(m_browser, false, programs));
+    addPathRows(gmenuGrid, editorRow, QStringLiteral("HTML Editor for Open Authoring"), m_editor,
+                browseButton(m_editor, false, programs));
     m_javaEditor = named(new QLineEdit(workbench), "txtJavaEditor");
     m_javaDebugger = named(new QCheckBox(QStringLiteral("Run Java Debugger"), workbench), "chkJavaDebugger");
     m_suppressWarnings =
@@ -80,10 +88,8 @@ void ConfigurationDialog::build()
               "chkSuppressWarnings");
     auto *workbenchGrid = new QGridLayout(workbench);
     workbenchGrid->addWidget(gmenu, 0, 0, 1, 2);
-    workbenchGrid->addWidget(new QLabel(QStringLiteral("Java Editor for Java Open Authoring"), workbench), 1,
-                             0, 1, 2);
-    workbenchGrid->addWidget(m_javaEditor, 2, 0);
-    workbenchGrid->addWidget(browseButton(m_javaEditor, false, programs), 2, 1);
+    addPathRows(workbenchGrid, 1, QStringLiteral("Java Editor for Java Open Authoring"), m_javaEditor,
+                browseButton(m_javaEditor, false, programs));
     workbenchGrid->addWidget(m_javaDebugger, 3, 0, 1, 2);
     workbenchGrid->addWidget(m_suppressWarnings, 4, 0, 1, 2);
     workbenchGrid->addWidget(
@@ -107,11 +113,7 @@ void ConfigurationDialog::build()
         named(new QPushButton(QStringLiteral("Delete log file now"), loggingFrame), "cmdDeleteLog");
     auto *loggingGrid = new QGridLayout(loggingFrame);
     loggingGrid->addWidget(m_logging, 0, 0, 1, 2);
-    auto *logLabel = new QLabel(QStringLiteral("Log File path and name:"), loggingFrame);
-    logLabel->setBuddy(m_logFile);
-    loggingGrid->addWidget(logLabel, 1, 0, 1, 2);
-    loggingGrid->addWidget(m_logFile, 2, 0);
-    loggingGrid->addWidget(m_logBrowse, 2, 1);
+    addPathRows(loggingGrid, 1, QStringLiteral("Log File path and name:"), m_logFile, m_logBrowse);
     loggingGrid->addWidget(m_deleteLog, 3, 0);
     loggingGrid->addWidget(deleteNow, 3, 1);
     m_caption = named(new QLineEdit(professional), "txtCaption");
@@ -144,12 +146,9 @@ void ConfigurationDialog::build()
     int row = 0;
     for (const auto &p : paths) {
         *p.field = named(new QLineEdit(locations), p.name);
-        auto *label = new QLabel(QLatin1String(p.label), locations);
-        label->setBuddy(*p.field);
-        locationsGrid->addWidget(label, row++, 0, 1, 2);
-        locationsGrid->addWidget(*p.field, row, 0);
-        locationsGrid->addWidget(
-            browseButton(*p.field, p.directory, {QStringLiteral("Ini Files (*.ini)"), kAllFiles}), row++, 1);
+        row = addPathRows(
+            locationsGrid, row, QLatin1String(p.label), *p.field,
+            browseButton(*p.field, p.directory, {QStringLiteral("Ini Files (*.ini)"), kAllFiles}));
     }
     locationsGrid->setRowStretch(row, 1);
     m_tabs->addTab(locations, QStringLiteral("&File Locations"));
@@ -168,13 +167,9 @@ void ConfigurationDialog::build()
     m_passwordDll = named(new QLineEdit(signOn), "txtPasswordDll");
     auto *signOnGrid = new QGridLayout(signOn);
     signOnGrid->addWidget(m_autoLogin, 0, 0, 1, 2);
-    auto *dllLabel = new QLabel(QStringLiteral("Dll to supply login information:"), signOn);
-    dllLabel->setBuddy(m_passwordDll);
-    signOnGrid->addWidget(dllLabel, 1, 0, 1, 2);
-    signOnGrid->addWidget(m_passwordDll, 2, 0);
-    signOnGrid->addWidget(
-        browseButton(m_passwordDll, false, {QStringLiteral("Dynamic Link Libraries (*.so)"), kAllFiles}), 2,
-        1);
+    addPathRows(
+        signOnGrid, 1, QStringLiteral("Dll to supply login information:"), m_passwordDll,
+        browseButton(m_passwordDll, false, {QStringLiteral("Dynamic Link Libraries (*.so)"), kAllFiles}));
     auto *connectionGrid = new QGridLayout(connection);
     auto *autoLabel = new QLabel(QStringLiteral("QuorSYSTEM to Auto-Connect to:"), connection);
     autoLabel->setBuddy(m_autoConnect);

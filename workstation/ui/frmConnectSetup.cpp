@@ -206,13 +206,7 @@ void frmConnectSetup::build()
     connect(m_up, &QPushButton::clicked, this, [this] { move(true); });
     connect(m_down, &QPushButton::clicked, this, [this] { move(false); });
     connect(m_name, &QLineEdit::editingFinished, this, &frmConnectSetup::commitName);
-    const std::pair<QLineEdit *, ConnectionField> fields[] = {{m_description, ConnectionField::Description},
-                                                              {m_node, ConnectionField::Node},
-                                                              {m_port, ConnectionField::Port},
-                                                              {m_weight, ConnectionField::Weight},
-                                                              {m_stopAction, ConnectionField::StopAction},
-                                                              {m_mobileDll, ConnectionField::MobileDll}};
-    for (const auto &[edit, field] : fields) {
+    for (const auto &[edit, field] : fieldEdits()) {
         connect(edit, &QLineEdit::editingFinished, this,
                 [this, edit = edit, field = field] { commitField(field, edit); });
     }
@@ -263,6 +257,16 @@ void frmConnectSetup::build()
     connect(m_help, &QPushButton::clicked, this, [this] {
         Q_EMIT helpRequested(QStringLiteral("prohelp.chm?prohelp/professional/PMCConnectionSetup.htm"));
     });
+}
+
+QList<std::pair<QLineEdit *, ConnectionField>> frmConnectSetup::fieldEdits() const
+{
+    return {{m_description, ConnectionField::Description},
+            {m_node, ConnectionField::Node},
+            {m_port, ConnectionField::Port},
+            {m_weight, ConnectionField::Weight},
+            {m_stopAction, ConnectionField::StopAction},
+            {m_mobileDll, ConnectionField::MobileDll}};
 }
 
 void frmConnectSetup::load()
@@ -545,13 +549,7 @@ void frmConnectSetup::accept()
         return;
     // A field changed and left by an accelerator has not lost its focus yet.
     commitName();
-    const std::pair<QLineEdit *, ConnectionField> fields[] = {{m_description, ConnectionField::Description},
-                                                              {m_node, ConnectionField::Node},
-                                                              {m_port, ConnectionField::Port},
-                                                              {m_weight, ConnectionField::Weight},
-                                                              {m_stopAction, ConnectionField::StopAction},
-                                                              {m_mobileDll, ConnectionField::MobileDll}};
-    for (const auto &[edit, field] : fields)
+    for (const auto &[edit, field] : fieldEdits())
         commitField(field, edit);
     commitPoolName();
     m_closing = true;

@@ -46,6 +46,8 @@ private:
     void showPool(int index);
     void updateEnabling();
     void commitName();
+    // The fields written when they lose focus, with what they hold.
+    QList<std::pair<QLineEdit *, qcws::ConnectionField>> fieldEdits() const;
     void commitField(qcws::ConnectionField field, QLineEdit *edit);
     void commitMobile(bool on);
     void newId();

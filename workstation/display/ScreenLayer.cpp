@@ -48,7 +48,10 @@ void ScreenLayer::installHooks()
     // Windows and applets the operator asked for that the program does not have yet:
     // the operator is told, nothing pretends.
     connect(&m_commands, &CommandServices::windowRequested, this,
-            [this](Session *, const QString &window, const QString &) { notAvailable(window); });
+            [this](Session *, const QString &window, const QString &) {
+                if (!m_providedWindows.contains(window))
+                    notAvailable(window);
+            });
     connect(&m_commands, &CommandServices::appletRequested, this,
             [this](Session *, const QString &applet, const QString &command, const QString &) {
                 notAvailable(applet.isEmpty() ? command : applet);

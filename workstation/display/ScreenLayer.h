@@ -70,6 +70,8 @@ public:
     BrowserForm *formOf(const Session &session) const;
     // The session the operator works in: the active screen window's, else the manager's.
     SessionScreen *currentScreen() const;
+    // Windows that another part of the program opens: not announced as missing.
+    void setProvidedWindows(const QStringList &windows) { m_providedWindows = windows; }
 
 private:
     SessionScreen &screenFor(Session &session);
@@ -90,4 +92,5 @@ private:
     std::unique_ptr<frmMDIFrame> m_frame;
     std::map<const QObject *, std::unique_ptr<SessionScreen>> m_screens;
     PrinterSetup m_printerSetup;
+    QStringList m_providedWindows;
 };

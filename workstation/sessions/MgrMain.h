@@ -2,6 +2,7 @@
 
 #include "ConnectTimeout.h"
 #include "HostSocket.h"
+#include "Session.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -14,7 +15,6 @@
 #include <memory>
 
 struct AppState;
-class Session;
 class SessionCommandEntry;
 class SessionManagerHost;
 

@@ -1,9 +1,13 @@
 #include "WidgetStartupUi.h"
 
 #include "AppState.h"
+#include "CommandServices.h"
+#include "DialogLauncher.h"
+#include "HelpViewer.h"
 #include "Preferences.h"
 #include "Rsplash.h"
 #include "ScreenLayer.h"
+#include "Session.h"
 #include "SignOnDialog.h"
 #include "frmMDIFrame.h"
 
@@ -18,6 +22,8 @@ WidgetStartupUi::~WidgetStartupUi()
 {
     if (m_state.display == m_screens.get())
         m_state.display = nullptr;
+    // The dialogs hang on the main frame, which goes with the screen layer.
+    m_dialogs.reset();
     m_screens.reset();
 }
 
@@ -58,6 +64,23 @@ void WidgetStartupUi::loadMainWindow(Preferences &prefs, Prompter &prompter, Mgr
     m_screens = std::make_unique<ScreenLayer>(m_state, m_commands, prefs, prompter, manager, comm);
     connect(&m_screens->frame(), &frmMDIFrame::closeRequested, this, &StartupUi::closeRequested);
     m_state.display = m_screens.get();
+    installDialogs(prefs, prompter, manager);
+}
+
+void WidgetStartupUi::installDialogs(Preferences &prefs, Prompter &prompter, MgrMain &manager)
+{
+    if (!m_state.connections)
+        return;
+    m_dialogs =
+        std::make_unique<DialogLauncher>(prefs, *m_state.connections, prompter, manager, m_screens->frame());
+    connect(&m_commands, &CommandServices::windowRequested, m_dialogs.get(),
+            [this](Session *, const QString &window, const QString &argument) {
+                if (DialogLauncher::provides(window))
+                    m_dialogs->open(window, argument);
+            });
+    m_screens->setProvidedWindows(DialogLauncher::windows());
+    connect(m_dialogs.get(), &DialogLauncher::helpRequested, m_dialogs.get(),
+            [this](const QString &reference) { HelpViewer(m_commands).ShowHelp(reference); });
 }
 
 void WidgetStartupUi::showMainWindow()
@@ -83,6 +106,7 @@ void WidgetStartupUi::unloadAllButManager()
         m_splash->close();
     if (m_state.display == m_screens.get())
         m_state.display = nullptr;
+    m_dialogs.reset();
     if (m_screens) {
         m_screens->frame().allowClose();
         m_screens->frame().close();

@@ -11,6 +11,7 @@ struct AppState;
 class CommandServices;
 class frmMDIFrame;
 class ScreenLayer;
+class DialogLauncher;
 
 // The real windows of start-up and exit.
 class WidgetStartupUi : public StartupUi
@@ -30,14 +31,19 @@ public:
     bool askSignOn(bool encrypted, QString *user, QString *password) override;
 
     frmMDIFrame *mainWindow() const;
+    // The connection and preference dialogs; none before the main window loads.
+    DialogLauncher *dialogs() const { return m_dialogs.get(); }
     // Nobody is there to answer dialogs: they count as cancelled.
     void setUnattended(bool on) { m_unattended = on; }
 
 private:
+    void installDialogs(Preferences &prefs, Prompter &prompter, MgrMain &manager);
+
     AppState &m_state;
     CommandServices &m_commands;
     bool m_unattended = false;
     QPointer<Rsplash> m_splash;
     // The screen layer and the main frame it makes; none before the main window loads or after the unload.
     std::unique_ptr<ScreenLayer> m_screens;
+    std::unique_ptr<DialogLauncher> m_dialogs;
 };

@@ -286,6 +286,38 @@ TEST_F(OpenedSetupTest, PoolsRefuseNamesTheyHaveAndListsTooLongToRead)
     EXPECT_EQ(setup.pools().find(QStringLiteral("simpool"))->IDs.size(), 4);
 }
 
+TEST_F(OpenedSetupTest, DraggedIdsJoinThePoolOnceEach)
+{
+    ASSERT_TRUE(setup.addPool(QStringLiteral("DRAG")).done());
+    const struct
+    {
+        const char *name;
+        QStringList dropped;
+        Outcome::Status status;
+        QString stored;
+    } drops[] = {
+        {"one ID", {"PROD"}, Outcome::Status::Done, "|PROD"},
+        {"one there already, in other letters", {"prod"}, Outcome::Status::Unchanged, "|PROD"},
+        {"two, one there already", {"TEST", "PROD"}, Outcome::Status::Done, "|PROD|TEST"},
+        {"one twice in the drop", {"MOBILE1", "mobile1"}, Outcome::Status::Done, "|PROD|TEST|MOBILE1"},
+        {"nothing", {}, Outcome::Status::Unchanged, "|PROD|TEST|MOBILE1"},
+    };
+    for (const auto &d : drops) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(setup.includeInPool(QStringLiteral("drag"), d.dropped).status, d.status);
+        EXPECT_EQ(item(QStringLiteral("Pools.CORVA"), QStringLiteral("DRAG")), d.stored);
+    }
+    EXPECT_EQ(setup.includeInPool(QStringLiteral("NOPOOL"), QStringList{"PROD"}).status,
+              Outcome::Status::Unchanged);
+}
+
+TEST_F(OpenedSetupTest, OrderPositionsFollowTheMoves)
+{
+    EXPECT_EQ(setup.orderPositions(), QStringList({"1  PROD", "2  TEST", "3  MOBILE1"}));
+    setup.moveUp(0);
+    EXPECT_EQ(setup.orderPositions(), QStringList({"1  TEST", "2  MOBILE1", "3  PROD"}));
+}
+
 TEST_F(OpenedSetupTest, RenamingKeepsThePlaceAndDeletingLeavesThePools)
 {
     EXPECT_EQ(setup.renameId(QStringLiteral("TEST"), QString()).text, M::kNoName);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -213,6 +214,69 @@ TEST_F(frmConnectSetupTest, TheMobileLibraryIsBrowsedAndKeptByItsFileName)
     EXPECT_TRUE(library->text().isEmpty());
     EXPECT_EQ(item(QStringLiteral("Partner.CORVA.A"), QStringLiteral("MobileDll")),
               QStringLiteral("<absent>"));
+}
+
+TEST_F(frmConnectSetupTest, IdsDraggedOntoThePoolJoinItOnce)
+{
+    write("[Partners.CORVA]\nA=First\nB=Second\n[Pools.CORVA]\nMAIN=|A\n");
+    open();
+    click(*dialog, "cmdPools");
+    auto *members = child<QListWidget>(*dialog, "lstPool");
+    const struct
+    {
+        const char *name;
+        int row;
+        QString stored;
+    } drags[] = {
+        {"an ID not in the pool", 1, "|A|B"},
+        {"an ID in the pool already", 0, "|A|B"},
+    };
+    for (const auto &d : drags) {
+        SCOPED_TRACE(d.name);
+        // What the connection list gives a drag of its item, dropped where the pool's list shows.
+        std::unique_ptr<QMimeData> data(list()->model()->mimeData({list()->model()->index(d.row, 0)}));
+        ASSERT_NE(data, nullptr);
+        const QPointF at = members->viewport()->rect().center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(members->viewport(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(members->viewport(), &drop);
+        EXPECT_EQ(item(QStringLiteral("Pools.CORVA"), QStringLiteral("MAIN")), d.stored);
+        ASSERT_EQ(members->count(), 2);
+        EXPECT_EQ(members->item(1)->text(), QStringLiteral("B"));
+    }
+    // Text from another program is not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("B"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(members->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(frmConnectSetupTest, F10OnTheUpButtonShowsTheOrderPositionsAndRefreshRefillsThem)
+{
+    write("[Partners.CORVA]\nA=First\nB=Second\n");
+    open();
+    auto *positions = child<QListWidget>(*dialog, "lstPositions");
+    EXPECT_FALSE(positions->isVisible());
+    list()->setCurrentRow(0);
+    auto *up = child<QPushButton>(*dialog, "cmdUp");
+    up->setFocus();
+    key(Qt::Key_F10);
+    ASSERT_TRUE(positions->isVisible());
+    const auto shown = [&] {
+        QStringList lines;
+        for (int i = 0; i < positions->count(); ++i)
+            lines << positions->item(i)->text();
+        return lines;
+    };
+    EXPECT_EQ(shown(), QStringList({"1  A", "2  B"}));
+    key(Qt::Key_Space); // the up button, still with the focus: A wraps to the bottom
+    EXPECT_EQ(list()->item(0)->text(), QStringLiteral("B"));
+    EXPECT_EQ(shown(), QStringList({"1  A", "2  B"}));
+    click(*dialog, "cmdRefresh");
+    EXPECT_EQ(shown(), QStringList({"1  B", "2  A"}));
 }
 
 } // namespace

@@ -340,11 +340,31 @@ Outcome ConnectionSetup::setPoolDescription(const QString &name, const QString &
 
 Outcome ConnectionSetup::includeInPool(const QString &pool, const QString &id)
 {
+    return includeInPool(pool, QStringList{id});
+}
+
+Outcome ConnectionSetup::includeInPool(const QString &pool, const QStringList &ids)
+{
     syncWithFile();
     const Pool *p = pools().find(pool);
-    if (!p || id.isEmpty() || p->IDs.contains(id, Qt::CaseInsensitive))
+    if (!p)
         return Outcome::nothing();
-    return setPoolIds(p->Name, p->IDs + QStringList{id});
+    QStringList members = p->IDs;
+    for (const QString &id : ids) {
+        if (!id.isEmpty() && !members.contains(id, Qt::CaseInsensitive))
+            members << id;
+    }
+    if (members.size() == p->IDs.size())
+        return Outcome::nothing();
+    return setPoolIds(p->Name, members);
+}
+
+QStringList ConnectionSetup::orderPositions() const
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < m_ids.size(); ++i)
+        lines << QStringLiteral("%1  %2").arg(i + 1).arg(m_ids.at(i));
+    return lines;
 }
 
 Outcome ConnectionSetup::takeOutOfPool(const QString &pool, int member)

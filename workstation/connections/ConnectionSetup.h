@@ -92,6 +92,8 @@ public:
 
     const QStringList &ids() const { return m_ids; }
     bool orderChanged() const { return m_orderChanged; }
+    // Each ID with the position OK writes it at, one a line ("1  A"), for checking a reorder.
+    QStringList orderPositions() const;
     ConnectionFields fields(const QString &id) const;
 
     Outcome createId(const QString &answer);
@@ -111,6 +113,8 @@ public:
     Outcome setPoolDescription(const QString &name, const QString &description);
     // Adds the ID to the pool unless it is there already.
     Outcome includeInPool(const QString &pool, const QString &id);
+    // The same for the IDs dragged onto the pool, in one write.
+    Outcome includeInPool(const QString &pool, const QStringList &ids);
     Outcome takeOutOfPool(const QString &pool, int member);
 
     // OK: drops the backup; writes missing defaults and the new order.

@@ -11,9 +11,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,6 +29,28 @@ constexpr int kTwips = 15;
 constexpr int kWideTwips = 9780;
 const QString kShowPools = QStringLiteral("Pool Creation -->");
 const QString kHidePools = QStringLiteral("<-- Hide Pools");
+
+// What a drag from the connection list carries: the IDs, one a line.
+const QString kIdsMime = QStringLiteral("application/x-qcws-connection-ids");
+
+// The connection list, whose items are dragged as their IDs.
+class IdList : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {kIdsMime}; }
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
+    {
+        QStringList ids;
+        for (const QListWidgetItem *item : items)
+            ids << item->text();
+        auto *data = new QMimeData;
+        data->setData(kIdsMime, ids.join(u'\n').toUtf8());
+        return data;
+    }
+};
 
 template <typename W>
 W *named(W *widget, const char *name)
@@ -56,13 +80,23 @@ frmConnectSetup::frmConnectSetup(qcws::ConnectionFile &file, const QString &prog
 void frmConnectSetup::build()
 {
     m_fileLabel = named(new QLabel(this), "lblConnectFile");
-    m_connections = named(new QListWidget(this), "lstConnections");
+    m_connections = named(new IdList(this), "lstConnections");
+    m_connections->setDragDropMode(QAbstractItemView::DragOnly);
     m_newId = named(new QPushButton(QStringLiteral("New ID"), this), "cmdNewId");
     m_deleteId = named(new QPushButton(QStringLiteral("Delete ID"), this), "cmdDeleteId");
     m_up = named(new QPushButton(QStringLiteral("\u2191"), this), "cmdUp");
     m_up->setAccessibleName(QStringLiteral("Move up"));
     m_down = named(new QPushButton(QStringLiteral("\u2193"), this), "cmdDown");
     m_down->setAccessibleName(QStringLiteral("Move down"));
+    m_up->installEventFilter(this);
+    m_positionsArea = named(new QWidget(this), "positionsArea");
+    m_positions = named(new QListWidget(m_positionsArea), "lstPositions");
+    m_refresh = named(new QPushButton(QStringLiteral("Refresh"), m_positionsArea), "cmdRefresh");
+    auto *positions = new QVBoxLayout(m_positionsArea);
+    positions->setContentsMargins(0, 0, 0, 0);
+    positions->addWidget(m_positions);
+    positions->addWidget(m_refresh, 0, Qt::AlignLeft);
+    m_positionsArea->hide();
 
     m_information = named(new QGroupBox(QStringLiteral("Connection Information"), this), "fraInformation");
     m_name = named(new QLineEdit(m_information), "txtName");
@@ -109,6 +143,8 @@ void frmConnectSetup::build()
     m_addPool = named(new QPushButton(QStringLiteral("Add Pool"), m_poolArea), "cmdAddPool");
     m_removePool = named(new QPushButton(QStringLiteral("Remove Pool"), m_poolArea), "cmdRemovePool");
     m_poolMembers = named(new QListWidget(m_poolArea), "lstPool");
+    m_poolMembers->setAcceptDrops(true);
+    m_poolMembers->viewport()->installEventFilter(this);
     m_include = named(new QPushButton(QStringLiteral("-->"), m_poolArea), "cmdInclude");
     m_include->setAccessibleName(QStringLiteral("Include in pool"));
     m_takeOut = named(new QPushButton(QStringLiteral("<--"), m_poolArea), "cmdTakeOut");
@@ -162,6 +198,7 @@ void frmConnectSetup::build()
     listButtons->addWidget(m_up);
     listButtons->addWidget(m_down);
     left->addLayout(listButtons);
+    left->addWidget(m_positionsArea);
     auto *middle = new QVBoxLayout;
     middle->addWidget(m_information);
     middle->addWidget(mobileFrame);
@@ -185,11 +222,21 @@ void frmConnectSetup::build()
     outer->addLayout(buttons);
 
     // The keyboard goes through the list and its buttons, the fields, then the pools and OK.
-    QWidget *const order[] = {
-        m_connections, m_newId,       m_deleteId,        m_up,         m_down,       m_name,    m_description,
-        m_node,        m_port,        m_weight,          m_encryption, m_stopAction, m_mobile,  m_mobileDll,
-        m_browse,      m_poolsButton, m_pools,           m_addPool,    m_removePool, m_include, m_takeOut,
-        m_poolMembers, m_poolName,    m_poolDescription, m_ok,         m_cancel,     m_help};
+    QWidget *const order[] = {m_connections, m_newId,
+                              m_deleteId,    m_up,
+                              m_down,        m_positions,
+                              m_refresh,     m_name,
+                              m_description, m_node,
+                              m_port,        m_weight,
+                              m_encryption,  m_stopAction,
+                              m_mobile,      m_mobileDll,
+                              m_browse,      m_poolsButton,
+                              m_pools,       m_addPool,
+                              m_removePool,  m_include,
+                              m_takeOut,     m_poolMembers,
+                              m_poolName,    m_poolDescription,
+                              m_ok,          m_cancel,
+                              m_help};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -205,6 +252,7 @@ void frmConnectSetup::build()
     connect(m_deleteId, &QPushButton::clicked, this, &frmConnectSetup::deleteId);
     connect(m_up, &QPushButton::clicked, this, [this] { move(true); });
     connect(m_down, &QPushButton::clicked, this, [this] { move(false); });
+    connect(m_refresh, &QPushButton::clicked, this, &frmConnectSetup::showPositions);
     connect(m_name, &QLineEdit::editingFinished, this, &frmConnectSetup::commitName);
     for (const auto &[edit, field] : fieldEdits()) {
         connect(edit, &QLineEdit::editingFinished, this,
@@ -477,6 +525,53 @@ void frmConnectSetup::move(bool up)
     const int row = m_connections->currentRow();
     const int to = up ? m_setup.moveUp(row) : m_setup.moveDown(row);
     fillConnectionList(to >= 0 && to < m_setup.ids().size() ? m_setup.ids().at(to) : QString());
+}
+
+bool frmConnectSetup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_up && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F10) {
+        m_positionsArea->show();
+        showPositions();
+        return true;
+    }
+    if (watched == m_poolMembers->viewport())
+        return dropOnPool(event);
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmConnectSetup::showPositions()
+{
+    m_positions->clear();
+    m_positions->addItems(m_setup.orderPositions());
+}
+
+bool frmConnectSetup::dropOnPool(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (drag->mimeData()->hasFormat(kIdsMime) && !m_shownPool.isEmpty() && m_poolMembers->isEnabled())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!drop->mimeData()->hasFormat(kIdsMime) || m_shownPool.isEmpty())
+            return true;
+        const QStringList ids =
+            QString::fromUtf8(drop->mimeData()->data(kIdsMime)).split(u'\n', Qt::SkipEmptyParts);
+        drop->acceptProposedAction();
+        report(m_setup.includeInPool(m_shownPool, ids));
+        showPool(m_pools->currentIndex());
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void frmConnectSetup::togglePools()

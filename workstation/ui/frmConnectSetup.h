@@ -36,6 +36,8 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // F10 on the up button; IDs dropped on the pool's list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
@@ -53,6 +55,8 @@ private:
     void newId();
     void deleteId();
     void move(bool up);
+    void showPositions();
+    bool dropOnPool(QEvent *event);
     void togglePools();
     void addPool();
     void removePool();
@@ -75,6 +79,9 @@ private:
     QPushButton *m_deleteId = nullptr;
     QPushButton *m_up = nullptr;
     QPushButton *m_down = nullptr;
+    QWidget *m_positionsArea = nullptr; // shown by F10 on the up button
+    QListWidget *m_positions = nullptr;
+    QPushButton *m_refresh = nullptr;
     QGroupBox *m_information = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_description = nullptr;

@@ -148,8 +148,19 @@ TEST_F(DialogLauncherTest, ANewcomerCreatesAConnectionInTheDialogsAndSignsOn)
     key(Qt::Key_Return);
 
     ASSERT_TRUE(qctest::waitUntil([&] { return signedOnSession(ws->state()) != nullptr; }, 20000));
-    EXPECT_EQ(signedOnSession(ws->state())->SessionName(), QStringLiteral("DEMO"));
+    Session *session = signedOnSession(ws->state());
+    EXPECT_EQ(session->SessionName(), QStringLiteral("DEMO"));
     EXPECT_TRUE(prompter.prompts.isEmpty());
+
+    // User preferences saved with the toolbar shown: the busy session shows itself ready.
+    session->do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
+    ASSERT_EQ(session->screen().currentState, QStringLiteral("BUSY"));
+    ui->dialogs()->openUserPreferences();
+    auto *preferences = waitForDialog<QDialog>("frmUserPreferences");
+    ASSERT_NE(preferences, nullptr);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(qctest::waitUntil([&] { return !preferences->isVisible(); }, 5000));
+    EXPECT_EQ(session->screen().currentState, QStringLiteral("READY"));
 }
 
 TEST_F(DialogLauncherTest, TheCommandLayersRequestsOpenOneDialogOfEachKind)

@@ -115,6 +115,12 @@ void DialogLauncher::applyViewing(const ViewingChanges &changes)
 {
     for (QToolBar *bar : m_frame.findChildren<QToolBar *>())
         bar->setVisible(changes.showToolbar);
+    // With the toolbar back, the active session shows itself ready: the busy logo goes.
+    if (changes.showToolbar) {
+        Session *active = m_manager.activeSession();
+        if (active && active != m_manager.placeholderSession())
+            active->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
+    }
     m_frame.statusBar()->setVisible(changes.statusBarVisible);
     if (QWidget *panel = m_frame.findChild<QWidget *>(QStringLiteral("panelLeft"))) {
         if (changes.showExplorerPanel)

@@ -223,7 +223,7 @@ TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
     MgrMain manager(state, host, host);
     state.manager = &manager;
     ActiveWindow screens;
-    state.display = &screens;
+    manager.setDisplay(&screens);
     Session gone(state);
     auto *first = new Session(state);
     auto *second = new Session(state);
@@ -241,7 +241,6 @@ TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
     EXPECT_EQ(manager.activeSession(), stopping);
 
     delete stopping;
-    state.display = nullptr;
     state.manager = nullptr;
 }
 

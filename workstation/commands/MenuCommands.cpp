@@ -126,7 +126,7 @@ void MenuCommands::fileMenu(Session &session, const QString &item)
     AppState &state = m_services.state();
     if (is(item, "EXIT")) {
         if (state.manager)
-            state.manager->AboutToExit = true;
+            state.manager->setAboutToExit(true);
         m_services.requestExit();
     } else if (is(item, "OPEN")) {
         m_services.requestWindow(session, QStringLiteral("CONNECTSELECTION"), QStringLiteral("ONLINE"));

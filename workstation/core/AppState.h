@@ -7,7 +7,6 @@
 
 class objQCCOMM;
 class Preferences;
-class DisplaySink;
 namespace qcws {
 class clsDataServer;
 class ConnectionFile;
@@ -40,8 +39,6 @@ struct AppState
     qcws::ConnectionFile *connections = nullptr; // Connect.ini, with its pools
     qcws::clsDataServer *DataServer = nullptr;
     QString GridTable;
-    // Where sessions' display commands go; none until the screens exist.
-    DisplaySink *display = nullptr;
 
     // The SessionName the main window shows (its explorer panel and update
     // control were given it); empty once a disconnect reset the main window.

@@ -130,7 +130,7 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
             if (Session::isSignOnScreen(html)) {
                 m_comm.GEXT(session.mySessionID(), session.signOnSubmit());
                 session.setAutoSignOn(false);
-                m_manager.TransactionInProcess = false;
+                m_manager.setTransactionInProcess(false);
                 return;
             }
         }

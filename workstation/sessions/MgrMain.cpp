@@ -103,8 +103,8 @@ Session *MgrMain::activeSession() const
         return m_stopping;
     if (m_connectTimer.isActive() && m_connecting)
         return m_connecting;
-    if (m_state.display) {
-        if (Session *shown = m_state.display->activeWindowSession(); shown && m_sessions.contains(shown))
+    if (m_display) {
+        if (Session *shown = m_display->activeWindowSession(); shown && m_sessions.contains(shown))
             return shown;
     }
     if (!m_sessions.isEmpty())
@@ -588,7 +588,7 @@ void MgrMain::signOnRequested()
         if (m_state.Comm)
             m_state.Comm->EncryptLogin(sess->task_id(), sess->userid(), sess->Password());
         sess->setAutoSignOn(false);
-        TransactionInProcess = false;
+        m_transactionInProcess = false;
         return;
     }
     QString user = sess->userid();
@@ -635,15 +635,15 @@ void MgrMain::tick()
     if (m_inTick)
         return;
     m_inTick = true;
-    if (AboutToExit) {
-        AboutToExit = false;
+    if (m_aboutToExit) {
+        m_aboutToExit = false;
         if (m_host.mayExit()) {
             m_connectTimer.stop();
             dropConnecting();
         }
     }
     // While a stop is awaited the other sessions keep polling.
-    if (!handleStoppingSession() && Exiting) {
+    if (!handleStoppingSession() && m_exiting) {
         exitStep();
         m_inTick = false;
         return;
@@ -656,19 +656,19 @@ void MgrMain::exitStep()
 {
     if (m_unloadNext) {
         m_pollTimer.stop();
-        Exiting = false;
+        m_exiting = false;
         Q_EMIT unloadRequested();
         return;
     }
     if (!m_sessions.isEmpty()) {
         if (!CloseSession(m_sessions.constLast())) {
-            Exiting = false;
+            m_exiting = false;
             m_stopping = nullptr;
         }
         return;
     }
-    if (holdsCorva) {
-        holdsCorva = false;
+    if (m_holdsCorva) {
+        m_holdsCorva = false;
         Q_EMIT lastSessionClosed();
     }
     m_unloadNext = true;

@@ -14,6 +14,7 @@
 #include <memory>
 
 struct AppState;
+class DisplaySink;
 class Session;
 class SessionCommandEntry;
 class SessionManagerHost;
@@ -94,6 +95,13 @@ public:
     void signOnRequested();
     void windowEnd(const QString &taskId, int code);
 
+    // Where the sessions' display commands go. None until the screens exist:
+    // the main window loads after the manager, and never when embedded. The
+    // screen layer attaches itself and detaches (nullptr) before it goes;
+    // without one a session keeps the state it is given and shows nothing.
+    void setDisplay(DisplaySink *display) { m_display = display; }
+    DisplaySink *display() const { return m_display; }
+
     // Where the sessions' command entry is carried out.
     SessionCommandEntry &commandEntry() const { return m_commands; }
     // The sign-on dialog (encrypted mode or screen mode); false when cancelled.
@@ -101,10 +109,17 @@ public:
     // Random numbers in [0, 1) for the pool choice; tests fix them.
     void setRandomSource(std::function<double()> random) { m_random = std::move(random); }
 
-    bool AboutToExit = false;
-    bool Exiting = false;
-    bool holdsCorva = true;
-    bool TransactionInProcess = false;
+    // The operator asked to close: the next tick asks whether the program may end.
+    bool AboutToExit() const { return m_aboutToExit; }
+    void setAboutToExit(bool value) { m_aboutToExit = value; }
+    // The exit sequence runs: the sessions stop one per tick.
+    bool Exiting() const { return m_exiting; }
+    void setExiting(bool value) { m_exiting = value; }
+    // The manager still holds the program open; cleared once it lets go.
+    bool holdsCorva() const { return m_holdsCorva; }
+    void setHoldsCorva(bool value) { m_holdsCorva = value; }
+    bool TransactionInProcess() const { return m_transactionInProcess; }
+    void setTransactionInProcess(bool value) { m_transactionInProcess = value; }
 
     // How long a host may take to finish a frame it began (HostSocket::kFrameTimeLimitMs).
     void setFrameTimeLimit(int ms) { m_frameTimeLimitMs = ms; }
@@ -138,6 +153,7 @@ private:
     AppState &m_state;
     SessionManagerHost &m_host;
     SessionCommandEntry &m_commands;
+    DisplaySink *m_display = nullptr;
     std::function<double()> m_random;
     QList<Session *> m_sessions;
     QPointer<Session> m_connecting;
@@ -151,4 +167,8 @@ private:
     bool m_inTick = false;
     bool m_unloadNext = false;
     int m_frameTimeLimitMs = HostSocket::kFrameTimeLimitMs;
+    bool m_aboutToExit = false;
+    bool m_exiting = false;
+    bool m_holdsCorva = true;
+    bool m_transactionInProcess = false;
 };

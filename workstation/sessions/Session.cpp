@@ -190,7 +190,7 @@ void Session::DoDisconnect()
     m_processedAutoLogin = false;
     m_sessionDir = m_state.ProgramDir;
     if (m_state.manager)
-        m_state.manager->TransactionInProcess = false;
+        m_state.manager->setTransactionInProcess(false);
     Q_EMIT disconnected();
 }
 
@@ -295,8 +295,8 @@ void Session::Activate()
 QString Session::do_gui_command(const QString &command, const QString &data)
 {
     Q_EMIT guiCommand(command, data);
-    if (m_state.display)
-        return m_state.display->do_gui_command(*this, command, data);
+    if (DisplaySink *display = m_state.manager ? m_state.manager->display() : nullptr)
+        return display->do_gui_command(*this, command, data);
     // Without screens the state is taken as it comes.
     if (command.compare(QLatin1String("STATE"), Qt::CaseInsensitive) == 0)
         m_screen.currentState = data;

@@ -209,14 +209,14 @@ bool Workstation::ConfirmExit()
         return false;
     }
     if (m_manager)
-        m_manager->Exiting = true;
+        m_manager->setExiting(true);
     return true;
 }
 
 void Workstation::requestExit()
 {
     if (m_manager)
-        m_manager->AboutToExit = true;
+        m_manager->setAboutToExit(true);
 }
 
 void Workstation::queryUnload()
@@ -227,7 +227,7 @@ void Workstation::queryUnload()
     m_manager->endAllSessions();
     if (m_ui)
         m_ui->unloadAllButManager();
-    m_manager->holdsCorva = false;
+    m_manager->setHoldsCorva(false);
     unload();
 }
 

@@ -1,9 +1,11 @@
 #include "WidgetStartupUi.h"
 
 #include "AppState.h"
+#include "MgrMain.h"
 #include "Preferences.h"
 #include "Rsplash.h"
 #include "ScreenLayer.h"
+#include "Session.h"
 #include "SignOnDialog.h"
 #include "frmMDIFrame.h"
 
@@ -16,9 +18,14 @@ WidgetStartupUi::WidgetStartupUi(AppState &state, CommandServices &commands)
 
 WidgetStartupUi::~WidgetStartupUi()
 {
-    if (m_state.display == m_screens.get())
-        m_state.display = nullptr;
+    detachDisplay();
     m_screens.reset();
+}
+
+void WidgetStartupUi::detachDisplay()
+{
+    if (m_manager && m_manager->display() == m_screens.get())
+        m_manager->setDisplay(nullptr);
 }
 
 frmMDIFrame *WidgetStartupUi::mainWindow() const
@@ -57,7 +64,8 @@ void WidgetStartupUi::loadMainWindow(Preferences &prefs, Prompter &prompter, Mgr
     prefs.LoadWindowSettings();
     m_screens = std::make_unique<ScreenLayer>(m_state, m_commands, prefs, prompter, manager, comm);
     connect(&m_screens->frame(), &frmMDIFrame::closeRequested, this, &StartupUi::closeRequested);
-    m_state.display = m_screens.get();
+    m_manager = &manager;
+    manager.setDisplay(m_screens.get());
 }
 
 void WidgetStartupUi::showMainWindow()
@@ -81,8 +89,7 @@ void WidgetStartupUi::unloadAllButManager()
 {
     if (m_splash)
         m_splash->close();
-    if (m_state.display == m_screens.get())
-        m_state.display = nullptr;
+    detachDisplay();
     if (m_screens) {
         m_screens->frame().allowClose();
         m_screens->frame().close();

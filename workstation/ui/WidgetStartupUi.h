@@ -34,10 +34,14 @@ public:
     void setUnattended(bool on) { m_unattended = on; }
 
 private:
+    // The manager stops sending display commands to screens that go.
+    void detachDisplay();
+
     AppState &m_state;
     CommandServices &m_commands;
     bool m_unattended = false;
     QPointer<Rsplash> m_splash;
     // The screen layer and the main frame it makes; none before the main window loads or after the unload.
     std::unique_ptr<ScreenLayer> m_screens;
+    QPointer<MgrMain> m_manager; // the screens' display sink is attached to it
 };

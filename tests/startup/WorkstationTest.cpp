@@ -120,7 +120,7 @@ TEST_F(WorkstationTest, ExitWarningNoKeepsRunning)
     writePrefs("[CORVASizing]\nShowExitWarning=1\n");
     auto ws = make();
     ASSERT_TRUE(ws->start());
-    auto *session = new Session(ws->state());
+    auto *session = new Session(ws->manager());
     session->setTaskId(QStringLiteral("QT1"));
     ws->manager().addSession(session);
     prompter.answers = {Prompter::Answer::No};

@@ -5,15 +5,6 @@
 #include <QString>
 #include <memory>
 
-class objQCCOMM;
-class Preferences;
-namespace qcws {
-class clsDataServer;
-class ConnectionFile;
-} // namespace qcws
-class Prompter;
-class MgrMain;
-
 // The field separator of host command texts, submit strings and menu records.
 inline constexpr char16_t kFieldSeparator = 0x0081;
 
@@ -32,12 +23,6 @@ struct AppState
     bool NoCommandAccess = true;
     QString CaptionText = QStringLiteral("QuorCORVA");
 
-    Preferences *prefs = nullptr;
-    objQCCOMM *Comm = nullptr;
-    Prompter *prompter = nullptr;
-    MgrMain *manager = nullptr;
-    qcws::ConnectionFile *connections = nullptr; // Connect.ini, with its pools
-    qcws::clsDataServer *DataServer = nullptr;
     QString GridTable;
 
     // The SessionName the main window shows (its explorer panel and update

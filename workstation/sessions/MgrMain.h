@@ -2,6 +2,7 @@
 
 #include "ConnectTimeout.h"
 #include "HostSocket.h"
+#include "SessionParts.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -31,7 +32,7 @@ public:
     static constexpr int kPollIntervalMs = 50;
     static constexpr int kStopWaitMs = 2000;
 
-    MgrMain(AppState &state, SessionManagerHost &host, SessionCommandEntry &commands,
+    MgrMain(const SessionParts &parts, SessionManagerHost &host, SessionCommandEntry &commands,
             QObject *parent = nullptr);
     ~MgrMain() override;
 
@@ -88,12 +89,15 @@ public:
     void startFailback(Session &current);
 
     // The stop command for a session opened with that connection ID.
-    static QString stopCommand(const AppState &state, const QString &sessionName);
+    static QString stopCommand(const qcws::ConnectionFile &connections, const QString &sessionName);
 
     // Host library callbacks.
     int sendToHost(const QString &taskId, const QByteArray &bytes);
     void signOnRequested();
     void windowEnd(const QString &taskId, int code);
+
+    // What the manager and its sessions use of the program.
+    const SessionParts &parts() const { return m_parts; }
 
     // Where the sessions' display commands go. None until the screens exist:
     // the main window loads after the manager, and never when embedded. The
@@ -150,6 +154,7 @@ private:
     void failConnection(Session *sess);
     void showMessage(const QString &text, const QString &title, int icon);
 
+    SessionParts m_parts;
     AppState &m_state;
     SessionManagerHost &m_host;
     SessionCommandEntry &m_commands;

@@ -106,7 +106,7 @@ int main(int argc, char **argv)
         return 1;
     frmMDIFrame &frame = *ui.mainWindow();
     frame.resize(1000, 700);
-    ws.state().manager->connectPartner(QStringLiteral("LIVE"));
+    ws.manager().connectPartner(QStringLiteral("LIVE"));
     Session *session = nullptr;
     if (!QTest::qWaitFor(
             [&] {

@@ -3,6 +3,7 @@
 // (by design at most one 50 ms poll tick).
 #include "AppState.h"
 #include "CommandServices.h"
+#include "ConnectionFile.h"
 #include "HostServer.h"
 #include "MgrMain.h"
 #include "OutputDispatch.h"
@@ -11,6 +12,7 @@
 #include "Session.h"
 #include "UserStore.h"
 #include "Workstation.h"
+#include "clsDataServer.h"
 #include "objQCCOMM.h"
 
 #include "../tests/support/QuietManagerHost.h"
@@ -53,14 +55,16 @@ void dispatchCost()
     const int n = 100000;
     const QStringList records = burst(n);
     AppState state;
-    Session session(state);
-    session.setConnected(true);
     objQCCOMM comm; // not loaded: the records' sends go nowhere
     RecordingPrompter prompter;
     Preferences prefs(QString{});
+    qcws::ConnectionFile connections{QString{}};
+    qcws::clsDataServer data{qcws::TablePathPolicy()};
     CommandServices services(state, prefs, prompter, comm);
     QuietManagerHost managerHost;
-    MgrMain manager(state, managerHost, services);
+    MgrMain manager({state, comm, prefs, prompter, connections, data}, managerHost, services);
+    Session session(manager);
+    session.setConnected(true);
     OutputDispatch dispatch(state, comm, manager, prompter);
 
     double best[2] = {1e9, 1e9};

@@ -62,7 +62,10 @@ public:
 class BenchSession : public ScreenSession
 {
 public:
-    BenchSession(AppState &app, MainFrameLink *frame) : commands(*this, frame, app) {}
+    BenchSession(AppState &app, const Preferences &prefs, MainFrameLink *frame)
+        : commands(*this, frame, app, prefs)
+    {
+    }
     QString mySessionID() const override { return QStringLiteral("1"); }
     QString SessionName() const override { return QStringLiteral("Bench"); }
     QString SessionDir() const override { return {}; }
@@ -143,9 +146,8 @@ int main(int argc, char **argv)
     AppState app;
     app.WorkDir = work;
     Preferences prefs(dir.path() + QStringLiteral("/"));
-    app.prefs = &prefs;
     QuietFrame frame;
-    BenchSession session(app, &frame);
+    BenchSession session(app, prefs, &frame);
     BrowserForm form(session, &frame, app, prefs);
     form.resize(1000, 700);
     form.show();

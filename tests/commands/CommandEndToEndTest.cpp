@@ -37,9 +37,9 @@ protected:
         programDir.writeSettings("Timeout=5\n");
         ws = std::make_unique<Workstation>(programDir.options(), prompter);
         ASSERT_TRUE(ws->start());
-        ws->state().manager->connectPartner(QStringLiteral("LIVE"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return signedOnSession(ws->state()) != nullptr; }, 15000));
-        session = signedOnSession(ws->state());
+        ws->manager().connectPartner(QStringLiteral("LIVE"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return signedOnSession(ws->manager()) != nullptr; }, 15000));
+        session = signedOnSession(ws->manager());
         QObject::connect(session, &Session::guiCommand, [this](const QString &c, const QString &d) {
             if (c == QLatin1String("SHOWSERVERPAGE"))
                 screens << d;
@@ -147,13 +147,13 @@ TEST_F(CommandEndToEndTest, HostCommandsRunAndSignOffEndsTheSession)
 TEST_F(CommandEndToEndTest, ThePasswordPutIntoACommandStaysOutOfTheTrace)
 {
     const QString traceFile = programDir.path + QStringLiteral("trace.log");
-    ws->state().Comm->LogChange(true, traceFile);
+    ws->comm().LogChange(true, traceFile);
     shownForm.text = X("~f5p1~demo~f6p1~Hunter2-typed~CUST~77");
     ws->commands().setScreenForms(&shownForm);
     ASSERT_TRUE(exchange(QStringLiteral("NEWCOMMAND"), QStringLiteral("NO_HISTORY"),
                          QStringLiteral("MAIN|[f6p1]|[CUST]"), "_mainmenu.htm"));
     EXPECT_EQ(host.lastReceived(), X("~f990~MAIN~f991~Hunter2-typed~f992~77~f993~~f994~~"));
-    ws->state().Comm->LogChange(false, QString());
+    ws->comm().LogChange(false, QString());
 
     QFile f(traceFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 // requests, for command processing without a host or windows.
 #include "AppState.h"
 #include "CommandServices.h"
+#include "ConnectionFile.h"
 #include "MgrMain.h"
 #include "Preferences.h"
 #include "RecordingPrompter.h"
@@ -131,14 +132,14 @@ protected:
         state.ProgramDir = dir.path() + u'/';
         state.WorkDir = dir.path() + QStringLiteral("/work");
         QDir().mkpath(state.WorkDir);
-        state.prompter = &prompter;
         state.NoCommandAccess = false;
         prefs = std::make_unique<Preferences>(state.ProgramDir);
-        state.prefs = prefs.get();
         loadPreferences({});
         services = std::make_unique<CommandServices>(state, *prefs, prompter, comm);
-        manager = std::make_unique<MgrMain>(state, managerHost, *services);
-        state.manager = manager.get();
+        dataServer =
+            std::make_unique<qcws::clsDataServer>(qcws::TablePathPolicy({state.ProgramDir, state.WorkDir}));
+        manager = std::make_unique<MgrMain>(
+            SessionParts{state, comm, *prefs, prompter, connections, *dataServer}, managerHost, *services);
         services->setHost(&host);
         services->setLauncher(&launcher);
         services->setBeep([this] { ++beeps; });
@@ -153,7 +154,7 @@ protected:
                          [this](Session *, const QString &a, const QString &c, const QString &) {
                              notices << a + u':' + c;
                          });
-        session = std::make_unique<Session>(state);
+        session = std::make_unique<Session>(*manager);
         session->setMySessionID(QStringLiteral("QS0001"));
         session->setTaskId(QStringLiteral("7"));
         session->setSessionDir(state.ProgramDir + QStringLiteral("S1/"));
@@ -165,7 +166,7 @@ protected:
     void TearDown() override
     {
         session.reset();
-        state.DataServer = nullptr;
+        manager.reset();
         dataServer.reset();
     }
 
@@ -178,13 +179,7 @@ protected:
         prefs->LoadPreferences();
     }
 
-    void useHistory()
-    {
-        dataServer =
-            std::make_unique<qcws::clsDataServer>(qcws::TablePathPolicy({state.ProgramDir, state.WorkDir}));
-        state.DataServer = dataServer.get();
-        host.values.insert(QStringLiteral("ZCXOPER"), QStringLiteral("demo"));
-    }
+    void useHistory() { host.values.insert(QStringLiteral("ZCXOPER"), QStringLiteral("demo")); }
 
     QStringList sentTexts() const
     {
@@ -201,8 +196,9 @@ protected:
     objQCCOMM comm; // not loaded: the trace and the offline answers do nothing
     QuietManagerHost managerHost;
     std::unique_ptr<CommandServices> services;
-    std::unique_ptr<MgrMain> manager; // answers its sessions' Execute through services
+    qcws::ConnectionFile connections{dir.filePath(QStringLiteral("Connect.ini"))};
     std::unique_ptr<qcws::clsDataServer> dataServer;
+    std::unique_ptr<MgrMain> manager; // answers its sessions' Execute through services
     std::unique_ptr<Session> session;
     RecordingHost host;
     RecordingLauncher launcher;

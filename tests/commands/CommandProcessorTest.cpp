@@ -236,7 +236,7 @@ TEST_F(CommandProcessorTest, PrefixedForms)
     EXPECT_EQ(gui.last(), QStringLiteral("NAVIGATE:HTTP://127.0.0.1/page"));
 
     EXPECT_EQ(process(QStringLiteral("MENU:FILE|EXIT")), 0);
-    EXPECT_TRUE(manager->AboutToExit);
+    EXPECT_TRUE(manager->AboutToExit());
     process(QStringLiteral("MENU:NOSUCH|X"));
     EXPECT_EQ(prompter.prompts.last().text, QStringLiteral("Not a properly structured MENU command."));
     EXPECT_EQ(prompter.prompts.last().title, QStringLiteral("Error"));

@@ -69,7 +69,7 @@ TEST_F(MenuCommandsTest, WindowsSessionsAndMobile)
     menu(QStringLiteral("EDIT"), QStringLiteral("SNAPSHOT"));
     EXPECT_EQ(gui, QStringList({"WINDOWSTATE:TILE", "FLOATING SNAPSHOT:"}));
 
-    auto *other = new Session(state);
+    auto *other = new Session(*manager);
     other->setTaskId(QStringLiteral("8"));
     QStringList otherGui;
     QObject::connect(other, &Session::guiCommand, [&](const QString &c, const QString &) { otherGui << c; });

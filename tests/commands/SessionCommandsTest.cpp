@@ -179,10 +179,10 @@ TEST_F(SessionCommandsTest, AppletsAndWorkbench)
     EXPECT_TRUE(services->workbenchRegistered());
     execute(QStringLiteral("UNREGISTER"), QStringLiteral("wb"), QString());
     EXPECT_FALSE(services->workbenchRegistered());
-    EXPECT_FALSE(manager->AboutToExit);
+    EXPECT_FALSE(manager->AboutToExit());
     state.Embedded = true;
     execute(QStringLiteral("UNREGISTER"), QStringLiteral("wb"), QString());
-    EXPECT_TRUE(manager->AboutToExit);
+    EXPECT_TRUE(manager->AboutToExit());
 }
 
 TEST_F(SessionCommandsTest, BookkeepingAsksForNoWindow)

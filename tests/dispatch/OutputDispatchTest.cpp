@@ -4,9 +4,12 @@
 
 #include "../support/TextPrinter.h"
 #include "AppState.h"
+#include "ConnectionFile.h"
 #include "MgrMain.h"
+#include "Preferences.h"
 #include "RecordingPrompter.h"
 #include "Session.h"
+#include "clsDataServer.h"
 #include "objQCCOMM.h"
 
 #include "../support/QuietManagerHost.h"
@@ -47,7 +50,6 @@ protected:
         qputenv("FAKE_QCCOMM_LOG", dir.filePath(QStringLiteral("calls.log")).toLocal8Bit());
         qunsetenv("FAKE_QCCOMM_OPER");
         ASSERT_TRUE(comm.initialize(QStringLiteral(FAKE_PROGRAM_DIR), state.WorkDir, nullptr, &client));
-        state.Comm = &comm;
     }
     void TearDown() override { comm.EndCommunications(); }
 
@@ -100,9 +102,12 @@ protected:
     AppState state;
     NoClient client;
     objQCCOMM comm;
-    QuietManagerHost managerHost;
-    MgrMain manager{state, managerHost, managerHost};
     RecordingPrompter prompter;
+    Preferences prefs{dir.path()};
+    qcws::ConnectionFile connections{dir.filePath(QStringLiteral("Connect.ini"))};
+    qcws::clsDataServer data{qcws::TablePathPolicy({dir.path()})};
+    QuietManagerHost managerHost;
+    MgrMain manager{{state, comm, prefs, prompter, connections, data}, managerHost, managerHost};
     OutputDispatch dispatch{state, comm, manager, prompter};
 };
 
@@ -294,7 +299,7 @@ TEST_F(OutputDispatchTest, EachRecordHasItsEffect)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Session session(state);
+        Session session(manager);
         session.setTaskId(QStringLiteral("QT7"));
         session.setMySessionID(QStringLiteral("QS12345"));
         session.setConnected(true);
@@ -323,7 +328,7 @@ TEST_F(OutputDispatchTest, AFormRecordWithALongSessionIdConnectsTheSession)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Session session(state);
+        Session session(manager);
         session.setSessionName(QStringLiteral("PROD"));
         session.setTaskId(QStringLiteral("QT7"));
         session.setConnected(c.connectedBefore);
@@ -362,7 +367,7 @@ TEST_F(OutputDispatchTest, SystemEventLinesSplitOnlyAtLineEndPairs)
 
 TEST_F(OutputDispatchTest, SystemEventsAreKeptOnTheSessionUpToALimit)
 {
-    Session session(state);
+    Session session(manager);
     session.setTaskId(QStringLiteral("QT7"));
     QStringList announced;
     QObject::connect(&dispatch, &OutputDispatch::systemEvent,

@@ -51,10 +51,10 @@ protected:
         frame = ui->mainWindow();
         ASSERT_NE(frame, nullptr);
         frame->resize(1000, 700);
-        ws->state().manager->connectPartner(QStringLiteral("LIVE"));
+        ws->manager().connectPartner(QStringLiteral("LIVE"));
         const auto connected = [&]() -> Session * {
             if (signOnByItself())
-                return signedOnSession(ws->state());
+                return signedOnSession(ws->manager());
             for (Session *s : ws->manager().sessions())
                 if (s->connected())
                     return s;
@@ -255,8 +255,8 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
         "[Partners.CORVA]\nLIVE=Live\nSECOND=Second\n[Partner.CORVA.LIVE]\nNode=127.0.0.1\nPort=" +
             QByteArray::number(host.server.port()) + "\n[Partner.CORVA.SECOND]\nNode=127.0.0.1\nPort=" +
             QByteArray::number(host.server.port()) + "\n");
-    ws->state().manager->reloadPools();
-    ws->state().manager->connectPartner(QStringLiteral("SECOND"));
+    ws->manager().reloadPools();
+    ws->manager().connectPartner(QStringLiteral("SECOND"));
     Session *second = nullptr;
     ASSERT_TRUE(qctest::waitUntil(
         [&] {
@@ -276,7 +276,7 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
     ASSERT_NE(secondForm, nullptr);
     frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     // Commands that name no session go to the session of the active window.
-    EXPECT_EQ(ws->state().manager->activeSession(), session);
+    EXPECT_EQ(ws->manager().activeSession(), session);
     EXPECT_EQ(second->Execute(QStringLiteral("SUBMITCOMMAND"), QStringLiteral("PENDING_ACTION:WORK"),
                               QString(QChar(kFieldSeparator))),
               QStringLiteral("1"));
@@ -289,12 +289,12 @@ TEST_F(ProgramScreensEndToEndTest, EachSessionHasItsOwnScreenWindow)
     EXPECT_TRUE(first->page()->url().toLocalFile().endsWith(QLatin1String("_mainmenu.htm")));
     // A screen for a session that is not the current one shows its window.
     EXPECT_EQ(frame->mdiArea()->activeSubWindow(), secondForm->parentWidget());
-    EXPECT_EQ(ws->state().manager->activeSession(), second);
+    EXPECT_EQ(ws->manager().activeSession(), second);
     EXPECT_TRUE(second->screen().lasturl.endsWith(QLatin1String("_workitem.htm")));
     EXPECT_TRUE(session->screen().lasturl.endsWith(QLatin1String("_mainmenu.htm")));
 
     // Ending one session leaves the other and its window.
-    ASSERT_TRUE(ws->state().manager->CloseSession(second));
+    ASSERT_TRUE(ws->manager().CloseSession(second));
     // The window goes with the disconnect, the session on the poll tick after it.
     ASSERT_TRUE(qctest::waitUntil(
         [&] { return frame->mdiArea()->subWindowList().size() == 1 && ws->manager().sessions().size() == 1; },
@@ -311,7 +311,7 @@ TEST_F(ProgramScreensEndToEndTest, FailoverClosesTheOldScreenAndTheNextConnectio
                      "[Partners.CORVA]\nLIVE=Live\nA=A\nB=B\n[Partner.CORVA.LIVE]\nNode=127.0.0.1\nPort=" +
                          port + "\n[Partner.CORVA.A]\nNode=127.0.0.1\nPort=" + port +
                          "\n[Partner.CORVA.B]\nNode=127.0.0.1\nPort=" + port + "\n[Pools.CORVA]\nP=|A|B\n");
-    ws->state().manager->connectPool(QStringLiteral("P"));
+    ws->manager().connectPool(QStringLiteral("P"));
     Session *pooled = nullptr;
     ASSERT_TRUE(qctest::waitUntil(
         [&] {

@@ -45,11 +45,9 @@ protected:
     bool updateControlBusy() const override { return updateBusy; }
     void fetchInclude(const HTMLType &i) override { fetched << i.HtmlName; }
 
-    frmMDIFrameTest() : prefs(dir.path() + QStringLiteral("/")), session(app, nullptr)
+    frmMDIFrameTest() : prefs(dir.path() + QStringLiteral("/")), session(app, prefs, nullptr)
     {
         app.WorkDir = dir.path() + QStringLiteral("/");
-        app.prefs = &prefs;
-        app.prompter = &prompter;
         session.sessionDir = dir.path() + QStringLiteral("/S101/");
         frame = std::make_unique<frmMDIFrame>(app, prefs, prompter, *this);
         screen = new ScreenWidget;
@@ -170,7 +168,7 @@ TEST_F(frmMDIFrameTest, ReadyStateFillsTheOperatorPointMobileAndWorkflowPanels)
     const QString hostStatus = QStringLiteral("Work item 4711 opened.");
     frame->setStatusPanel(QStringLiteral("ZFHSTATUS"), hostStatus);
 
-    DisplayCommands commands(session, frame.get(), app);
+    DisplayCommands commands(session, frame.get(), app, prefs);
     commands.SetSessionState(QStringLiteral("READY"));
     EXPECT_EQ(frame->statusPanel(QStringLiteral("ZFHSTATUS")), hostStatus);
     EXPECT_EQ(frame->statusPanel(QStringLiteral("ZCXOPER")), QStringLiteral("OPER7"));

@@ -27,12 +27,11 @@ const QChar sep(0x81);
 class BrowserFormTest : public ::testing::Test
 {
 protected:
-    BrowserFormTest() : prefs(dir.path() + QStringLiteral("/")), session(app, &frame)
+    BrowserFormTest() : prefs(dir.path() + QStringLiteral("/")), session(app, prefs, &frame)
     {
         app.WorkDir = dir.path() + QStringLiteral("/corvatmp1/");
         QDir().mkpath(app.WorkDir);
         app.ProgramDir = dir.path() + QStringLiteral("/");
-        app.prefs = &prefs;
         session.sessionDir = dir.path() + QStringLiteral("/S101/");
         form = std::make_unique<BrowserForm>(session, &frame, app, prefs);
         form->resize(800, 600);

@@ -13,11 +13,10 @@ namespace {
 class DisplayCommandsTest : public ::testing::Test
 {
 protected:
-    DisplayCommandsTest() : prefs(dir.path() + QStringLiteral("/")), session(app, &frame)
+    DisplayCommandsTest() : prefs(dir.path() + QStringLiteral("/")), session(app, prefs, &frame)
     {
         app.WorkDir = dir.path(); // as the program names it: no closing "/"
         app.ProgramDir = dir.path() + QStringLiteral("/prog/");
-        app.prefs = &prefs;
         session.window = &window;
         session.sessionDir = dir.path() + QStringLiteral("/S101/");
     }

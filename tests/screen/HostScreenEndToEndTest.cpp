@@ -52,9 +52,8 @@ protected:
 
         app.WorkDir = workDir;
         app.ProgramDir = root.path() + QStringLiteral("/");
-        app.prefs = &prefs;
         frame = std::make_unique<frmMDIFrame>(app, prefs, prompter, *this);
-        session = std::make_unique<FakeSession>(app, frame.get());
+        session = std::make_unique<FakeSession>(app, prefs, frame.get());
         session->sessionDir = root.path() + QStringLiteral("/S1/");
         form = new BrowserForm(*session, frame.get(), app, prefs);
         session->window = form;

@@ -24,7 +24,10 @@ public:
         QString operation, appletId, data;
     };
 
-    FakeSession(AppState &app, MainFrameLink *frame) : commands(*this, frame, app) {}
+    FakeSession(AppState &app, const Preferences &prefs, MainFrameLink *frame)
+        : commands(*this, frame, app, prefs)
+    {
+    }
 
     QString mySessionID() const override { return QStringLiteral("101"); }
     QString SessionName() const override { return QStringLiteral("Demo"); }

@@ -90,13 +90,13 @@ TEST_F(SessionEndToEndTest, SignsOnThroughTheSignOnScreenAndConnectsOnce)
     writeConnections("");
     start();
     int connectedStates = 0;
-    state().manager->connectPartner(QStringLiteral("LIVE"));
+    manager().connectPartner(QStringLiteral("LIVE"));
     ASSERT_EQ(manager().sessions().size(), 1);
     Session *s = manager().sessions().first();
     QObject::connect(s, &Session::guiCommand, [&](const QString &c, const QString &d) {
         connectedStates += c == QLatin1String("STATE") && d == QLatin1String("CONNECTED");
     });
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
     EXPECT_EQ(s->mySessionID().size() > 4, true);
     EXPECT_EQ(manager().connectingSession(), nullptr);
     EXPECT_EQ(s->userid(), QStringLiteral("demo"));
@@ -116,8 +116,8 @@ TEST_F(SessionEndToEndTest, SignsOnThroughTheEncryptedLogin)
     host.serve(host.server);
     writeConnections("");
     start();
-    state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
+    manager().connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
     bool signOnMessage = false;
     for (const auto &m : host.server.script().received())
         signOnMessage |= m.type == qcproto::MessageType::SignOn;
@@ -128,10 +128,10 @@ TEST_F(SessionEndToEndTest, PoolsChainToTheLiveIdOrTimeOut)
 {
     writeConnections("DEADPOOL=|DEAD1|DEAD2\nLIVEPOOL=|LIVE\n");
     start("ChainPools=1\n");
-    state().manager->connectPool(QStringLiteral("DEADPOOL"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }, 20000));
-    EXPECT_EQ(signedOnSession(state())->SessionName(), QStringLiteral("LIVE"));
-    EXPECT_EQ(signedOnSession(state())->currentPool(), QStringLiteral("LIVEPOOL"));
+    manager().connectPool(QStringLiteral("DEADPOOL"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }, 20000));
+    EXPECT_EQ(signedOnSession(manager())->SessionName(), QStringLiteral("LIVE"));
+    EXPECT_EQ(signedOnSession(manager())->currentPool(), QStringLiteral("LIVEPOOL"));
     EXPECT_TRUE(
         QFileInfo::exists(programDir.path + QStringLiteral("LIVEPOOL"))); // the pool names the directory
     ws->queryUnload();
@@ -139,7 +139,7 @@ TEST_F(SessionEndToEndTest, PoolsChainToTheLiveIdOrTimeOut)
 
     prompter.prompts.clear();
     start("ChainPools=0\n");
-    state().manager->connectPool(QStringLiteral("DEADPOOL"));
+    manager().connectPool(QStringLiteral("DEADPOOL"));
     ASSERT_TRUE(
         waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }, 20000));
     EXPECT_TRUE(manager().sessions().isEmpty());
@@ -150,37 +150,37 @@ TEST_F(SessionEndToEndTest, ChainedPoolsThatAllFailSayAllTimedOut)
 {
     writeConnections("P1=|DEAD1\nP2=|DEAD2\n");
     start("ChainPools=1\n");
-    state().manager->connectPool(QStringLiteral("P1"));
+    manager().connectPool(QStringLiteral("P1"));
     ASSERT_TRUE(
         waitFor([&] { return prompted(QStringLiteral("All systems in all pools have timed-out.")); }, 20000));
     EXPECT_TRUE(manager().sessions().isEmpty());
     // A later start takes the whole pools again.
-    EXPECT_EQ(state().manager->livePool(QStringLiteral("P1")), QStringList());
-    state().manager->reloadPools();
-    EXPECT_EQ(state().manager->livePool(QStringLiteral("P1")), QStringList({QStringLiteral("DEAD1")}));
+    EXPECT_EQ(manager().livePool(QStringLiteral("P1")), QStringList());
+    manager().reloadPools();
+    EXPECT_EQ(manager().livePool(QStringLiteral("P1")), QStringList({QStringLiteral("DEAD1")}));
 }
 
 TEST_F(SessionEndToEndTest, HostStopEndsAPlainSessionAndFailsAPooledOneOver)
 {
     writeConnections("BOTH=|LIVE|LIVE2\n");
     start();
-    state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    host.server.sendNow(signedOnSession(state())->mySessionID(),
+    manager().connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
+    host.server.sendNow(signedOnSession(manager())->mySessionID(),
                         {HostAction::status(QStringLiteral("STOP"))});
     ASSERT_TRUE(waitFor([&] { return prompted(QStringLiteral("Your QuorSYSTEM session is ended.")); }));
     EXPECT_TRUE(manager().sessions().isEmpty());
 
-    state().manager->connectPool(QStringLiteral("BOTH"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    Session *pooled = signedOnSession(state());
+    manager().connectPool(QStringLiteral("BOTH"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
+    Session *pooled = signedOnSession(manager());
     const QString first = pooled->SessionName();
     const QString firstId = pooled->mySessionID();
     host.server.sendNow(firstId, {HostAction::status(QStringLiteral("STOP"))});
     // The same session object moves to the other ID and signs on by itself.
     ASSERT_TRUE(waitFor(
-        [&] { return signedOnSession(state()) && signedOnSession(state())->mySessionID() != firstId; }));
-    EXPECT_EQ(signedOnSession(state()), pooled);
+        [&] { return signedOnSession(manager()) && signedOnSession(manager())->mySessionID() != firstId; }));
+    EXPECT_EQ(signedOnSession(manager()), pooled);
     EXPECT_NE(pooled->SessionName(), first);
     ASSERT_EQ(prompter.prompts.size(), 1) << prompter.prompts.last().text.toStdString();
 }
@@ -189,18 +189,18 @@ TEST_F(SessionEndToEndTest, FailbackReplacesTheSessionOnItsPrimaryPool)
 {
     writeConnections("PRIMARY=|LIVE2\nSECONDARY=|LIVE\n");
     start();
-    state().manager->connectPool(QStringLiteral("SECONDARY"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    Session *old = signedOnSession(state());
+    manager().connectPool(QStringLiteral("SECONDARY"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
+    Session *old = signedOnSession(manager());
     const QString oldId = old->mySessionID();
     old->setPrimaryPool(QStringLiteral("PRIMARY"));
     old->TryPrimaryPool();
     EXPECT_TRUE(old->Waiting_on_failback());
     ASSERT_TRUE(waitFor([&] {
-        return manager().sessions().size() == 1 && signedOnSession(state()) &&
-               signedOnSession(state())->SessionName() == "LIVE2";
+        return manager().sessions().size() == 1 && signedOnSession(manager()) &&
+               signedOnSession(manager())->SessionName() == "LIVE2";
     }));
-    Session *now = signedOnSession(state());
+    Session *now = signedOnSession(manager());
     EXPECT_NE(now->mySessionID(), oldId);
     EXPECT_EQ(now->currentPool(), QStringLiteral("PRIMARY"));
     EXPECT_EQ(now->PrimaryPool(), QStringLiteral("PRIMARY"));
@@ -214,10 +214,10 @@ TEST_F(SessionEndToEndTest, CloseSessionSendsTheStopAndRemovesTheSession)
 {
     writeConnections("");
     start();
-    state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    Session *s = signedOnSession(state());
-    EXPECT_TRUE(state().manager->CloseSession(s));
+    manager().connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
+    Session *s = signedOnSession(manager());
+    EXPECT_TRUE(manager().CloseSession(s));
     EXPECT_EQ(manager().stoppingSession(), s);
     ASSERT_TRUE(waitFor([&] { return manager().sessions().isEmpty() && !manager().stoppingSession(); }));
     EXPECT_TRUE(host.commandsReceived().contains(QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|")));
@@ -227,17 +227,17 @@ TEST_F(SessionEndToEndTest, OpenIdsAreRefusedAndMobileSessionsNeedNoHost)
 {
     writeConnections("");
     start();
-    state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    state().manager->connectPartner(QStringLiteral("live"));
+    manager().connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
+    manager().connectPartner(QStringLiteral("live"));
     EXPECT_TRUE(prompted(QStringLiteral("Sorry, that session is already open.")));
     EXPECT_EQ(manager().sessions().size(), 1);
 
     QList<QString> applets;
     QObject::connect(
-        state().manager, &MgrMain::appletCommand,
+        &manager(), &MgrMain::appletCommand,
         [&](Session *, const QString &applet, const QString &, const QString &) { applets << applet; });
-    state().manager->connectPartner(QStringLiteral("DEAD2@MOBILE"));
+    manager().connectPartner(QStringLiteral("DEAD2@MOBILE"));
     ASSERT_EQ(manager().sessions().size(), 2);
     Session *mobile = manager().sessions().last();
     EXPECT_EQ(mobile->task_id(), QStringLiteral("30000"));
@@ -254,7 +254,7 @@ TEST_F(SessionEndToEndTest, MissingNodeOrPortIsSaid)
                      "[Partner.CORVA.BIG]\nNode=127.0.0.1\nPort=70000\n");
     start();
     for (const char *id : {"NONODE", "NOPORT", "BIG"})
-        state().manager->connectPartner(QString::fromLatin1(id));
+        manager().connectPartner(QString::fromLatin1(id));
     EXPECT_TRUE(prompted(QStringLiteral("Node information for NONODE not found!")));
     EXPECT_TRUE(prompted(QStringLiteral("Port information for NOPORT not found!")));
     EXPECT_TRUE(prompted(QStringLiteral("Port numbers cannot be greater than 65,535")));
@@ -266,11 +266,11 @@ TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
 {
     writeConnections("");
     start();
-    state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    Session *s = signedOnSession(state());
+    manager().connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
+    Session *s = signedOnSession(manager());
     QTest::qWait(300); // let the sign-on's records drain
-    state().manager->pollTimer().stop();
+    manager().pollTimer().stop();
     QStringList statuses;
     QObject::connect(s, &Session::guiCommand, [&](const QString &c, const QString &d) {
         if (c == QLatin1String("UPDATESTATUS"))
@@ -279,9 +279,9 @@ TEST_F(SessionEndToEndTest, OneRecordPerSessionPerTick)
     host.server.sendNow(s->mySessionID(), {HostAction::status(QStringLiteral("one")),
                                            HostAction::status(QStringLiteral("two"))});
     QTest::qWait(300); // both records are queued in the library
-    state().manager->tick();
+    manager().tick();
     EXPECT_EQ(statuses, QStringList({QStringLiteral("one")}));
-    state().manager->tick();
+    manager().tick();
     EXPECT_EQ(statuses, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
 }
 
@@ -296,10 +296,10 @@ TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
     connect.write("[Partner.CORVA.FAULTY]\nNode=127.0.0.1\nPort=" + QByteArray::number(faulty.port()) + "\n");
     connect.close();
     start();
-    state().manager->connectPartner(QStringLiteral("LIVE"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-    Session *good = signedOnSession(state());
-    state().manager->connectPartner(QStringLiteral("FAULTY"));
+    manager().connectPartner(QStringLiteral("LIVE"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
+    Session *good = signedOnSession(manager());
+    manager().connectPartner(QStringLiteral("FAULTY"));
     ASSERT_TRUE(
         waitFor([&] { return manager().sessions().size() == 2 && manager().sessions().last()->SignedOn(); }));
 
@@ -323,7 +323,7 @@ TEST_F(SessionEndToEndTest, AFaultyHostEndsItsOwnSessionOnly)
     faults.silent = true;
     faulty.setFaults(faults);
     prompter.prompts.clear();
-    state().manager->connectPartner(QStringLiteral("FAULTY"));
+    manager().connectPartner(QStringLiteral("FAULTY"));
     EXPECT_TRUE(waitFor([&] { return prompted(QStringLiteral("Connection attempt has timed-out.")); }));
     EXPECT_EQ(manager().sessions().size(), 1);
 }
@@ -338,7 +338,7 @@ TEST_F(SessionEndToEndTest, RefusedContentIsDroppedButAStreamOutOfStepEndsTheSes
     connect.close();
     start();
     // Frames begun and never finished give up soon here.
-    state().manager->setFrameTimeLimit(2000);
+    manager().setFrameTimeLimit(2000);
     const auto traceText = [&] {
         QFile f(trace);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -372,9 +372,9 @@ TEST_F(SessionEndToEndTest, RefusedContentIsDroppedButAStreamOutOfStepEndsTheSes
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         prompter.prompts.clear();
-        state().manager->connectPartner(QStringLiteral("LIVE"));
-        ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
-        Session *s = signedOnSession(state());
+        manager().connectPartner(QStringLiteral("LIVE"));
+        ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
+        Session *s = signedOnSession(manager());
         QStringList statuses;
         QObject::connect(s, &Session::guiCommand, [&](const QString &cmd, const QString &d) {
             if (cmd == QLatin1String("UPDATESTATUS"))
@@ -391,7 +391,7 @@ TEST_F(SessionEndToEndTest, RefusedContentIsDroppedButAStreamOutOfStepEndsTheSes
             ASSERT_TRUE(waitFor([&] { return statuses.contains(QStringLiteral("still here")); }));
             EXPECT_TRUE(prompter.prompts.isEmpty());
             EXPECT_TRUE(traceText().mid(traced).contains(QStringLiteral("file refused")));
-            ASSERT_TRUE(state().manager->CloseSession(s));
+            ASSERT_TRUE(manager().CloseSession(s));
             ASSERT_TRUE(waitFor([&] { return manager().sessions().isEmpty(); }));
             continue;
         }
@@ -423,14 +423,14 @@ TEST_F(SessionEndToEndTest, TlsConnectsOnlyToAVerifiedHost)
                          "\nTLS=1\nTLSHostName=localhost\nTLSCAFile=" + files.path("other.pem").toUtf8() +
                          "\n[Partner.CORVA.PLAIN]\nNode=127.0.0.1\nPort=" + port + "\n");
     start();
-    state().manager->connectPartner(QStringLiteral("GOOD"));
-    ASSERT_TRUE(waitFor([&] { return signedOnSession(state()) != nullptr; }));
+    manager().connectPartner(QStringLiteral("GOOD"));
+    ASSERT_TRUE(waitFor([&] { return signedOnSession(manager()) != nullptr; }));
     ws->queryUnload();
     ws.reset();
 
     // A certificate from another authority: the connection fails and says why; nothing is sent in clear.
     start();
-    state().manager->connectPartner(QStringLiteral("WRONG"));
+    manager().connectPartner(QStringLiteral("WRONG"));
     Session *s = manager().connectingSession();
     ASSERT_NE(s, nullptr);
     QStringList statuses;

@@ -3,9 +3,11 @@
 #include "Session.h"
 #include "../support/QuietManagerHost.h"
 #include "AppState.h"
+#include "ConnectionFile.h"
 #include "DisplaySink.h"
 #include "MgrMain.h"
 #include "Preferences.h"
+#include "RecordingPrompter.h"
 #include "clsDataServer.h"
 #include "objQCCOMM.h"
 
@@ -34,12 +36,11 @@ protected:
         state.WorkDir = dir.filePath(QStringLiteral("work"));
         qputenv("FAKE_QCCOMM_LOG", dir.filePath(QStringLiteral("calls.log")).toLocal8Bit());
         ASSERT_TRUE(comm.initialize(QStringLiteral(FAKE_PROGRAM_DIR), state.WorkDir, nullptr, &client));
-        state.Comm = &comm;
         prefs.LoadPreferences();
         prefs.LoadWindowSettings();
-        state.prefs = &prefs;
-        state.DataServer = &data;
+        manager = std::make_unique<MgrMain>(parts(), host, host);
     }
+    SessionParts parts() { return {state, comm, prefs, prompter, connections, data}; }
     void TearDown() override { comm.EndCommunications(); }
 
     QStringList states(Session &s, const std::function<void()> &action)
@@ -60,11 +61,15 @@ protected:
     objQCCOMM comm;
     Preferences prefs{dir.path()};
     qcws::clsDataServer data{qcws::TablePathPolicy({dir.path()})};
+    RecordingPrompter prompter;
+    qcws::ConnectionFile connections{dir.filePath(QStringLiteral("Connect.ini"))};
+    QuietManagerHost host;
+    std::unique_ptr<MgrMain> manager; // the sessions' parts
 };
 
 TEST_F(SessionTest, ReadyReportsSignOnChangesOnly)
 {
-    Session s(state);
+    Session s(*manager);
     s.setMySessionID(QStringLiteral("QS12345"));
     qputenv("FAKE_QCCOMM_OPER", "");
     EXPECT_EQ(states(s, [&] { s.broadcastState(QStringLiteral("READY")); }),
@@ -96,7 +101,7 @@ TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
 {
     QFile(state.ProgramDir + QStringLiteral("initial.ptr")).open(QIODevice::WriteOnly);
     QFile(state.ProgramDir + QStringLiteral("quortree.ptr")).open(QIODevice::WriteOnly);
-    Session s(state);
+    Session s(*manager);
     s.setSessionName(QStringLiteral("PROD1"));
     s.setCurrentPool(QStringLiteral("POOL"));
     s.setTaskId(QStringLiteral("QT9"));
@@ -123,7 +128,7 @@ TEST_F(SessionTest, ConnectionLaysOutTheDirectoryAndDisconnectCleansUp)
 
 TEST_F(SessionTest, UploadFileAnswersTheLibrarysNumber)
 {
-    Session s(state);
+    Session s(*manager);
     s.setMySessionID(QStringLiteral("QS55555"));
     for (const char *answer : {"1", "0", "7", "-1"}) {
         SCOPED_TRACE(answer);
@@ -142,7 +147,7 @@ TEST_F(SessionTest, UploadFileAnswersTheLibrarysNumber)
 
 TEST_F(SessionTest, HistoryKeepsCommandsButNotTheIgnoredOnes)
 {
-    Session s(state);
+    Session s(*manager);
     s.setSessionName(QStringLiteral("H"));
     s.UpdateConnection(QStringLiteral("QS77777"));
     for (const char *cmd : {"cmnd", "CMND", "back", "Appr", "CPAX", ""})
@@ -155,10 +160,10 @@ TEST_F(SessionTest, HistoryKeepsCommandsButNotTheIgnoredOnes)
 
 TEST_F(SessionTest, ActivationReplaysOnlyForASessionNotShownAndKeepsABusyOneBusy)
 {
-    Session a(state);
+    Session a(*manager);
     a.setSessionName(QStringLiteral("A"));
     a.setConnected(true);
-    Session b(state);
+    Session b(*manager);
     b.setSessionName(QStringLiteral("B"));
     b.setConnected(true);
     b.screen().currentState = QStringLiteral("BUSY"); // its command is with the host
@@ -192,7 +197,7 @@ TEST_F(SessionTest, ActivationReplaysOnlyForASessionNotShownAndKeepsABusyOneBusy
 TEST_F(SessionTest, AutomaticSignOnLastsOnlyForItsConnection)
 {
     qputenv("FAKE_QCCOMM_OPER", "");
-    Session s(state);
+    Session s(*manager);
     s.setMySessionID(QStringLiteral("QS12345"));
     s.setAutoSignOn(true);
     // Output running dry before the first screen: a failover still waits for its sign-on.
@@ -219,15 +224,13 @@ struct ActiveWindow : DisplaySink
 
 TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
 {
-    QuietManagerHost host;
-    MgrMain manager(state, host, host);
-    state.manager = &manager;
+    MgrMain manager(parts(), host, host);
     ActiveWindow screens;
-    state.display = &screens;
-    Session gone(state);
-    auto *first = new Session(state);
-    auto *second = new Session(state);
-    auto *stopping = new Session(state);
+    manager.setDisplay(&screens);
+    Session gone(manager);
+    auto *first = new Session(manager);
+    auto *second = new Session(manager);
+    auto *stopping = new Session(manager);
     manager.addSession(first);
     manager.addSession(second);
 
@@ -241,13 +244,11 @@ TEST_F(SessionTest, TheActiveSessionIsTheActiveWindowsSession)
     EXPECT_EQ(manager.activeSession(), stopping);
 
     delete stopping;
-    state.display = nullptr;
-    state.manager = nullptr;
 }
 
 TEST_F(SessionTest, AHistoryThatCannotBeSavedAtDisconnectIsKeptForALaterSave)
 {
-    Session s(state);
+    Session s(*manager);
     s.setSessionName(QStringLiteral("H"));
     s.UpdateConnection(QStringLiteral("QS77777"));
     s.add_history_command(QStringLiteral("WORK"), QStringLiteral("4711"));

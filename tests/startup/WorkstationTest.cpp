@@ -106,7 +106,7 @@ TEST_F(WorkstationTest, StartsUnconnectedAndExitsCleanly)
     // Closing the window only asks; the tick carries it out.
     ui.mainWindow()->close();
     EXPECT_TRUE(ui.mainWindow()->isVisible());
-    EXPECT_TRUE(ws->manager().AboutToExit);
+    EXPECT_TRUE(ws->manager().AboutToExit());
     ASSERT_TRUE(runExit(*ws));
     EXPECT_TRUE(calls().contains("GEXT|$SYSTEM|CLOSE\nEND||\n"));
     EXPECT_FALSE(QFileInfo::exists(workDir));
@@ -120,7 +120,7 @@ TEST_F(WorkstationTest, ExitWarningNoKeepsRunning)
     writePrefs("[CORVASizing]\nShowExitWarning=1\n");
     auto ws = make();
     ASSERT_TRUE(ws->start());
-    auto *session = new Session(ws->state());
+    auto *session = new Session(ws->manager());
     session->setTaskId(QStringLiteral("QT1"));
     ws->manager().addSession(session);
     prompter.answers = {Prompter::Answer::No};
@@ -130,7 +130,7 @@ TEST_F(WorkstationTest, ExitWarningNoKeepsRunning)
     EXPECT_EQ(prompter.prompts[0].text, QStringLiteral("Are you sure you want to close Corva?"));
     EXPECT_EQ(prompter.prompts[0].title, QStringLiteral("QCpro Exit Warning"));
     EXPECT_EQ(prompter.prompts[0].buttons, Prompter::Buttons::YesNo);
-    EXPECT_FALSE(ws->manager().Exiting);
+    EXPECT_FALSE(ws->manager().Exiting());
     EXPECT_EQ(ws->manager().sessions().size(), 1);
 
     ws->requestExit(); // answered Yes

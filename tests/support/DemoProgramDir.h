@@ -56,11 +56,9 @@ struct DemoProgramDir
 };
 
 // The first session that is connected and signed on, if any.
-inline Session *signedOnSession(const AppState &state)
+inline Session *signedOnSession(const MgrMain &manager)
 {
-    if (!state.manager)
-        return nullptr;
-    for (Session *s : state.manager->sessions()) {
+    for (Session *s : manager.sessions()) {
         if (s->connected() && s->SignedOn())
             return s;
     }

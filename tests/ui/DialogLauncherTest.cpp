@@ -20,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 
 using namespace dialogtest;
 
@@ -147,8 +148,8 @@ TEST_F(DialogLauncherTest, ANewcomerCreatesAConnectionInTheDialogsAndSignsOn)
     key(Qt::Key_Down);
     key(Qt::Key_Return);
 
-    ASSERT_TRUE(qctest::waitUntil([&] { return signedOnSession(ws->state()) != nullptr; }, 20000));
-    Session *session = signedOnSession(ws->state());
+    ASSERT_TRUE(qctest::waitUntil([&] { return signedOnSession(ws->manager()) != nullptr; }, 20000));
+    Session *session = signedOnSession(ws->manager());
     EXPECT_EQ(session->SessionName(), QStringLiteral("DEMO"));
     EXPECT_TRUE(prompter.prompts.isEmpty());
 
@@ -156,10 +157,11 @@ TEST_F(DialogLauncherTest, ANewcomerCreatesAConnectionInTheDialogsAndSignsOn)
     session->do_gui_command(QStringLiteral("STATE"), QStringLiteral("BUSY"));
     ASSERT_EQ(session->screen().currentState, QStringLiteral("BUSY"));
     ui->dialogs()->openUserPreferences();
-    auto *preferences = waitForDialog<QDialog>("frmUserPreferences");
+    QPointer<QDialog> preferences = waitForDialog<QDialog>("frmUserPreferences");
     ASSERT_NE(preferences, nullptr);
     key(Qt::Key_Return);
-    ASSERT_TRUE(qctest::waitUntil([&] { return !preferences->isVisible(); }, 5000));
+    // The dialog deletes itself once closed.
+    ASSERT_TRUE(qctest::waitUntil([&] { return !preferences || !preferences->isVisible(); }, 5000));
     EXPECT_EQ(session->screen().currentState, QStringLiteral("READY"));
 }
 

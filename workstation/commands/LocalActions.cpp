@@ -27,7 +27,6 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
     const QString code = list.value(0).trimmed();
     const QString p1 = list.value(1);
     const QString p2 = list.value(2);
-    AppState &state = m_services.state();
 
     if (is(code, "ACTN")) {
         actionWindow(session, list);
@@ -38,7 +37,7 @@ bool LocalActions::LocalAction(Session &session, const QStringList &list, const 
         return true;
     }
     if (is(code, "CLIP")) {
-        Session *active = state.manager ? state.manager->activeSession() : &session;
+        Session *active = session.manager().activeSession();
         if (active)
             active->Execute(QStringLiteral("CLIPBOARD"), QString(), QStringLiteral("LOAD_DLL||"));
         return true;

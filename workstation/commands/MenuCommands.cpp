@@ -103,8 +103,7 @@ void MenuCommands::MenuCommand(Session &session, const QString &menu, const QStr
     } else if (is(menu, "SESSION")) {
         if (item.compare(session.task_id(), Qt::CaseInsensitive) == 0)
             return;
-        const AppState &state = m_services.state();
-        for (Session *other : state.manager ? state.manager->sessions() : QList<Session *>()) {
+        for (Session *other : session.manager().sessions()) {
             if (other->task_id().compare(item, Qt::CaseInsensitive) == 0) {
                 other->do_gui_command(QStringLiteral("ACTIVATE"), QString());
                 break;
@@ -123,10 +122,8 @@ void MenuCommands::MenuCommand(Session &session, const QString &menu, const QStr
 
 void MenuCommands::fileMenu(Session &session, const QString &item)
 {
-    AppState &state = m_services.state();
     if (is(item, "EXIT")) {
-        if (state.manager)
-            state.manager->AboutToExit = true;
+        session.manager().setAboutToExit(true);
         m_services.requestExit();
     } else if (is(item, "OPEN")) {
         m_services.requestWindow(session, QStringLiteral("CONNECTSELECTION"), QStringLiteral("ONLINE"));

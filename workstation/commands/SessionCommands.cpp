@@ -71,13 +71,12 @@ QString SessionCommands::operatorCommand(const QString &text, bool submitMode, c
 bool SessionCommands::sendAndAnswer(const QString &op, const QString &applet_id, const QString &theData,
                                     QString &answer)
 {
-    AppState &state = m_services.state();
     HostExchange &host = m_services.host();
     if (is(op, "FORCEGEXT") || is(op, "GEXT")) {
         const bool forced = is(op, "FORCEGEXT");
         const bool sent = forced ? host.FORCEGEXT(applet_id, theData) : host.GEXT(applet_id, theData);
         // Exchanges of the active session are the ones the timing tools show.
-        Session *active = state.manager ? state.manager->activeSession() : &m_session;
+        Session *active = m_session.manager().activeSession();
         if (active && applet_id.compare(active->mySessionID(), Qt::CaseInsensitive) == 0)
             m_services.markExchangeSent(*active, forced);
         answer = decimal(sent);

@@ -5,16 +5,6 @@
 #include <QString>
 #include <memory>
 
-class objQCCOMM;
-class Preferences;
-class DisplaySink;
-namespace qcws {
-class clsDataServer;
-class ConnectionFile;
-} // namespace qcws
-class Prompter;
-class MgrMain;
-
 // The field separator of host command texts, submit strings and menu records.
 inline constexpr char16_t kFieldSeparator = 0x0081;
 
@@ -33,15 +23,7 @@ struct AppState
     bool NoCommandAccess = true;
     QString CaptionText = QStringLiteral("QuorCORVA");
 
-    Preferences *prefs = nullptr;
-    objQCCOMM *Comm = nullptr;
-    Prompter *prompter = nullptr;
-    MgrMain *manager = nullptr;
-    qcws::ConnectionFile *connections = nullptr; // Connect.ini, with its pools
-    qcws::clsDataServer *DataServer = nullptr;
     QString GridTable;
-    // Where sessions' display commands go; none until the screens exist.
-    DisplaySink *display = nullptr;
 
     // The SessionName the main window shows (its explorer panel and update
     // control were given it); empty once a disconnect reset the main window.

@@ -23,11 +23,9 @@ OutputDispatch::OutputDispatch(AppState &state, objQCCOMM &comm, MgrMain &manage
 void OutputDispatch::poll()
 {
     // A handler may close sessions: walk a copy and check each is still there.
-    if (!m_state.manager)
-        return;
-    const QList<Session *> sessions = m_state.manager->sessions();
+    const QList<Session *> sessions = m_manager.sessions();
     for (Session *s : sessions) {
-        if (!m_state.manager->sessions().contains(s) || s->OffLine() || s->task_id().isEmpty() ||
+        if (!m_manager.sessions().contains(s) || s->OffLine() || s->task_id().isEmpty() ||
             s->WaitingForStop())
             continue;
         pollSession(*s);
@@ -130,7 +128,7 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
             if (Session::isSignOnScreen(html)) {
                 m_comm.GEXT(session.mySessionID(), session.signOnSubmit());
                 session.setAutoSignOn(false);
-                m_manager.TransactionInProcess = false;
+                m_manager.setTransactionInProcess(false);
                 return;
             }
         }

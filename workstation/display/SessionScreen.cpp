@@ -10,7 +10,7 @@
 SessionScreen::SessionScreen(Session &session, MainFrameLink *frame, AppState &app, CommandServices &services,
                              objQCCOMM &comm, const MainFrameHost &host)
     : m_session(&session), m_app(app), m_services(services), m_comm(comm), m_host(host),
-      m_commands(*this, frame, app)
+      m_commands(*this, frame, app, services.prefs())
 {
 }
 

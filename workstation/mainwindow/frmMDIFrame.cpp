@@ -73,7 +73,8 @@ const char *const kConnectedToolItems[] = {"&Point Tree",
 
 frmMDIFrame::frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter &prompter,
                          MainFrameHost &host, QWidget *parent)
-    : QMainWindow(parent), m_app(app), m_prefs(prefs), m_prompter(prompter), m_host(host), m_floating(app)
+    : QMainWindow(parent), m_app(app), m_prefs(prefs), m_prompter(prompter), m_host(host),
+      m_floating(app, prefs)
 {
     setObjectName(QStringLiteral("frmMDIFrame"));
     setWindowTitle(m_app.notConnectedCaption());

@@ -54,7 +54,7 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
       m_rules(app.WorkDir, [](const QString &path) { return qc::DirectoryExists(path); })
 {
     setObjectName(QStringLiteral("BrowserForm"));
-    ScreenProfile::allowFileDirectories(app);
+    ScreenProfile::allowFileDirectories(app, prefs);
     m_view = new QWebEngineView(this);
     m_page = new ScreenPage(ScreenProfile::instance(), *this, m_view);
     m_view->setPage(m_page);

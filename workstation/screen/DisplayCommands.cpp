@@ -29,8 +29,9 @@ const QString kSession = QStringLiteral("SESSION");
 
 } // namespace
 
-DisplayCommands::DisplayCommands(ScreenSession &session, MainFrameLink *frame, AppState &app)
-    : m_session(session), m_frame(frame), m_app(app)
+DisplayCommands::DisplayCommands(ScreenSession &session, MainFrameLink *frame, AppState &app,
+                                 const Preferences &prefs)
+    : m_session(session), m_frame(frame), m_app(app), m_prefs(prefs)
 {
 }
 
@@ -203,7 +204,7 @@ void DisplayCommands::afterScreenShown()
     if (!m_frame)
         return;
     m_frame->restoreIfMinimized();
-    if (m_app.prefs && m_app.prefs->viewing().corvaToForefront && !m_frame->isForeground())
+    if (m_prefs.viewing().corvaToForefront && !m_frame->isForeground())
         m_frame->bringToFront();
 }
 
@@ -253,7 +254,7 @@ void DisplayCommands::SetSessionState(const QString &theState)
         const QString dir = m_session.SessionDir();
         const QString tree = dir + QDir(dir).dirName() + QStringLiteral(".ptr");
         s.treefile = qc::FileExists(tree) ? tree : m_app.ProgramDir + QStringLiteral("qcpro.ptp");
-        if (m_frame && m_app.prefs && m_app.prefs->viewing().explorerPanelVisible)
+        if (m_frame && m_prefs.viewing().explorerPanelVisible)
             m_frame->setTreeFile(s.treefile);
     } else if (state == QLatin1String("CONNECTING")) {
         s.currentState = QStringLiteral("BUSY");

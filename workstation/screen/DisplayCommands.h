@@ -3,6 +3,7 @@
 #include <QString>
 
 struct AppState;
+class Preferences;
 class MainFrameLink;
 class ScreenSession;
 
@@ -13,7 +14,7 @@ class DisplayCommands
 {
 public:
     // frame may be nullptr (no main frame loaded): commands for it do nothing.
-    DisplayCommands(ScreenSession &session, MainFrameLink *frame, AppState &app);
+    DisplayCommands(ScreenSession &session, MainFrameLink *frame, AppState &app, const Preferences &prefs);
 
     void do_gui_command(const QString &theCommand, QString &theData);
     // A host screen: theFile in the work directory and its page directive.
@@ -37,4 +38,5 @@ private:
     ScreenSession &m_session;
     MainFrameLink *m_frame;
     AppState &m_app;
+    const Preferences &m_prefs;
 };

@@ -5,7 +5,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-FloatingPages::FloatingPages(const AppState &app) : m_app(app) {}
+FloatingPages::FloatingPages(const AppState &app, const Preferences &prefs) : m_app(app), m_prefs(prefs) {}
 
 FloatingPages::~FloatingPages()
 {
@@ -17,7 +17,7 @@ void FloatingPages::show(const QString &name, const QString &file)
 {
     QPointer<QWebEngineView> &window = m_windows[name.toUpper()];
     if (!window) {
-        ScreenProfile::allowFileDirectories(m_app);
+        ScreenProfile::allowFileDirectories(m_app, m_prefs);
         window = new QWebEngineView;
         window->setPage(new QWebEnginePage(ScreenProfile::instance(), window));
         window->setAttribute(Qt::WA_DeleteOnClose);

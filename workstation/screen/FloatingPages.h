@@ -5,6 +5,7 @@
 #include <QString>
 
 struct AppState;
+class Preferences;
 class QWebEngineView;
 
 // The floating pages: plain web pages, each in a tool window of its own,
@@ -12,7 +13,7 @@ class QWebEngineView;
 class FloatingPages
 {
 public:
-    explicit FloatingPages(const AppState &app);
+    FloatingPages(const AppState &app, const Preferences &prefs);
     ~FloatingPages();
     FloatingPages(const FloatingPages &) = delete;
     FloatingPages &operator=(const FloatingPages &) = delete;
@@ -24,5 +25,6 @@ public:
 
 private:
     const AppState &m_app;
+    const Preferences &m_prefs;
     QMap<QString, QPointer<QWebEngineView>> m_windows;
 };

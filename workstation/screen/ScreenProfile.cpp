@@ -44,10 +44,9 @@ FileRequestGuard *guard()
 
 namespace ScreenProfile {
 
-void allowFileDirectories(const AppState &app)
+void allowFileDirectories(const AppState &app, const Preferences &prefs)
 {
-    guard()->rule.setDirectories(
-        {app.WorkDir, app.ProgramDir, app.prefs ? app.prefs->corvaHome() : QString()});
+    guard()->rule.setDirectories({app.WorkDir, app.ProgramDir, prefs.corvaHome()});
 }
 
 QWebEngineProfile *instance()

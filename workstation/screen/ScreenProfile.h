@@ -1,6 +1,7 @@
 #pragma once
 
 struct AppState;
+class Preferences;
 class QWebEngineProfile;
 
 // The browser profile every screen window shares: nothing kept on disk (no
@@ -13,6 +14,6 @@ QWebEngineProfile *instance();
 // Pages may load files from the program's directories (work, program and
 // images) as they now are; until this is called, no local file but the
 // windows' own documents.
-void allowFileDirectories(const AppState &app);
+void allowFileDirectories(const AppState &app, const Preferences &prefs);
 
 } // namespace ScreenProfile

@@ -28,15 +28,16 @@ enum Icon
 
 } // namespace
 
-MgrMain::MgrMain(AppState &state, SessionManagerHost &host, SessionCommandEntry &commands, QObject *parent)
-    : QObject(parent), m_state(state), m_host(host), m_commands(commands)
+MgrMain::MgrMain(const SessionParts &parts, SessionManagerHost &host, SessionCommandEntry &commands,
+                 QObject *parent)
+    : QObject(parent), m_parts(parts), m_state(parts.state), m_host(host), m_commands(commands)
 {
     m_pollTimer.setInterval(kPollIntervalMs);
     m_connectTimer.setSingleShot(true);
     connect(&m_pollTimer, &QTimer::timeout, this, &MgrMain::tick);
     connect(&m_connectTimer, &QTimer::timeout, this, &MgrMain::timeoutTick);
     m_random = [] { return QRandomGenerator::global()->generateDouble(); };
-    m_placeholder = std::make_unique<Session>(m_state);
+    m_placeholder = std::make_unique<Session>(*this);
 }
 
 MgrMain::~MgrMain()
@@ -59,18 +60,14 @@ void MgrMain::stop()
 
 void MgrMain::showMessage(const QString &text, const QString &title, int icon)
 {
-    if (!m_state.prompter)
-        return;
     const Prompter::Icon icons[] = {Prompter::Icon::None, Prompter::Icon::Information,
                                     Prompter::Icon::Warning, Prompter::Icon::Critical};
-    m_state.prompter->inform(text, title, icons[icon]);
+    m_parts.prompter.inform(text, title, icons[icon]);
 }
 
-QString MgrMain::stopCommand(const AppState &state, const QString &sessionName)
+QString MgrMain::stopCommand(const qcws::ConnectionFile &connections, const QString &sessionName)
 {
-    const QString gdoo = state.connections
-                             ? state.connections->PartnerValue(sessionName, QStringLiteral("GDOO_ON_STOP"))
-                             : QString();
+    const QString gdoo = connections.PartnerValue(sessionName, QStringLiteral("GDOO_ON_STOP"));
     if (!gdoo.isEmpty())
         return QStringLiteral("|ZFHFORM|ZFHHTML|f990|GDOO|f991|") + gdoo + u'|';
     return QStringLiteral("|ZFHFORM|ZFHHTML|f990|STOP|");
@@ -103,8 +100,8 @@ Session *MgrMain::activeSession() const
         return m_stopping;
     if (m_connectTimer.isActive() && m_connecting)
         return m_connecting;
-    if (m_state.display) {
-        if (Session *shown = m_state.display->activeWindowSession(); shown && m_sessions.contains(shown))
+    if (m_display) {
+        if (Session *shown = m_display->activeWindowSession(); shown && m_sessions.contains(shown))
             return shown;
     }
     if (!m_sessions.isEmpty())
@@ -198,8 +195,8 @@ void MgrMain::failbackConnected(Session &sess)
         return;
     sess.setWorkbenchConnected(old->WorkbenchConnected());
     m_stopping = old;
-    if (m_state.Comm && !old->mySessionID().isEmpty())
-        m_state.Comm->GEXT(old->mySessionID(), stopCommand(m_state, old->SessionName()));
+    if (!old->mySessionID().isEmpty())
+        m_parts.comm.GEXT(old->mySessionID(), stopCommand(m_parts.connections, old->SessionName()));
     old->DoDisconnect(); // before leaving the list: the library still closes its task through it
     removeSession(old);
     sess.setSecondarySession(nullptr);
@@ -245,9 +242,8 @@ bool MgrMain::NewSession(const QString &theSessionName)
     if (sess->OffLine()) {
         sess->setTaskId(QString::number(m_state.NextOfflineTaskId++));
     } else {
-        const QString task = m_state.Comm ? m_state.Comm->GetData(QStringLiteral("$SYSTEM"),
-                                                                  QStringLiteral("NEWUSERTASK:") + name)
-                                          : QString();
+        const QString task =
+            m_parts.comm.GetData(QStringLiteral("$SYSTEM"), QStringLiteral("NEWUSERTASK:") + name);
         if (task.isEmpty()) {
             showMessage(QStringLiteral("QCCOMM could not create a new task id!"),
                         QStringLiteral("System Error"), kError);
@@ -264,9 +260,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
         sess->WinsockInstance()->setFrameTimeLimit(m_frameTimeLimitMs);
 
         auto value = [&](const char *key) {
-            return m_state.connections
-                       ? m_state.connections->PartnerValue(name, QString::fromLatin1(key)).trimmed()
-                       : QString();
+            return m_parts.connections.PartnerValue(name, QString::fromLatin1(key)).trimmed();
         };
         const QString node = value("Node");
         const QString port = value("Port");
@@ -304,7 +298,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
     sess->do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTING"));
 
     if (!sess->OffLine()) {
-        const int interval = m_timeout.start(m_state.prefs ? m_state.prefs->timeout() : 0);
+        const int interval = m_timeout.start(m_parts.prefs.timeout());
         if (interval > 0)
             m_connectTimer.start(interval);
         else
@@ -314,9 +308,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
 
     sess->do_gui_command(QStringLiteral("STATE"), QStringLiteral("MOBILE"));
     sess->UpdateConnection(QStringLiteral("MOBILE_ID"));
-    QString mobile = m_state.connections
-                         ? m_state.connections->PartnerValue(name, QStringLiteral("MobileDll"))
-                         : QString();
+    QString mobile = m_parts.connections.PartnerValue(name, QStringLiteral("MobileDll"));
     if (mobile.isEmpty()) {
         showMessage(QStringLiteral("A dll must be specified for mobile processing."), QString(), kWarning);
         sess->DoDisconnect();
@@ -333,8 +325,7 @@ int MgrMain::ChoosePoolIndex(const QStringList &pool) const
 {
     QList<int> weights;
     for (const QString &id : pool) {
-        const QString w =
-            m_state.connections ? m_state.connections->PartnerValue(id, QStringLiteral("Weight")) : QString();
+        const QString w = m_parts.connections.PartnerValue(id, QStringLiteral("Weight"));
         weights.append(poolWeight(w));
     }
     return ::ChoosePoolIndex(weights, m_random ? m_random() : 0.0);
@@ -343,10 +334,8 @@ int MgrMain::ChoosePoolIndex(const QStringList &pool) const
 void MgrMain::reloadPools()
 {
     m_livePools.clear();
-    if (!m_state.connections)
-        return;
-    m_state.connections->LoadPools();
-    for (const qcws::Pool &pool : m_state.connections->Pools())
+    m_parts.connections.LoadPools();
+    for (const qcws::Pool &pool : m_parts.connections.Pools())
         m_livePools.insert(pool.Name.toLower(), pool.IDs);
 }
 
@@ -360,7 +349,7 @@ void MgrMain::StartPool(const QString &poolName)
     Session *sess = m_connecting;
     if (!sess)
         return;
-    const bool chain = m_state.prefs && m_state.prefs->chainPools();
+    const bool chain = m_parts.prefs.chainPools();
     QStringList openIds;
     if (NumConnectedSessions() > 0) {
         for (const Session *s : std::as_const(m_sessions))
@@ -404,12 +393,10 @@ void MgrMain::NextinPool()
     Session *sess = m_connecting;
     if (!sess)
         return;
-    const bool chain = m_state.prefs && m_state.prefs->chainPools();
+    const bool chain = m_parts.prefs.chainPools();
     QStringList poolNames;
-    if (m_state.connections) {
-        for (const qcws::Pool &pool : m_state.connections->Pools())
-            poolNames.append(pool.Name);
-    }
+    for (const qcws::Pool &pool : m_parts.connections.Pools())
+        poolNames.append(pool.Name);
     const PoolStep step =
         PoolWalk::nextInPool(sess->poolIDs(), sess->Failback(), poolNames, sess->currentPool(), chain,
                              [this](const QStringList &ids) { return ChoosePoolIndex(ids); });
@@ -484,8 +471,7 @@ bool MgrMain::CloseSession(Session *sess)
     if (sess->mySessionID().isEmpty()) {
         sess->DoDisconnect();
     } else {
-        if (m_state.Comm)
-            m_state.Comm->GEXT(sess->mySessionID(), stopCommand(m_state, sess->SessionName()));
+        m_parts.comm.GEXT(sess->mySessionID(), stopCommand(m_parts.connections, sess->SessionName()));
         sess->stopWait().start();
         sess->setWaitingForStop(true);
     }
@@ -519,7 +505,7 @@ void MgrMain::DisplaySOMessage(Session *sess, const QString &thestring)
 
 void MgrMain::connectPartner(const QString &name)
 {
-    auto *sess = new Session(m_state);
+    auto *sess = new Session(*this);
     dropConnecting();
     m_connecting = sess;
     if (!NewSession(name)) {
@@ -532,7 +518,7 @@ void MgrMain::connectPartner(const QString &name)
 
 void MgrMain::connectPool(const QString &poolName)
 {
-    auto *sess = new Session(m_state);
+    auto *sess = new Session(*this);
     sess->setCurrentPool(poolName);
     sess->setPrimaryPool(poolName);
     dropConnecting();
@@ -543,7 +529,7 @@ void MgrMain::connectPool(const QString &poolName)
 
 void MgrMain::startFailback(Session &current)
 {
-    auto *sess = new Session(m_state);
+    auto *sess = new Session(*this);
     sess->setFailback(true);
     sess->setSecondarySession(&current);
     sess->setUserid(current.userid());
@@ -585,10 +571,9 @@ void MgrMain::signOnRequested()
     m_connectTimer.stop();
     sess->prepareAutoSignOn();
     if (sess->AutoSignOn()) {
-        if (m_state.Comm)
-            m_state.Comm->EncryptLogin(sess->task_id(), sess->userid(), sess->Password());
+        m_parts.comm.EncryptLogin(sess->task_id(), sess->userid(), sess->Password());
         sess->setAutoSignOn(false);
-        TransactionInProcess = false;
+        m_transactionInProcess = false;
         return;
     }
     QString user = sess->userid();
@@ -596,10 +581,9 @@ void MgrMain::signOnRequested()
     if (m_host.askSignOn(true, &user, &password)) {
         sess->setUserid(user);
         sess->setPassword(password);
-        if (m_state.Comm)
-            m_state.Comm->EncryptLogin(sess->task_id(), sess->userid(), sess->Password());
-    } else if (m_state.Comm) {
-        m_state.Comm->CancelEncryptLogin(sess->task_id());
+        m_parts.comm.EncryptLogin(sess->task_id(), sess->userid(), sess->Password());
+    } else {
+        m_parts.comm.CancelEncryptLogin(sess->task_id());
     }
 }
 
@@ -626,7 +610,7 @@ bool MgrMain::hook(const QString &taskId, int event, const QByteArray &data, int
             sess->DoDisconnect();
         }
     }
-    return m_state.Comm && m_state.Comm->HookNotify(taskId, event, data, length);
+    return m_parts.comm.HookNotify(taskId, event, data, length);
 }
 
 void MgrMain::tick()
@@ -635,15 +619,15 @@ void MgrMain::tick()
     if (m_inTick)
         return;
     m_inTick = true;
-    if (AboutToExit) {
-        AboutToExit = false;
+    if (m_aboutToExit) {
+        m_aboutToExit = false;
         if (m_host.mayExit()) {
             m_connectTimer.stop();
             dropConnecting();
         }
     }
     // While a stop is awaited the other sessions keep polling.
-    if (!handleStoppingSession() && Exiting) {
+    if (!handleStoppingSession() && m_exiting) {
         exitStep();
         m_inTick = false;
         return;
@@ -656,19 +640,19 @@ void MgrMain::exitStep()
 {
     if (m_unloadNext) {
         m_pollTimer.stop();
-        Exiting = false;
+        m_exiting = false;
         Q_EMIT unloadRequested();
         return;
     }
     if (!m_sessions.isEmpty()) {
         if (!CloseSession(m_sessions.constLast())) {
-            Exiting = false;
+            m_exiting = false;
             m_stopping = nullptr;
         }
         return;
     }
-    if (holdsCorva) {
-        holdsCorva = false;
+    if (m_holdsCorva) {
+        m_holdsCorva = false;
         Q_EMIT lastSessionClosed();
     }
     m_unloadNext = true;

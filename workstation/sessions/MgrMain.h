@@ -3,6 +3,7 @@
 #include "ConnectTimeout.h"
 #include "HostSocket.h"
 #include "Session.h"
+#include "SessionParts.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <memory>
 
 struct AppState;
+class DisplaySink;
 class SessionCommandEntry;
 class SessionManagerHost;
 
@@ -30,7 +32,7 @@ public:
     static constexpr int kPollIntervalMs = 50;
     static constexpr int kStopWaitMs = 2000;
 
-    MgrMain(AppState &state, SessionManagerHost &host, SessionCommandEntry &commands,
+    MgrMain(const SessionParts &parts, SessionManagerHost &host, SessionCommandEntry &commands,
             QObject *parent = nullptr);
     ~MgrMain() override;
 
@@ -87,12 +89,22 @@ public:
     void startFailback(Session &current);
 
     // The stop command for a session opened with that connection ID.
-    static QString stopCommand(const AppState &state, const QString &sessionName);
+    static QString stopCommand(const qcws::ConnectionFile &connections, const QString &sessionName);
 
     // Host library callbacks.
     int sendToHost(const QString &taskId, const QByteArray &bytes);
     void signOnRequested();
     void windowEnd(const QString &taskId, int code);
+
+    // What the manager and its sessions use of the program.
+    const SessionParts &parts() const { return m_parts; }
+
+    // Where the sessions' display commands go. None until the screens exist:
+    // the main window loads after the manager, and never when embedded. The
+    // screen layer attaches itself and detaches (nullptr) before it goes;
+    // without one a session keeps the state it is given and shows nothing.
+    void setDisplay(DisplaySink *display) { m_display = display; }
+    DisplaySink *display() const { return m_display; }
 
     // Where the sessions' command entry is carried out.
     SessionCommandEntry &commandEntry() const { return m_commands; }
@@ -101,10 +113,17 @@ public:
     // Random numbers in [0, 1) for the pool choice; tests fix them.
     void setRandomSource(std::function<double()> random) { m_random = std::move(random); }
 
-    bool AboutToExit = false;
-    bool Exiting = false;
-    bool holdsCorva = true;
-    bool TransactionInProcess = false;
+    // The operator asked to close: the next tick asks whether the program may end.
+    bool AboutToExit() const { return m_aboutToExit; }
+    void setAboutToExit(bool value) { m_aboutToExit = value; }
+    // The exit sequence runs: the sessions stop one per tick.
+    bool Exiting() const { return m_exiting; }
+    void setExiting(bool value) { m_exiting = value; }
+    // The manager still holds the program open; cleared once it lets go.
+    bool holdsCorva() const { return m_holdsCorva; }
+    void setHoldsCorva(bool value) { m_holdsCorva = value; }
+    bool TransactionInProcess() const { return m_transactionInProcess; }
+    void setTransactionInProcess(bool value) { m_transactionInProcess = value; }
 
     // How long a host may take to finish a frame it began (HostSocket::kFrameTimeLimitMs).
     void setFrameTimeLimit(int ms) { m_frameTimeLimitMs = ms; }
@@ -135,9 +154,11 @@ private:
     void failConnection(Session *sess);
     void showMessage(const QString &text, const QString &title, int icon);
 
+    SessionParts m_parts;
     AppState &m_state;
     SessionManagerHost &m_host;
     SessionCommandEntry &m_commands;
+    DisplaySink *m_display = nullptr;
     std::function<double()> m_random;
     QList<Session *> m_sessions;
     QPointer<Session> m_connecting;
@@ -151,4 +172,8 @@ private:
     bool m_inTick = false;
     bool m_unloadNext = false;
     int m_frameTimeLimitMs = HostSocket::kFrameTimeLimitMs;
+    bool m_aboutToExit = false;
+    bool m_exiting = false;
+    bool m_holdsCorva = true;
+    bool m_transactionInProcess = false;
 };

@@ -39,7 +39,8 @@ void copyIfMissing(const QString &from, const QString &to)
 
 } // namespace
 
-Session::Session(AppState &state, QObject *parent) : QObject(parent), m_state(state)
+Session::Session(MgrMain &manager, QObject *parent)
+    : QObject(parent), m_manager(manager), m_parts(manager.parts()), m_state(m_parts.state)
 {
     m_sessionDir = m_state.ProgramDir;
 }
@@ -71,14 +72,14 @@ void Session::UpdateConnection(const QString &szSessionId)
 
     check_history_table();
 
-    if (m_curVersionNum == 0 && m_state.Comm) {
-        const QString major = m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXMAJOR"));
-        const QString minor = m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXMINOR"));
+    if (m_curVersionNum == 0) {
+        const QString major = m_parts.comm.GetData(m_mySessionID, QStringLiteral("ZCXMAJOR"));
+        const QString minor = m_parts.comm.GetData(m_mySessionID, QStringLiteral("ZCXMINOR"));
         m_curVersionNum = QString(major + u'.' + minor).toDouble();
     }
 
-    if (m_failback && m_secondarySession && m_state.manager)
-        m_state.manager->failbackConnected(*this);
+    if (m_failback && m_secondarySession)
+        m_manager.failbackConnected(*this);
 
     m_connected = true;
     do_gui_command(QStringLiteral("STATE"), QStringLiteral("CONNECTED"));
@@ -88,7 +89,7 @@ void Session::UpdateConnection(const QString &szSessionId)
 
 void Session::prepareAutoSignOn()
 {
-    if (m_state.prefs && m_state.prefs->useAutoLogin() && !m_processedAutoLogin) {
+    if (m_parts.prefs.useAutoLogin() && !m_processedAutoLogin) {
         m_autoSignOn = ObtainLoginInfo();
         m_processedAutoLogin = true;
     }
@@ -96,7 +97,7 @@ void Session::prepareAutoSignOn()
 
 bool Session::ObtainLoginInfo()
 {
-    const QString library = m_state.prefs ? m_state.prefs->passwordLibraryPath() : QString();
+    const QString library = m_parts.prefs.passwordLibraryPath();
     if (library.isEmpty() || !QFileInfo(library).isFile())
         return false;
     const QString windowsUser = loginUserName();
@@ -135,8 +136,7 @@ void Session::broadcastState(const QString &what_state)
         // alone, and a sign-on screen that comes later is the operator's to answer.
         if (m_connected)
             m_autoSignOn = false;
-        const QString oper =
-            m_state.Comm ? m_state.Comm->GetData(m_mySessionID, QStringLiteral("ZCXOPER")) : QString();
+        const QString oper = m_parts.comm.GetData(m_mySessionID, QStringLiteral("ZCXOPER"));
         if (!oper.trimmed().isEmpty()) {
             const bool justSignedOn = !m_signedOn;
             if (justSignedOn) {
@@ -169,15 +169,15 @@ void Session::DoDisconnect()
     // The main window is back to its unconnected look: the next activation shows a session anew.
     m_state.shownSessionName.clear();
     DeleteCache();
-    if (!m_tableHistory.isEmpty() && m_state.DataServer) {
+    if (!m_tableHistory.isEmpty()) {
         // A history that cannot be saved now stays open in the store, which
         // saves it later; opening the same file again finds it there.
-        if (!m_state.DataServer->dbCloseTable(m_tableHistory, 7))
+        if (!m_parts.data.dbCloseTable(m_tableHistory, 7))
             qCWarning(lcSessions).noquote() << "Session history not saved yet, kept open:" << m_historyfname;
         m_tableHistory.clear();
     }
-    if (m_state.Comm && !m_taskId.isEmpty())
-        m_state.Comm->GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSEUSERTASK:") + m_taskId);
+    if (!m_taskId.isEmpty())
+        m_parts.comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSEUSERTASK:") + m_taskId);
     if (m_winsockInstance) {
         m_winsockInstance->release();
         m_winsockInstance = nullptr;
@@ -189,16 +189,15 @@ void Session::DoDisconnect()
     m_screen.currentFrameset.clear();
     m_processedAutoLogin = false;
     m_sessionDir = m_state.ProgramDir;
-    if (m_state.manager)
-        m_state.manager->TransactionInProcess = false;
+    m_manager.setTransactionInProcess(false);
     Q_EMIT disconnected();
 }
 
 void Session::DeleteCache()
 {
-    if (m_sessionDir == m_state.ProgramDir || !m_state.prefs)
+    if (m_sessionDir == m_state.ProgramDir)
         return;
-    const ViewingOptions &v = m_state.prefs->viewing();
+    const ViewingOptions &v = m_parts.prefs.viewing();
     const std::pair<const char *, bool> caches[] = {
         {"toolbars", v.deleteToolbarCache}, {"buttons", v.deleteButtonCache}, {"html", v.deleteHTMLCache}};
     for (const auto &[name, wanted] : caches) {
@@ -213,16 +212,14 @@ bool Session::check_history_table()
     m_historyfname = m_sessionDir + QStringLiteral("qchistory.txt");
     if (!m_tableHistory.isEmpty())
         return true;
-    if (!m_state.DataServer)
-        return false;
-    m_tableHistory = m_state.DataServer->dbOpenTable(m_historyfname, false);
+    m_tableHistory = m_parts.data.dbOpenTable(m_historyfname, false);
     if (m_tableHistory.isEmpty()) {
         QFile f(m_historyfname);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             f.write("^Key^Cmnd^Prm1^Prm2^Prm3^Prm4^LastTouched^\n");
             f.close();
         }
-        m_tableHistory = m_state.DataServer->dbOpenTable(m_historyfname, false);
+        m_tableHistory = m_parts.data.dbOpenTable(m_historyfname, false);
     }
     if (m_tableHistory.isEmpty())
         qCWarning(lcSessions) << "the command history cannot be opened:" << m_historyfname;
@@ -234,11 +231,11 @@ void Session::add_history_command(const QString &Cmnd, const QString &p1, const 
 {
     static const QStringList ignored = {QStringLiteral("CPAX"), QStringLiteral("CMND"),
                                         QStringLiteral("BACK"), QStringLiteral("APPR")};
-    if (Cmnd.isEmpty() || ignored.contains(Cmnd, Qt::CaseInsensitive) || !m_state.DataServer)
+    if (Cmnd.isEmpty() || ignored.contains(Cmnd, Qt::CaseInsensitive))
         return;
     if (!check_history_table())
         return;
-    qcws::dbRecordPtr record = m_state.DataServer->newRecord(m_tableHistory);
+    qcws::dbRecordPtr record = m_parts.data.newRecord(m_tableHistory);
     if (!record)
         return;
     record->setfield(QStringLiteral("Key"), QStringLiteral("Key"));
@@ -247,15 +244,14 @@ void Session::add_history_command(const QString &Cmnd, const QString &p1, const 
     record->setfield(QStringLiteral("Prm2"), p2);
     record->setfield(QStringLiteral("Prm3"), p3);
     record->setfield(QStringLiteral("Prm4"), p4);
-    m_state.DataServer->dbAdd(m_tableHistory, QStringLiteral("Key"), record, false, true);
+    m_parts.data.dbAdd(m_tableHistory, QStringLiteral("Key"), record, false, true);
 }
 
 void Session::TryPrimaryPool()
 {
-    if (m_primaryPool.isEmpty() || m_primaryPool.compare(m_currentPool, Qt::CaseInsensitive) == 0 ||
-        !m_state.manager)
+    if (m_primaryPool.isEmpty() || m_primaryPool.compare(m_currentPool, Qt::CaseInsensitive) == 0)
         return;
-    m_state.manager->startFailback(*this);
+    m_manager.startFailback(*this);
 }
 
 void Session::ClientLock(bool LockValue)
@@ -267,7 +263,7 @@ QString Session::Upload_File(const QString &filename, bool encoded)
 {
     const QString text =
         (encoded ? QStringLiteral("UPLOAD:ENCODED|Y|") : QStringLiteral("UPLOAD:ENCODED|N|")) + filename;
-    return QString::number(m_state.Comm ? m_state.Comm->GEXT(m_mySessionID, text) : 0);
+    return QString::number(m_parts.comm.GEXT(m_mySessionID, text));
 }
 
 void Session::Activate()
@@ -295,8 +291,8 @@ void Session::Activate()
 QString Session::do_gui_command(const QString &command, const QString &data)
 {
     Q_EMIT guiCommand(command, data);
-    if (m_state.display)
-        return m_state.display->do_gui_command(*this, command, data);
+    if (DisplaySink *display = m_manager.display())
+        return display->do_gui_command(*this, command, data);
     // Without screens the state is taken as it comes.
     if (command.compare(QLatin1String("STATE"), Qt::CaseInsensitive) == 0)
         m_screen.currentState = data;
@@ -305,10 +301,7 @@ QString Session::do_gui_command(const QString &command, const QString &data)
 
 QString Session::Execute(const QString &operation, const QString &applet_id, const QString &theData)
 {
-    // Sessions that tools build without a manager have no commands to run.
-    if (!m_state.manager)
-        return QString();
-    return m_state.manager->commandEntry().Execute(*this, operation, applet_id, theData);
+    return m_manager.commandEntry().Execute(*this, operation, applet_id, theData);
 }
 
 bool Session::isSignOnScreen(const QString &html)

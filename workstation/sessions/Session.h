@@ -12,6 +12,8 @@
 
 struct AppState;
 class HostSocket;
+class MgrMain;
+struct SessionParts;
 
 // One conversation with one host system: one task of the host library, one
 // socket, one session directory with its caches and command history.
@@ -19,8 +21,12 @@ class Session : public QObject
 {
     Q_OBJECT
 public:
-    explicit Session(AppState &state, QObject *parent = nullptr);
+    // The manager gives the session the program's parts; it owns the session
+    // once addSession() took it.
+    explicit Session(MgrMain &manager, QObject *parent = nullptr);
     ~Session() override;
+
+    MgrMain &manager() const { return m_manager; }
 
     // --- connection
     const QString &mySessionID() const { return m_mySessionID; }
@@ -133,6 +139,8 @@ Q_SIGNALS:
     void disconnected();
 
 private:
+    MgrMain &m_manager;
+    const SessionParts &m_parts;
     AppState &m_state;
     bool m_inPool = false;
     bool m_suppressPrompt = false;

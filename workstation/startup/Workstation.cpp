@@ -23,8 +23,6 @@
 Workstation::Workstation(Options options, Prompter &prompter, StartupUi *ui, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_prompter(prompter)
 {
-    m_state.prompter = &m_prompter;
-    m_state.Comm = &m_comm;
     m_prefs = std::make_unique<Preferences>(m_options.programDir);
     m_commands = std::make_unique<CommandServices>(m_state, *m_prefs, m_prompter, m_comm);
     setUi(ui);
@@ -40,7 +38,6 @@ void Workstation::setUi(StartupUi *ui)
 Workstation::~Workstation()
 {
     // The manager's sessions go before the parts they use.
-    m_state.manager = nullptr;
     delete m_manager;
     m_manager = nullptr;
 }
@@ -68,11 +65,9 @@ bool Workstation::start()
     // Preferences, connection file and command access.
     m_state.ProgramDir =
         m_options.programDir.endsWith(u'/') ? m_options.programDir : m_options.programDir + u'/';
-    m_state.prefs = m_prefs.get();
     m_prefs->LoadPreferences();
     m_connections = std::make_unique<qcws::ConnectionFile>(m_prefs->connectionFile());
     m_connections->LoadPools();
-    m_state.connections = m_connections.get();
     m_state.CaptionText = m_prefs->caption();
     m_state.NoCommandAccess = !QFileInfo::exists(m_state.ProgramDir + QStringLiteral("qcwbench")) &&
                               !m_prefs->commandAccessGranted();
@@ -103,8 +98,13 @@ bool Workstation::start()
             "please press the 'UP' button or close it, then restart Corva."));
         return false;
     }
-    m_manager = new MgrMain(m_state, *this, *m_commands, this);
-    m_state.manager = m_manager;
+
+    // The table store goes before the manager: the sessions keep their history there.
+    m_dataServer =
+        std::make_unique<qcws::clsDataServer>(qcws::TablePathPolicy({m_state.ProgramDir, m_state.WorkDir}));
+    m_dataServer->setMessageHandler([this](const QString &text) { m_prompter.inform(text); });
+    m_manager = new MgrMain({m_state, m_comm, *m_prefs, m_prompter, *m_connections, *m_dataServer}, *this,
+                            *m_commands, this);
     connect(m_manager, &MgrMain::lastSessionClosed, this, [this] {
         m_prefs->SaveWindowSettings(m_ui ? m_ui->currentLayout() : std::nullopt);
         if (m_ui)
@@ -148,11 +148,7 @@ bool Workstation::start()
             active->do_gui_command(QStringLiteral("CAPTION"), QString());
     });
 
-    // The table store and the grid configuration table.
-    m_dataServer =
-        std::make_unique<qcws::clsDataServer>(qcws::TablePathPolicy({m_state.ProgramDir, m_state.WorkDir}));
-    m_dataServer->setMessageHandler([this](const QString &text) { m_prompter.inform(text); });
-    m_state.DataServer = m_dataServer.get();
+    // The grid configuration table.
     m_state.GridTable = m_dataServer->dbOpenTable(m_state.ProgramDir + QStringLiteral("gridconf.txt"), true);
     m_dataServer->setGridTable(m_state.GridTable);
 
@@ -209,14 +205,14 @@ bool Workstation::ConfirmExit()
         return false;
     }
     if (m_manager)
-        m_manager->Exiting = true;
+        m_manager->setExiting(true);
     return true;
 }
 
 void Workstation::requestExit()
 {
     if (m_manager)
-        m_manager->AboutToExit = true;
+        m_manager->setAboutToExit(true);
 }
 
 void Workstation::queryUnload()
@@ -227,7 +223,7 @@ void Workstation::queryUnload()
     m_manager->endAllSessions();
     if (m_ui)
         m_ui->unloadAllButManager();
-    m_manager->holdsCorva = false;
+    m_manager->setHoldsCorva(false);
     unload();
 }
 
@@ -238,10 +234,8 @@ void Workstation::unload()
     m_unloaded = true;
     if (m_manager)
         m_manager->stop();
-    if (m_dataServer) {
-        m_state.DataServer = nullptr;
-        m_dataServer.reset(); // writes back every open table
-    }
+    if (m_dataServer)
+        m_dataServer->closeAll(); // the sessions keep the store until the manager goes
     m_comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSE"));
     m_comm.EndCommunications();
     if (!m_prefs->keepDebuggingInfo())

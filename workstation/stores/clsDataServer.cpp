@@ -52,10 +52,16 @@ clsDataServer::clsDataServer(TablePathPolicy paths) : m_paths(std::move(paths)) 
 
 clsDataServer::~clsDataServer()
 {
+    closeAll();
+}
+
+void clsDataServer::closeAll()
+{
     for (auto &[handle, table] : m_tables) {
         if (!writeTable(*table, 9999))
             qCWarning(lcStores) << "changes to" << table->Filepath() << "are lost: the table cannot be saved";
     }
+    m_tables.clear();
 }
 
 QDateTime clsDataServer::now() const

@@ -31,6 +31,7 @@ public:
         QStringLiteral("Attempt to open a dbTable with conflicting key options!");
 
     explicit clsDataServer(TablePathPolicy paths);
+    // Writes back every open table.
     ~clsDataServer();
     clsDataServer(const clsDataServer &) = delete;
     clsDataServer &operator=(const clsDataServer &) = delete;
@@ -53,6 +54,9 @@ public:
     // (see TableMerge.h). A table that cannot be saved stays open and changed.
     bool dbCloseTable(const QString &hTable, qint16 daysCutoff);
     bool dbSaveTable(const QString &hTable);
+    // Writes back and closes every open table, as the end of the store does,
+    // while those who hold the store keep it.
+    void closeAll();
     QString GetTable(const QString &TableName) const;
     qint32 GetRecordCount(const QString &hTable) const;
 

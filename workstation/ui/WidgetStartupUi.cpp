@@ -4,6 +4,7 @@
 #include "CommandServices.h"
 #include "DialogLauncher.h"
 #include "HelpViewer.h"
+#include "MgrMain.h"
 #include "Preferences.h"
 #include "Rsplash.h"
 #include "ScreenLayer.h"
@@ -20,11 +21,16 @@ WidgetStartupUi::WidgetStartupUi(AppState &state, CommandServices &commands)
 
 WidgetStartupUi::~WidgetStartupUi()
 {
-    if (m_state.display == m_screens.get())
-        m_state.display = nullptr;
     // The dialogs hang on the main frame, which goes with the screen layer.
     m_dialogs.reset();
+    detachDisplay();
     m_screens.reset();
+}
+
+void WidgetStartupUi::detachDisplay()
+{
+    if (m_manager && m_manager->display() == m_screens.get())
+        m_manager->setDisplay(nullptr);
 }
 
 frmMDIFrame *WidgetStartupUi::mainWindow() const
@@ -63,16 +69,15 @@ void WidgetStartupUi::loadMainWindow(Preferences &prefs, Prompter &prompter, Mgr
     prefs.LoadWindowSettings();
     m_screens = std::make_unique<ScreenLayer>(m_state, m_commands, prefs, prompter, manager, comm);
     connect(&m_screens->frame(), &frmMDIFrame::closeRequested, this, &StartupUi::closeRequested);
-    m_state.display = m_screens.get();
+    m_manager = &manager;
+    manager.setDisplay(m_screens.get());
     installDialogs(prefs, prompter, manager);
 }
 
 void WidgetStartupUi::installDialogs(Preferences &prefs, Prompter &prompter, MgrMain &manager)
 {
-    if (!m_state.connections)
-        return;
-    m_dialogs =
-        std::make_unique<DialogLauncher>(prefs, *m_state.connections, prompter, manager, m_screens->frame());
+    m_dialogs = std::make_unique<DialogLauncher>(prefs, manager.parts().connections, prompter, manager,
+                                                 m_screens->frame());
     connect(&m_commands, &CommandServices::windowRequested, m_dialogs.get(),
             [this](Session *, const QString &window, const QString &argument) {
                 if (DialogLauncher::provides(window))
@@ -104,9 +109,8 @@ void WidgetStartupUi::unloadAllButManager()
 {
     if (m_splash)
         m_splash->close();
-    if (m_state.display == m_screens.get())
-        m_state.display = nullptr;
     m_dialogs.reset();
+    detachDisplay();
     if (m_screens) {
         m_screens->frame().allowClose();
         m_screens->frame().close();

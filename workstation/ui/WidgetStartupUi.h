@@ -38,6 +38,8 @@ public:
 
 private:
     void installDialogs(Preferences &prefs, Prompter &prompter, MgrMain &manager);
+    // The manager stops sending display commands to screens that go.
+    void detachDisplay();
 
     AppState &m_state;
     CommandServices &m_commands;
@@ -46,4 +48,5 @@ private:
     // The screen layer and the main frame it makes; none before the main window loads or after the unload.
     std::unique_ptr<ScreenLayer> m_screens;
     std::unique_ptr<DialogLauncher> m_dialogs;
+    QPointer<MgrMain> m_manager; // the screens' display sink is attached to it
 };

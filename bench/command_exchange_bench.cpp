@@ -5,16 +5,16 @@
 // event loop. Each click falls at a random moment of the 50 ms output poll,
 // as an operator's does. Prints median and 95th percentile over 200 exchanges
 // beside the floor: a bare web view loading the same screen file.
-#include "AppState.h"
-#include "BrowserForm.h"
 #include "HostServer.h"
-#include "MgrMain.h"
-#include "RecordingPrompter.h"
-#include "ScreenPage.h"
-#include "Session.h"
-#include "WidgetStartupUi.h"
-#include "Workstation.h"
-#include "frmMDIFrame.h"
+#include "core/AppState.h"
+#include "core/RecordingPrompter.h"
+#include "mainwindow/frmMDIFrame.h"
+#include "screen/BrowserForm.h"
+#include "screen/ScreenPage.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
+#include "startup/Workstation.h"
+#include "ui/WidgetStartupUi.h"
 
 #include "../tests/support/DemoHost.h"
 #include "../tests/support/EventLoopWait.h"

@@ -1,19 +1,19 @@
 // Output dispatch: CPU cost per dispatched record against the record split
 // alone, and the time from a record leaving the host to its handler running
 // (by design at most one 50 ms poll tick).
-#include "AppState.h"
-#include "CommandServices.h"
-#include "ConnectionFile.h"
 #include "HostServer.h"
-#include "MgrMain.h"
-#include "OutputDispatch.h"
-#include "Preferences.h"
-#include "RecordingPrompter.h"
-#include "Session.h"
 #include "UserStore.h"
-#include "Workstation.h"
-#include "clsDataServer.h"
-#include "objQCCOMM.h"
+#include "commands/CommandServices.h"
+#include "config/Preferences.h"
+#include "connections/ConnectionFile.h"
+#include "core/AppState.h"
+#include "core/RecordingPrompter.h"
+#include "dispatch/OutputDispatch.h"
+#include "hostlink/objQCCOMM.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
+#include "startup/Workstation.h"
+#include "stores/clsDataServer.h"
 
 #include "../tests/support/QuietManagerHost.h"
 

@@ -7,7 +7,7 @@
 //
 //   hostcomm_codec_bench [rounds]
 #include "CommLibrary.h"
-#include "FrameCodec.h"
+#include "protocol/FrameCodec.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,12 +2,12 @@
 // QWebEngineView loading the same files (the floor). Prints medians in ms.
 //
 // Run as an ordinary user, or as root with QTWEBENGINE_DISABLE_SANDBOX=1.
-#include "AppState.h"
-#include "BrowserForm.h"
-#include "DisplayCommands.h"
-#include "MainFrameLink.h"
-#include "Preferences.h"
-#include "ScreenSession.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
+#include "screen/BrowserForm.h"
+#include "screen/DisplayCommands.h"
+#include "screen/MainFrameLink.h"
+#include "screen/ScreenSession.h"
 
 #include "../tests/support/WebEngineEnvironment.h"
 

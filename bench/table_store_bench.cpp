@@ -7,7 +7,7 @@
 // old one, so both pay the same sync. Prints the median and range of several
 // rounds in wall-clock and process CPU time (the CPU time is less disturbed by
 // other work on the machine) and the ratios store / floor.
-#include "clsDataServer.h"
+#include "stores/clsDataServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,8 +2,8 @@
 // into the library: frame checks, multi-frame assembly, message checks, file
 // names, the record queue, and the record parser on what comes out.
 #include "CommLibrary.h"
-#include "FrameCodec.h"
-#include "OutputRecord.h"
+#include "protocol/FrameCodec.h"
+#include "protocol/OutputRecord.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // and without unique keys, save, open again. Whatever the bytes, nothing may
 // crash and a saved table must read back with the same number of records. Bytes
 // with a NUL also take a save through the merge of another program's changes.
-#include "TableFileReader.h"
-#include "clsDataServer.h"
-#include "clsFiledata.h"
+#include "stores/TableFileReader.h"
+#include "stores/clsDataServer.h"
+#include "stores/clsFiledata.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,10 +1,10 @@
 // QCpro: the QuorCORVA operator workstation.
-#include "RecordingPrompter.h"
-#include "TerminationSignals.h"
-#include "WidgetPrompter.h"
-#include "WidgetStartupUi.h"
-#include "Workstation.h"
+#include "core/RecordingPrompter.h"
 #include "startup/StartupLog.h"
+#include "startup/TerminationSignals.h"
+#include "startup/Workstation.h"
+#include "ui/WidgetPrompter.h"
+#include "ui/WidgetStartupUi.h"
 
 #include <QApplication>
 #include <QDir>

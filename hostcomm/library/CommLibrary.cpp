@@ -1,10 +1,10 @@
 #include "CommLibrary.h"
 
 #include "CommLog.h"
-#include "FrameCodec.h"
-#include "OutputRecord.h"
 #include "SecretMask.h"
-#include "WireFormat.h"
+#include "protocol/FrameCodec.h"
+#include "protocol/OutputRecord.h"
+#include "protocol/WireFormat.h"
 
 #include <QDir>
 #include <QFile>

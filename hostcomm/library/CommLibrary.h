@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Message.h"
 #include "TaskChannel.h"
 #include "TraceLog.h"
 #include "WorkDirWriter.h"
+#include "protocol/Message.h"
 #include "qccomm.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "SecretMask.h"
 
-#include "WireFormat.h"
+#include "protocol/WireFormat.h"
 
 #include <QList>
 

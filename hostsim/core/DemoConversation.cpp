@@ -2,7 +2,7 @@
 
 #include "HostSimLog.h"
 #include "ScreenRenderer.h"
-#include "WireFormat.h"
+#include "protocol/WireFormat.h"
 
 #include <QDir>
 #include <QFile>

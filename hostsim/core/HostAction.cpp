@@ -1,7 +1,7 @@
 #include "HostAction.h"
 
-#include "FrameCodec.h"
-#include "OutputRecord.h"
+#include "protocol/FrameCodec.h"
+#include "protocol/OutputRecord.h"
 
 namespace hostsim {
 

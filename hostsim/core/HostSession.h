@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DemoConversation.h"
-#include "FrameCodec.h"
 #include "HostAction.h"
+#include "protocol/FrameCodec.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,13 +1,13 @@
 // Whole exchanges against the host simulator over loopback: a command or a
 // posted form goes through the session's command entry, arrives at the host
 // as exactly the expected text, and the next screen comes back to the session.
-#include "AppState.h"
-#include "CommandServices.h"
-#include "MgrMain.h"
-#include "RecordingPrompter.h"
-#include "Session.h"
-#include "Workstation.h"
-#include "objQCCOMM.h"
+#include "commands/CommandServices.h"
+#include "core/AppState.h"
+#include "core/RecordingPrompter.h"
+#include "hostlink/objQCCOMM.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
+#include "startup/Workstation.h"
 
 #include "../support/DemoHost.h"
 #include "../support/DemoProgramDir.h"

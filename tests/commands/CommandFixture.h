@@ -2,15 +2,15 @@
 
 // A session with recorded host exchanges, prompts, launches and window
 // requests, for command processing without a host or windows.
-#include "AppState.h"
-#include "CommandServices.h"
-#include "ConnectionFile.h"
-#include "MgrMain.h"
-#include "Preferences.h"
-#include "RecordingPrompter.h"
-#include "Session.h"
-#include "clsDataServer.h"
-#include "objQCCOMM.h"
+#include "commands/CommandServices.h"
+#include "config/Preferences.h"
+#include "connections/ConnectionFile.h"
+#include "core/AppState.h"
+#include "core/RecordingPrompter.h"
+#include "hostlink/objQCCOMM.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
+#include "stores/clsDataServer.h"
 
 #include "../support/QuietManagerHost.h"
 

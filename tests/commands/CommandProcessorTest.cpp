@@ -1,4 +1,4 @@
-#include "CommandProcessor.h"
+#include "commands/CommandProcessor.h"
 #include "CommandFixture.h"
 
 #include <QDir>

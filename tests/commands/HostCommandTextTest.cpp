@@ -1,5 +1,5 @@
-#include "HostCommandText.h"
-#include "AppState.h"
+#include "commands/HostCommandText.h"
+#include "core/AppState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "MenuCommands.h"
-#include "BrowserWindow.h"
+#include "commands/MenuCommands.h"
 #include "CommandFixture.h"
-#include "CommandProcessor.h"
-#include "SourceImages.h"
+#include "commands/BrowserWindow.h"
+#include "commands/CommandProcessor.h"
+#include "commands/SourceImages.h"
 
 #include <QDir>
 

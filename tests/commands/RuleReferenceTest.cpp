@@ -1,6 +1,6 @@
-#include "RuleReference.h"
+#include "commands/RuleReference.h"
 #include "CommandFixture.h"
-#include "ExplorerCommands.h"
+#include "commands/ExplorerCommands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SessionCommands.h"
+#include "commands/SessionCommands.h"
 #include "CommandFixture.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "ConfigurationForm.h"
-#include "ViewingOptionsForm.h"
+#include "config/ConfigurationForm.h"
+#include "config/ViewingOptionsForm.h"
 #include "connections/ConnectionFile.h"
 #include "connections/SetupMessages.h"
 #include "ini/Profile.h"

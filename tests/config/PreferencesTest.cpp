@@ -1,4 +1,4 @@
-#include "Preferences.h"
+#include "config/Preferences.h"
 
 #include <QDir>
 #include <QFile>

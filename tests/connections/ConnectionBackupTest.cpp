@@ -1,6 +1,6 @@
-#include "ConnectionBackup.h"
-#include "ConnectionEditor.h"
+#include "connections/ConnectionBackup.h"
 #include "ConnectionTestFiles.h"
+#include "connections/ConnectionEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ConnectionEditor.h"
+#include "connections/ConnectionEditor.h"
 #include "ConnectionTestFiles.h"
 #include "ini/Profile.h"
 #include "ini/ProfileDocument.h"

@@ -1,4 +1,4 @@
-#include "ConnectionFile.h"
+#include "connections/ConnectionFile.h"
 #include "ConnectionTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ConnectionSelection.h"
+#include "connections/ConnectionSelection.h"
 #include "ConnectionTestFiles.h"
 
 #include <gtest/gtest.h>

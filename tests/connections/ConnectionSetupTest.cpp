@@ -1,7 +1,7 @@
-#include "ConnectionSetup.h"
-#include "ConnectionChoice.h"
+#include "connections/ConnectionSetup.h"
 #include "ConnectionTestFiles.h"
-#include "SetupMessages.h"
+#include "connections/ConnectionChoice.h"
+#include "connections/SetupMessages.h"
 #include "ini/Profile.h"
 
 #include <QFile>

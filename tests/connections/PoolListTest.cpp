@@ -1,4 +1,4 @@
-#include "PoolList.h"
+#include "connections/PoolList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PortText.h"
+#include "connections/PortText.h"
 
 #include <gtest/gtest.h>
 

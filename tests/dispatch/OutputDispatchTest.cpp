@@ -1,16 +1,16 @@
 // The output dispatch: each record to its effect, with a stand-in host library
 // that logs what is sent to the host and traced.
-#include "OutputDispatch.h"
+#include "dispatch/OutputDispatch.h"
 
 #include "../support/TextPrinter.h"
-#include "AppState.h"
-#include "ConnectionFile.h"
-#include "MgrMain.h"
-#include "Preferences.h"
-#include "RecordingPrompter.h"
-#include "Session.h"
-#include "clsDataServer.h"
-#include "objQCCOMM.h"
+#include "config/Preferences.h"
+#include "connections/ConnectionFile.h"
+#include "core/AppState.h"
+#include "core/RecordingPrompter.h"
+#include "hostlink/objQCCOMM.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
+#include "stores/clsDataServer.h"
 
 #include "../support/QuietManagerHost.h"
 

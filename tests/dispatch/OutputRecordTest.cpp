@@ -1,4 +1,4 @@
-#include "OutputRecord.h"
+#include "dispatch/OutputRecord.h"
 
 #include <gtest/gtest.h>
 

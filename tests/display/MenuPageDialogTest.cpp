@@ -1,4 +1,4 @@
-#include "MenuPageDialog.h"
+#include "display/MenuPageDialog.h"
 
 #include <QFile>
 #include <QListWidget>

@@ -1,6 +1,6 @@
 #include "CommLibrary.h"
-#include "FrameCodec.h"
-#include "OutputRecord.h"
+#include "protocol/FrameCodec.h"
+#include "protocol/OutputRecord.h"
 
 #include <QDir>
 #include <QFile>

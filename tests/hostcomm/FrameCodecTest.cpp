@@ -1,5 +1,5 @@
-#include "FrameCodec.h"
-#include "Utf8.h"
+#include "protocol/FrameCodec.h"
+#include "protocol/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "DemoFlowReader.h"
 #include "HostServer.h"
-#include "OutputRecord.h"
 #include "UserStore.h"
+#include "protocol/OutputRecord.h"
 
 #include "../support/CoreApplication.h"
 

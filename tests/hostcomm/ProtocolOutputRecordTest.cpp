@@ -1,4 +1,4 @@
-#include "OutputRecord.h"
+#include "protocol/OutputRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ControlServer.h"
-#include "FrameCodec.h"
 #include "HostServer.h"
+#include "protocol/FrameCodec.h"
 
 #include "../support/CoreApplication.h"
 

@@ -1,6 +1,6 @@
 #include "DemoConversation.h"
 #include "DemoFlowReader.h"
-#include "OutputRecord.h"
+#include "protocol/OutputRecord.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "DividerDrag.h"
+#include "mainwindow/DividerDrag.h"
 
 #include <gtest/gtest.h>
 

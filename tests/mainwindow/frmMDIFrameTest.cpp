@@ -1,11 +1,11 @@
-#include "frmMDIFrame.h"
+#include "mainwindow/frmMDIFrame.h"
 
 #include "../screen/ScreenFakes.h"
-#include "DisplayCommands.h"
-#include "FormFields.h"
-#include "MainFrameHost.h"
-#include "Preferences.h"
-#include "RecordingPrompter.h"
+#include "config/Preferences.h"
+#include "core/MainFrameHost.h"
+#include "core/RecordingPrompter.h"
+#include "screen/DisplayCommands.h"
+#include "screen/FormFields.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "BrowserForm.h"
+#include "screen/BrowserForm.h"
 
-#include "PageBridge.h"
-#include "PageScript.h"
-#include "Preferences.h"
 #include "ScreenFakes.h"
-#include "ScreenPage.h"
+#include "config/Preferences.h"
 #include "postdata/PostDataDecoder.h"
+#include "screen/PageBridge.h"
+#include "screen/PageScript.h"
+#include "screen/ScreenPage.h"
 
 #include "../support/EventLoopWait.h"
 

@@ -1,7 +1,7 @@
-#include "DisplayCommands.h"
+#include "screen/DisplayCommands.h"
 
-#include "Preferences.h"
 #include "ScreenFakes.h"
+#include "config/Preferences.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "FileAccessRule.h"
+#include "screen/FileAccessRule.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "FormFields.h"
+#include "screen/FormFields.h"
 
 #include <gtest/gtest.h>
 

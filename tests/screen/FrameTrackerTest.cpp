@@ -1,4 +1,4 @@
-#include "FrameTracker.h"
+#include "screen/FrameTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // with the real web engine: what the dispatch does with screen and status
 // records is played here, and the submit the screen window raises is sent back
 // to the host as the command layer would.
-#include "BrowserForm.h"
-#include "MainFrameHost.h"
-#include "OutputRecord.h"
-#include "Preferences.h"
-#include "RecordingPrompter.h"
 #include "ScreenFakes.h"
-#include "ScreenPage.h"
-#include "frmMDIFrame.h"
+#include "config/Preferences.h"
+#include "core/MainFrameHost.h"
+#include "core/RecordingPrompter.h"
+#include "dispatch/OutputRecord.h"
+#include "mainwindow/frmMDIFrame.h"
+#include "screen/BrowserForm.h"
+#include "screen/ScreenPage.h"
 
 #include "../hostcomm/WorkstationHarness.h"
 #include "../support/DemoHost.h"

@@ -1,4 +1,4 @@
-#include "NavigationRules.h"
+#include "screen/NavigationRules.h"
 
 #include <gtest/gtest.h>
 

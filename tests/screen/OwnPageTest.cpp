@@ -1,4 +1,4 @@
-#include "OwnPage.h"
+#include "screen/OwnPage.h"
 
 #include <QDir>
 #include <QFile>

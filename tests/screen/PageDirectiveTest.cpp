@@ -1,4 +1,4 @@
-#include "PageDirective.h"
+#include "screen/PageDirective.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RendererWatchdog.h"
+#include "screen/RendererWatchdog.h"
 
 #include <QList>
 

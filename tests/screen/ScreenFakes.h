@@ -1,11 +1,11 @@
 #pragma once
 
 #include "../support/TextPrinter.h"
-#include "AppState.h"
-#include "DisplayCommands.h"
-#include "MainFrameLink.h"
-#include "ScreenSession.h"
-#include "ScreenWindow.h"
+#include "core/AppState.h"
+#include "screen/DisplayCommands.h"
+#include "screen/MainFrameLink.h"
+#include "screen/ScreenSession.h"
+#include "screen/ScreenWindow.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ServerClock.h"
+#include "screen/ServerClock.h"
 
 #include <gtest/gtest.h>
 

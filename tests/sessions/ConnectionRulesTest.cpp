@@ -1,6 +1,6 @@
-#include "ConnectTimeout.h"
-#include "PoolChoice.h"
-#include "SocketErrors.h"
+#include "sessions/ConnectTimeout.h"
+#include "sessions/PoolChoice.h"
+#include "sessions/SocketErrors.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "FrameAssembler.h"
+#include "sessions/FrameAssembler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "HostSocket.h"
+#include "sessions/HostSocket.h"
 
 #include "../support/TlsFiles.h"
 

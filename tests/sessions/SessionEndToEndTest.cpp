@@ -1,12 +1,12 @@
 // The workstation's sessions against the host simulator over loopback: the
 // real library, real sockets, the session manager's own timers.
-#include "AppState.h"
-#include "MgrMain.h"
-#include "RecordingPrompter.h"
-#include "Session.h"
-#include "Workstation.h"
+#include "core/AppState.h"
+#include "core/RecordingPrompter.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
+#include "startup/Workstation.h"
 
-#include "FrameCodec.h"
+#include "protocol/FrameCodec.h"
 
 #include "../support/DemoHost.h"
 #include "../support/DemoProgramDir.h"

@@ -1,15 +1,15 @@
 // A session's own state changes, with a stand-in host library that answers
 // the operator id a test sets.
-#include "Session.h"
+#include "sessions/Session.h"
 #include "../support/QuietManagerHost.h"
-#include "AppState.h"
-#include "ConnectionFile.h"
-#include "DisplaySink.h"
-#include "MgrMain.h"
-#include "Preferences.h"
-#include "RecordingPrompter.h"
-#include "clsDataServer.h"
-#include "objQCCOMM.h"
+#include "config/Preferences.h"
+#include "connections/ConnectionFile.h"
+#include "core/AppState.h"
+#include "core/DisplaySink.h"
+#include "core/RecordingPrompter.h"
+#include "hostlink/objQCCOMM.h"
+#include "sessions/MgrMain.h"
+#include "stores/clsDataServer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "FirstConnection.h"
-#include "Preferences.h"
+#include "startup/FirstConnection.h"
+#include "config/Preferences.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "WorkDirectory.h"
+#include "startup/WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "Workstation.h"
-#include "MgrMain.h"
-#include "RecordingPrompter.h"
-#include "Session.h"
-#include "WidgetStartupUi.h"
-#include "frmMDIFrame.h"
+#include "startup/Workstation.h"
+#include "core/RecordingPrompter.h"
+#include "mainwindow/frmMDIFrame.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
+#include "ui/WidgetStartupUi.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ColumnWidths.h"
+#include "stores/ColumnWidths.h"
 #include "StoreTestFiles.h"
-#include "clsDataServer.h"
+#include "stores/clsDataServer.h"
 
 #include <gtest/gtest.h>
 

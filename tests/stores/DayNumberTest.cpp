@@ -1,4 +1,4 @@
-#include "DayNumber.h"
+#include "stores/DayNumber.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "DelimitedList.h"
+#include "stores/DelimitedList.h"
 
 #include <gtest/gtest.h>
 

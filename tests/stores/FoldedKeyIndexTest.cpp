@@ -1,4 +1,4 @@
-#include "FoldedKeyIndex.h"
+#include "stores/FoldedKeyIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and closes the table as a session does.
 //
 //   HistoryWriter <table file> <command prefix> <count>
-#include "clsDataServer.h"
+#include "stores/clsDataServer.h"
 
 #include <QFileInfo>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "TableFileReader.h"
-#include "DelimitedList.h"
+#include "stores/TableFileReader.h"
+#include "stores/DelimitedList.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "TablePathPolicy.h"
+#include "stores/TablePathPolicy.h"
 #include "StoreTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "clsDataServer.h"
-#include "DayNumber.h"
+#include "stores/clsDataServer.h"
 #include "StoreTestFiles.h"
+#include "stores/DayNumber.h"
 
 #include <QLocale>
 #include <QLockFile>

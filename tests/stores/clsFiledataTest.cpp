@@ -1,4 +1,4 @@
-#include "clsFiledata.h"
+#include "stores/clsFiledata.h"
 #include "StoreTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "dbRecord.h"
-#include "DayNumber.h"
+#include "stores/dbRecord.h"
+#include "stores/DayNumber.h"
 
 #include <gtest/gtest.h>
 

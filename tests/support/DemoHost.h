@@ -3,7 +3,7 @@
 #include "DemoFlowReader.h"
 #include "HostServer.h"
 #include "UserStore.h"
-#include "WireFormat.h"
+#include "protocol/WireFormat.h"
 
 #include <QString>
 #include <QStringList>

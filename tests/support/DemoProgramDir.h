@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AppState.h"
 #include "DemoHost.h"
-#include "MgrMain.h"
-#include "Session.h"
-#include "Workstation.h"
+#include "core/AppState.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
+#include "startup/Workstation.h"
 
 #include <QByteArray>
 #include <QFile>

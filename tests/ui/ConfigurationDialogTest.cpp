@@ -1,11 +1,11 @@
 // The configuration and user preferences dialogs driven by keys and the mouse.
-#include "ConfigurationDialog.h"
-#include "UserPreferencesDialog.h"
+#include "ui/ConfigurationDialog.h"
+#include "ui/UserPreferencesDialog.h"
 
 #include "DialogTestSupport.h"
 #include "FakeOperatorInput.h"
-#include "RecordingPrompter.h"
 #include "connections/ConnectionFile.h"
+#include "core/RecordingPrompter.h"
 #include "ini/Profile.h"
 
 #include <QCheckBox>

@@ -1,21 +1,21 @@
 // A newcomer's first run: a program directory with nothing but the program's
 // libraries, a connection to the demo host made in the dialogs with the
 // keyboard, and a session that signs on.
-#include "DialogLauncher.h"
-#include "CommandServices.h"
-#include "ConfigurationDialog.h"
-#include "ConnectionSelectionDialog.h"
-#include "WidgetStartupUi.h"
-#include "Workstation.h"
-#include "frmConnectSetup.h"
-#include "frmMDIFrame.h"
+#include "ui/DialogLauncher.h"
+#include "commands/CommandServices.h"
+#include "mainwindow/frmMDIFrame.h"
+#include "startup/Workstation.h"
+#include "ui/ConfigurationDialog.h"
+#include "ui/ConnectionSelectionDialog.h"
+#include "ui/WidgetStartupUi.h"
+#include "ui/frmConnectSetup.h"
 
 #include "../support/DemoHost.h"
 #include "../support/DemoProgramDir.h"
 #include "../support/EventLoopWait.h"
 #include "DialogTestSupport.h"
 #include "FakeOperatorInput.h"
-#include "RecordingPrompter.h"
+#include "core/RecordingPrompter.h"
 #include "ini/Profile.h"
 
 #include <QLineEdit>

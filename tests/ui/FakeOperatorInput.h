@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OperatorInput.h"
+#include "ui/OperatorInput.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // The connection setup dialog driven by keys and the mouse as an operator uses it.
-#include "frmConnectSetup.h"
+#include "ui/frmConnectSetup.h"
 
 #include "DialogTestSupport.h"
 #include "FakeOperatorInput.h"
-#include "RecordingPrompter.h"
 #include "connections/SetupMessages.h"
+#include "core/RecordingPrompter.h"
 #include "ini/Profile.h"
 
 #include <QCheckBox>

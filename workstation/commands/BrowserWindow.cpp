@@ -1,8 +1,8 @@
 #include "BrowserWindow.h"
 
-#include "AppState.h"
 #include "CommandServices.h"
-#include "Prompter.h"
+#include "core/AppState.h"
+#include "core/Prompter.h"
 #include "lists/ListRoutines.h"
 
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "CommandProcessor.h"
 
-#include "AppState.h"
 #include "BrowserWindow.h"
 #include "CommandServices.h"
 #include "HelpViewer.h"
 #include "HostCommandText.h"
 #include "LocalActions.h"
 #include "MenuCommands.h"
-#include "Preferences.h"
-#include "Session.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
 #include "lists/ListRoutines.h"
+#include "sessions/Session.h"
 
 #include <algorithm>
 

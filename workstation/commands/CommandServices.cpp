@@ -1,9 +1,9 @@
 #include "CommandServices.h"
 
-#include "AppState.h"
-#include "Session.h"
 #include "SessionCommands.h"
-#include "objQCCOMM.h"
+#include "core/AppState.h"
+#include "hostlink/objQCCOMM.h"
+#include "sessions/Session.h"
 
 #include <QApplication>
 #include <QDesktopServices>

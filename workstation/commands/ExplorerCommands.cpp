@@ -1,8 +1,8 @@
 #include "ExplorerCommands.h"
 
-#include "AppState.h"
 #include "CommandProcessor.h"
 #include "RuleReference.h"
+#include "core/AppState.h"
 
 namespace {
 

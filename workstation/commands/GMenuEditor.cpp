@@ -1,12 +1,12 @@
 #include "GMenuEditor.h"
 
-#include "AppState.h"
 #include "CommandProcessor.h"
 #include "CommandServices.h"
-#include "Prompter.h"
-#include "Session.h"
+#include "core/AppState.h"
+#include "core/Prompter.h"
 #include "files/FileRoutines.h"
 #include "files/ScreenRuleName.h"
+#include "sessions/Session.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "HelpViewer.h"
 
-#include "AppState.h"
 #include "CommandServices.h"
-#include "Preferences.h"
-#include "Prompter.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
+#include "core/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>

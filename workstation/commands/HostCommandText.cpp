@@ -1,6 +1,6 @@
 #include "HostCommandText.h"
 
-#include "AppState.h"
+#include "core/AppState.h"
 #include "lists/ListRoutines.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 #include "LocalActions.h"
 
-#include "AppState.h"
 #include "CommandProcessor.h"
 #include "CommandServices.h"
 #include "HelpViewer.h"
 #include "MenuCommands.h"
-#include "MgrMain.h"
-#include "Preferences.h"
-#include "Prompter.h"
-#include "Session.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
+#include "core/Prompter.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
 
 #include <QFileInfo>
 

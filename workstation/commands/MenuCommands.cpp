@@ -1,15 +1,15 @@
 #include "MenuCommands.h"
 
-#include "AppState.h"
 #include "CommandProcessor.h"
 #include "CommandServices.h"
 #include "GMenuEditor.h"
 #include "HostCommandText.h"
-#include "MgrMain.h"
-#include "Preferences.h"
-#include "Prompter.h"
-#include "Session.h"
 #include "SourceImages.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
+#include "core/Prompter.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ProgramLauncher.h"
 
-#include "Preferences.h"
-#include "Prompter.h"
+#include "config/Preferences.h"
+#include "core/Prompter.h"
 #include "lists/ListRoutines.h"
 #include "widgets/WindowHelpers.h"
 

@@ -1,18 +1,18 @@
 #include "SessionCommands.h"
 
-#include "AppState.h"
 #include "CommandProcessor.h"
 #include "CommandServices.h"
 #include "CommandsLog.h"
 #include "HelpViewer.h"
-#include "MgrMain.h"
-#include "Preferences.h"
-#include "Session.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
 #include "files/FileRoutines.h"
 #include "files/OwnFilePolicy.h"
+#include "hostlink/objQCCOMM.h"
 #include "ini/Profile.h"
 #include "lists/ListRoutines.h"
-#include "objQCCOMM.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
 #include "strings/TextRoutines.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "SourceImages.h"
 
-#include "AppState.h"
 #include "CommandsLog.h"
-#include "Preferences.h"
-#include "Prompter.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
+#include "core/Prompter.h"
 #include "files/FileRoutines.h"
 
 #include <QDir>

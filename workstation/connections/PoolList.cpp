@@ -1,6 +1,6 @@
 #include "PoolList.h"
 
-#include "DelimitedList.h"
+#include "stores/DelimitedList.h"
 
 namespace qcws {
 

@@ -1,14 +1,14 @@
 #include "OutputDispatch.h"
 
-#include "AppState.h"
-#include "MgrMain.h"
-#include "Prompter.h"
-#include "Session.h"
 #include "WorkDirWriter.h"
+#include "core/AppState.h"
+#include "core/Prompter.h"
 #include "dll32/DllCallDescription.h"
 #include "dyncall/DynamicCaller.h"
 #include "files/OwnFilePolicy.h"
-#include "objQCCOMM.h"
+#include "hostlink/objQCCOMM.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
 
 #include <QFile>
 #include <QPointer>

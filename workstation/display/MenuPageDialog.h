@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuPageChoice.h"
+#include "core/MenuPageChoice.h"
 
 #include <QDialog>
 

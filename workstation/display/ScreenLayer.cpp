@@ -1,13 +1,13 @@
 #include "ScreenLayer.h"
 
-#include "AppState.h"
-#include "BrowserForm.h"
-#include "CommandServices.h"
 #include "MenuPageDialog.h"
-#include "MgrMain.h"
-#include "Session.h"
 #include "SessionScreen.h"
-#include "frmMDIFrame.h"
+#include "commands/CommandServices.h"
+#include "core/AppState.h"
+#include "mainwindow/frmMDIFrame.h"
+#include "screen/BrowserForm.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
 
 #include <QDir>
 #include <QMdiArea>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DisplaySink.h"
-#include "MainFrameHost.h"
 #include "PrinterSetup.h"
+#include "core/DisplaySink.h"
+#include "core/MainFrameHost.h"
 #include "core/MenuPageChooser.h"
 #include "core/PrinterSetupWindow.h"
 #include "core/ScreenForms.h"

@@ -1,11 +1,11 @@
 #include "SessionScreen.h"
 
-#include "AppState.h"
-#include "BrowserForm.h"
-#include "CommandServices.h"
-#include "MainFrameHost.h"
-#include "Session.h"
-#include "objQCCOMM.h"
+#include "commands/CommandServices.h"
+#include "core/AppState.h"
+#include "core/MainFrameHost.h"
+#include "hostlink/objQCCOMM.h"
+#include "screen/BrowserForm.h"
+#include "sessions/Session.h"
 
 SessionScreen::SessionScreen(Session &session, MainFrameLink *frame, AppState &app, CommandServices &services,
                              objQCCOMM &comm, const MainFrameHost &host)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DisplayCommands.h"
-#include "ScreenSession.h"
-#include "Session.h"
+#include "screen/DisplayCommands.h"
+#include "screen/ScreenSession.h"
+#include "sessions/Session.h"
 
 #include <QPointer>
 #include <utility>

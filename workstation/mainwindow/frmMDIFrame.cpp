@@ -1,17 +1,17 @@
 #include "frmMDIFrame.h"
 
-#include "AppState.h"
-#include "BrowserForm.h"
-#include "MainFrameHost.h"
-#include "Preferences.h"
-#include "Prompter.h"
-#include "ScreenSession.h"
-#include "ServerClock.h"
 #include "WindowGeometry.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
+#include "core/MainFrameHost.h"
+#include "core/Prompter.h"
+#include "screen/BrowserForm.h"
+#include "screen/ScreenSession.h"
+#include "screen/ServerClock.h"
 
-#include "FormFields.h"
 #include "files/FileRoutines.h"
 #include "lists/ListRoutines.h"
+#include "screen/FormFields.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DividerDrag.h"
-#include "FloatingPages.h"
-#include "MainFrameLink.h"
-#include "Preferences.h"
-#include "ScreenWindow.h"
+#include "config/Preferences.h"
+#include "screen/FloatingPages.h"
+#include "screen/MainFrameLink.h"
+#include "screen/ScreenWindow.h"
 
 #include <QDateTime>
 #include <QMainWindow>

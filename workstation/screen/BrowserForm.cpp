@@ -1,16 +1,16 @@
 #include "BrowserForm.h"
 
-#include "AppState.h"
 #include "FormFields.h"
 #include "MainFrameLink.h"
 #include "OwnPage.h"
 #include "PageBridge.h"
 #include "PageScript.h"
-#include "Preferences.h"
 #include "RendererWatchdog.h"
 #include "ScreenPage.h"
 #include "ScreenProfile.h"
 #include "ScreenSession.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
 
 #include "files/FileRoutines.h"
 

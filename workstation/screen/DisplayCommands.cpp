@@ -1,12 +1,12 @@
 #include "DisplayCommands.h"
 
-#include "AppState.h"
 #include "MainFrameLink.h"
 #include "PageDirective.h"
-#include "Preferences.h"
 #include "ScreenSession.h"
 #include "ScreenWindow.h"
 #include "ServerClock.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
 
 #include "files/FileDeletionQueue.h"
 #include "files/FileRoutines.h"

@@ -1,10 +1,10 @@
 #include "ScreenProfile.h"
 
-#include "AppState.h"
 #include "FileAccessRule.h"
 #include "PageScript.h"
-#include "Preferences.h"
 #include "ScreenLog.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenSessionState.h"
+#include "core/ScreenSessionState.h"
 
 #include <QString>
 

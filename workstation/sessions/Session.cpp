@@ -1,15 +1,15 @@
 #include "Session.h"
 
-#include "AppState.h"
-#include "DisplaySink.h"
 #include "HostSocket.h"
 #include "MgrMain.h"
-#include "Preferences.h"
 #include "SessionsLog.h"
-#include "clsDataServer.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
+#include "core/DisplaySink.h"
 #include "core/SessionCommandEntry.h"
 #include "dyncall/DynamicCaller.h"
-#include "objQCCOMM.h"
+#include "hostlink/objQCCOMM.h"
+#include "stores/clsDataServer.h"
 
 #include <QDebug>
 #include <QDir>

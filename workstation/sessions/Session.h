@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScreenSessionState.h"
 #include "SystemEventLines.h"
+#include "core/ScreenSessionState.h"
 
 #include <QDate>
 #include <QElapsedTimer>

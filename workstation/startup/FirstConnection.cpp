@@ -1,6 +1,6 @@
 #include "FirstConnection.h"
 
-#include "Preferences.h"
+#include "config/Preferences.h"
 
 QString FirstConnection::sessionName(const QString &commandLine)
 {

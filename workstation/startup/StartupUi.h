@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Preferences.h"
+#include "config/Preferences.h"
 
 #include <QObject>
 #include <optional>

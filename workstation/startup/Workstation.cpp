@@ -1,19 +1,19 @@
 #include "Workstation.h"
 
-#include "CommandProcessor.h"
-#include "CommandServices.h"
-#include "ConnectionFile.h"
 #include "FirstConnection.h"
 #include "HostIdentity.h"
 #include "InstanceDetector.h"
-#include "MgrMain.h"
-#include "OutputDispatch.h"
-#include "Preferences.h"
-#include "Prompter.h"
-#include "Session.h"
 #include "StartupUi.h"
 #include "WorkDirectory.h"
-#include "clsDataServer.h"
+#include "commands/CommandProcessor.h"
+#include "commands/CommandServices.h"
+#include "config/Preferences.h"
+#include "connections/ConnectionFile.h"
+#include "core/Prompter.h"
+#include "dispatch/OutputDispatch.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
+#include "stores/clsDataServer.h"
 
 #include <QCoreApplication>
 #include <QDir>

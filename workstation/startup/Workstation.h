@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppState.h"
-#include "SessionManagerHost.h"
-#include "objQCCOMM.h"
+#include "core/AppState.h"
+#include "core/SessionManagerHost.h"
+#include "hostlink/objQCCOMM.h"
 
 #include <QObject>
 #include <QString>

@@ -1,16 +1,16 @@
 #include "WidgetStartupUi.h"
 
-#include "AppState.h"
-#include "CommandServices.h"
 #include "DialogLauncher.h"
-#include "HelpViewer.h"
-#include "MgrMain.h"
-#include "Preferences.h"
 #include "Rsplash.h"
-#include "ScreenLayer.h"
-#include "Session.h"
 #include "SignOnDialog.h"
-#include "frmMDIFrame.h"
+#include "commands/CommandServices.h"
+#include "commands/HelpViewer.h"
+#include "config/Preferences.h"
+#include "core/AppState.h"
+#include "display/ScreenLayer.h"
+#include "mainwindow/frmMDIFrame.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
 
 #include <QApplication>
 

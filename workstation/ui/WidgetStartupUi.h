@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StartupUi.h"
+#include "startup/StartupUi.h"
 
 #include <QPointer>
 #include <memory>

@@ -102,10 +102,11 @@ TEST_F(DialogLauncherTest, ANewcomerCreatesAConnectionInTheDialogsAndSignsOn)
 
     // Preferences, Configuration...; then "Connection Setup..." by its accelerator.
     menu('P', 'C');
-    auto *configuration = waitForDialog<ConfigurationDialog>("frmConfiguration");
+    // The dialogs delete themselves once closed.
+    QPointer<ConfigurationDialog> configuration = waitForDialog<ConfigurationDialog>("frmConfiguration");
     ASSERT_NE(configuration, nullptr);
     alt('S');
-    auto *setup = waitForDialog<frmConnectSetup>("frmConnectSetup");
+    QPointer<frmConnectSetup> setup = waitForDialog<frmConnectSetup>("frmConnectSetup");
     ASSERT_NE(setup, nullptr);
 
     // New ID, its description, node and port, all with the keyboard.
@@ -119,7 +120,7 @@ TEST_F(DialogLauncherTest, ANewcomerCreatesAConnectionInTheDialogsAndSignsOn)
     key(Qt::Key_Tab);
     type(QString::number(host.server.port()));
     alt('O');
-    ASSERT_TRUE(qctest::waitUntil([&] { return !setup->isVisible(); }, 5000));
+    ASSERT_TRUE(qctest::waitUntil([&] { return !setup || !setup->isVisible(); }, 5000));
     backTo(*configuration);
     EXPECT_EQ(connectItem(QStringLiteral("Partner.CORVA.DEMO"), QStringLiteral("Port")),
               QString::number(host.server.port()));
@@ -134,7 +135,7 @@ TEST_F(DialogLauncherTest, ANewcomerCreatesAConnectionInTheDialogsAndSignsOn)
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("txtPasswordDll"));
     type(QStringLiteral("libdemosignon.so"));
     alt('O');
-    ASSERT_TRUE(qctest::waitUntil([&] { return !configuration->isVisible(); }, 5000));
+    ASSERT_TRUE(qctest::waitUntil([&] { return !configuration || !configuration->isVisible(); }, 5000));
     EXPECT_TRUE(prompter.prompts.isEmpty());
     backTo(*frame);
 
@@ -160,7 +161,6 @@ TEST_F(DialogLauncherTest, ANewcomerCreatesAConnectionInTheDialogsAndSignsOn)
     QPointer<QDialog> preferences = waitForDialog<QDialog>("frmUserPreferences");
     ASSERT_NE(preferences, nullptr);
     key(Qt::Key_Return);
-    // The dialog deletes itself once closed.
     ASSERT_TRUE(qctest::waitUntil([&] { return !preferences || !preferences->isVisible(); }, 5000));
     EXPECT_EQ(session->screen().currentState, QStringLiteral("READY"));
 }

@@ -5,4 +5,4 @@ qc_add_fuzzer(command_text
             ${CMAKE_SOURCE_DIR}/workstation/commands/HostCommandText.cpp
             ${CMAKE_SOURCE_DIR}/workstation/commands/RuleReference.cpp
     LIBS qccommon qcws_core)
-target_include_directories(command_text PRIVATE ${CMAKE_SOURCE_DIR}/workstation/commands)
+target_include_directories(command_text PRIVATE ${CMAKE_SOURCE_DIR}/workstation ${CMAKE_SOURCE_DIR}/workstation/commands)

@@ -10,8 +10,9 @@ qc_add_fuzzer(hostcomm_frames
             ${_hostcomm}/protocol/OutputRecord.cpp
             ${_hostcomm}/library/SecretMask.cpp
             ${_hostcomm}/library/TraceLog.cpp
+            ${_hostcomm}/library/CommLog.cpp
             ${_hostcomm}/library/WorkDirWriter.cpp
             ${_hostcomm}/library/TaskChannel.cpp
             ${_hostcomm}/library/CommLibrary.cpp
     LIBS Qt6::Core)
-target_include_directories(hostcomm_frames PRIVATE ${_hostcomm}/protocol ${_hostcomm}/library ${_hostcomm}/include)
+target_include_directories(hostcomm_frames PRIVATE ${_hostcomm} ${_hostcomm}/protocol ${_hostcomm}/library ${_hostcomm}/include)

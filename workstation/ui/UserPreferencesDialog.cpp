@@ -15,7 +15,7 @@ UserPreferencesDialog::UserPreferencesDialog(Preferences &prefs, QWidget *parent
     if (parent)
         setWindowIcon(parent->windowIcon());
 
-    struct Spec
+    struct BoxEntry
     {
         const char *name;
         const char *text;
@@ -24,7 +24,7 @@ UserPreferencesDialog::UserPreferencesDialog(Preferences &prefs, QWidget *parent
     const struct
     {
         const char *title;
-        QList<Spec> boxes;
+        QList<BoxEntry> boxes;
     } frames[] = {
         {"Viewing",
          {{"chkToolbar", "Show Corva Toolbar", &ViewingOptions::toolBarVisible},
@@ -48,12 +48,12 @@ UserPreferencesDialog::UserPreferencesDialog(Preferences &prefs, QWidget *parent
     for (const auto &frame : frames) {
         auto *group = new QGroupBox(QLatin1String(frame.title), this);
         auto *column = new QVBoxLayout(group);
-        for (const Spec &spec : frame.boxes) {
-            auto *box = new QCheckBox(QLatin1String(spec.text), group);
-            box->setObjectName(QLatin1String(spec.name));
-            box->setChecked(stored.*spec.option);
+        for (const BoxEntry &entry : frame.boxes) {
+            auto *box = new QCheckBox(QLatin1String(entry.text), group);
+            box->setObjectName(QLatin1String(entry.name));
+            box->setChecked(stored.*entry.option);
             column->addWidget(box);
-            m_boxes.append({box, spec.option});
+            m_boxes.append({box, entry.option});
         }
         layout->addWidget(group);
     }

@@ -21,7 +21,9 @@ namespace qc {
 //   "org.quorcorva." + its class name, described by Introspect. Members are
 //   found as MetaCall finds them. Object references travel as object paths:
 //   a path in a call names an object of the caller, a path in a reply an
-//   object of the server.
+//   object of the server; either side may hand back a path the other gave
+//   it. Paths name their process ("/org/quorcorva/objects/<pid>_<n>"), so a
+//   path of one side is never taken for one of the other.
 // - Only callers running as the allowed uid (by default this process's) get
 //   an answer; any other gets org.freedesktop.DBus.Error.AccessDenied. The
 //   bus's own policy is not relied upon.
@@ -33,9 +35,16 @@ public:
     ~ComponentServer() override;
 
     static QString factoryPath(const QString &className); // "/org/quorcorva/factory/<className>"
+    // The D-Bus interface of a class: its Q_CLASSINFO("D-Bus Interface", ...)
+    // or "org.quorcorva." + its class name.
+    static QString interfaceName(const QMetaObject *meta);
+    // The introspection document of a class's interface, as clients are given it.
+    static QString introspectionXml(const QMetaObject *meta);
 
     void addClass(const QString &className, std::function<QObject *()> make);
     QString exportObject(QObject *object);
+    // The object exported under path, or null.
+    QObject *exportedObject(const QString &path) const;
     // Takes the well-known name; false when another process holds it.
     bool registerService(const QString &name);
     void setAllowedUid(uint uid);
@@ -44,6 +53,10 @@ public:
     // The server a process uses to export the local objects it passes to
     // remote calls (made on first use, on the session bus).
     static ComponentServer &forProcess();
+    // The same for another bus: the server made on that connection, else a new one.
+    static ComponentServer &forBus(const QDBusConnection &bus);
+    // The server made on that connection, or null.
+    static ComponentServer *serving(const QDBusConnection &bus);
 
 Q_SIGNALS:
     // A client's CreateInstance made object; it is deleted after released().

@@ -112,6 +112,11 @@ CallResult noObject()
 
 } // namespace
 
+bool isMember(const QMetaMethod &method)
+{
+    return isCallable(method) && method.methodIndex() >= firstOwnMethod();
+}
+
 QMetaMethod findMethod(const QMetaObject *meta, const QString &member, qsizetype argumentCount)
 {
     // Calls repeat: remember where each name was found.

@@ -20,6 +20,9 @@ CallResult invoke(QObject *object, const QString &member, const QVariantList &ar
 CallResult readProperty(QObject *object, const QString &name);
 CallResult writeProperty(QObject *object, const QString &name, const QVariant &value);
 
+// Whether a method is one of the members invoke() calls (QObject's own are not).
+bool isMember(const QMetaMethod &method);
+
 // The method invoke() would run, or an invalid one; for servers that describe members.
 QMetaMethod findMethod(const QMetaObject *meta, const QString &member, qsizetype argumentCount);
 

@@ -3,6 +3,7 @@
 #include "ObjectProxy.h"
 
 #include <QDBusConnection>
+#include <optional>
 
 namespace qc {
 
@@ -29,9 +30,15 @@ public:
 
     const QString &service() const { return m_service; }
     const QString &path() const { return m_path; }
+    // How long a call waits for its answer (default 25 s).
     static void setCallTimeout(int milliseconds);
+    static int callTimeout();
 
 private:
+    CallResult send(const QDBusMessage &message);
+    std::optional<QString> pathOf(QObject *object) const;
+    QObject *objectAt(const QString &path) const;
+
     QDBusConnection m_bus;
     QString m_service;
     QString m_path;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace qc {
+class Components;
+}
+
+// The command-line client: drives the running workstation's sessions through
+// its automation object. One command per run; results on out, errors on err.
+class QuorCtl
+{
+public:
+    // What a script can test.
+    enum ExitCode : int
+    {
+        kOk = 0,
+        kUsage = 1,         // unknown command or wrong arguments
+        kNoWorkstation = 2, // the automation object could not be created or no longer answers
+        kNoSession = 3,     // no session of that name
+        kCallFailed = 4,    // the member failed (its error on err)
+    };
+
+    QuorCtl(qc::Components &components, QTextStream &out, QTextStream &err);
+    // arguments without the program name.
+    int run(const QStringList &arguments);
+
+    static QString usage();
+
+private:
+    int sessions();
+    int execute(const QStringList &arguments);
+    int scratch(const QStringList &arguments);
+    int fail(int code, const QString &text);
+
+    qc::Components &m_components;
+    QTextStream &m_out;
+    QTextStream &m_err;
+};

@@ -64,15 +64,20 @@ int QuorCtl::run(const QStringList &arguments)
 
 int QuorCtl::sessions()
 {
+    return printLines(QStringLiteral("SessionNames"), {});
+}
+
+int QuorCtl::printLines(const QString &member, const QVariantList &args)
+{
     qc::CallResult failure;
     const qc::Component corva = m_components.create(QString::fromLatin1(objCorva::kProgId), &failure);
     if (corva.isNull())
         return fail(kNoWorkstation, failure.errorString);
-    const qc::CallResult names = corva.call(QStringLiteral("SessionNames"));
-    if (!names.ok())
-        return fail(names.error == qc::kServerGone ? kNoWorkstation : kCallFailed, names.errorString);
-    for (const QString &name : names.value.toStringList())
-        m_out << name << '\n';
+    const qc::CallResult result = corva.call(member, args);
+    if (!result.ok())
+        return fail(result.error == qc::kServerGone ? kNoWorkstation : kCallFailed, result.errorString);
+    for (const QString &line : result.value.toStringList())
+        m_out << line << '\n';
     m_out.flush();
     return kOk;
 }
@@ -117,16 +122,5 @@ int QuorCtl::scratch(const QStringList &arguments)
     }
     if (!ok)
         return fail(kUsage, QStringLiteral("wrong scratch command; see quorctl --help"));
-
-    qc::CallResult failure;
-    const qc::Component corva = m_components.create(QString::fromLatin1(objCorva::kProgId), &failure);
-    if (corva.isNull())
-        return fail(kNoWorkstation, failure.errorString);
-    const qc::CallResult result = corva.call(member, args);
-    if (!result.ok())
-        return fail(result.error == qc::kServerGone ? kNoWorkstation : kCallFailed, result.errorString);
-    for (const QString &value : result.value.toStringList())
-        m_out << value << '\n';
-    m_out.flush();
-    return kOk;
+    return printLines(member, args);
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <QVariantList>
 
 namespace qc {
 class Components;
@@ -32,6 +33,8 @@ private:
     int sessions();
     int execute(const QStringList &arguments);
     int scratch(const QStringList &arguments);
+    // Calls member of the automation object and prints its list result a line each.
+    int printLines(const QString &member, const QVariantList &args);
     int fail(int code, const QString &text);
 
     qc::Components &m_components;

@@ -42,36 +42,36 @@ QString newObjectPath()
     return latin1(kObjectsPath) + QString::number(::getpid()) + u'_' + QString::number(++counter);
 }
 
-const QString kDoctype = QStringLiteral(
-    "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
-    " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n");
+const QString kDoctype =
+    QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n");
 
-const QString kIntrospectableXml = QStringLiteral("  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
-                                                  "    <method name=\"Introspect\">\n"
-                                                  "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
-                                                  "    </method>\n"
-                                                  "  </interface>\n");
+const QString kIntrospectableXml =
+    QStringLiteral("  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+                   "    <method name=\"Introspect\">\n"
+                   "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
+                   "    </method>\n"
+                   "  </interface>\n");
 
-const QString kObjectXml = QStringLiteral(
-    "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
-    "    <method name=\"Get\">\n"
-    "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-    "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
-    "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n"
-    "    </method>\n"
-    "    <method name=\"Set\">\n"
-    "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-    "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
-    "      <arg name=\"value\" type=\"v\" direction=\"in\"/>\n"
-    "    </method>\n"
-    "    <method name=\"GetAll\">\n"
-    "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-    "      <arg name=\"values\" type=\"a{sv}\" direction=\"out\"/>\n"
-    "    </method>\n"
-    "  </interface>\n"
-    "  <interface name=\"org.quorcorva.Object\">\n"
-    "    <method name=\"Release\"/>\n"
-    "  </interface>\n");
+const QString kObjectXml = QStringLiteral("  <interface name=\"org.freedesktop.DBus.Properties\">\n"
+                                          "    <method name=\"Get\">\n"
+                                          "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                          "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
+                                          "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n"
+                                          "    </method>\n"
+                                          "    <method name=\"Set\">\n"
+                                          "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                          "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
+                                          "      <arg name=\"value\" type=\"v\" direction=\"in\"/>\n"
+                                          "    </method>\n"
+                                          "    <method name=\"GetAll\">\n"
+                                          "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                          "      <arg name=\"values\" type=\"a{sv}\" direction=\"out\"/>\n"
+                                          "    </method>\n"
+                                          "  </interface>\n"
+                                          "  <interface name=\"org.quorcorva.Object\">\n"
+                                          "    <method name=\"Release\"/>\n"
+                                          "  </interface>\n");
 
 const QString kFactoryXml = QStringLiteral("  <interface name=\"org.quorcorva.ClassFactory\">\n"
                                            "    <method name=\"CreateInstance\">\n"
@@ -131,7 +131,8 @@ class ComponentServer::Private : public QDBusVirtualObject
 {
 public:
     Private(ComponentServer *owner, const QDBusConnection &connection)
-        : q(owner), bus(connection), watcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration)
+        : q(owner), bus(connection),
+          watcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration)
     {
         QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, this,
                          [this](const QString &name) { clientLeft(name); });
@@ -229,8 +230,10 @@ QDBusMessage ComponentServer::Private::answer(const QDBusMessage &message)
     if (interface == latin1(kIntrospectableInterface) && message.member() == QLatin1String("Introspect")) {
         const QString xml = introspect(path);
         if (xml.isEmpty())
-            return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object at ") + path);
-        return message.createReply(QString(kDoctype + QStringLiteral("<node>\n") + xml + QStringLiteral("</node>\n")));
+            return message.createErrorReply(QDBusError::UnknownObject,
+                                            QStringLiteral("No object at ") + path);
+        return message.createReply(
+            QString(kDoctype + QStringLiteral("<node>\n") + xml + QStringLiteral("</node>\n")));
     }
     if (path.startsWith(latin1(kFactoryPath)))
         return createInstance(message, path.mid(qsizetype(sizeof(kFactoryPath)) - 1));
@@ -260,8 +263,8 @@ QDBusMessage ComponentServer::Private::createInstance(const QDBusMessage &messag
         return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method"));
     QObject *object = (*make)();
     if (!object)
-        return message.createErrorReply(errorName(kCannotCreate),
-                                        QStringLiteral("The class %1 could not make an object").arg(className));
+        return message.createErrorReply(
+            errorName(kCannotCreate), QStringLiteral("The class %1 could not make an object").arg(className));
     const QString path = q->exportObject(object);
     instances.insert(object, message.service());
     Q_EMIT q->instanceCreated(object);
@@ -319,7 +322,8 @@ QDBusMessage ComponentServer::Private::properties(const QDBusMessage &message, Q
     const QString member = message.member();
     const auto pathOfObject = [&](QObject *o) { return pathOf(o, caller); };
     const auto badArguments = [&] {
-        return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Wrong arguments for ") + member);
+        return message.createErrorReply(QDBusError::InvalidArgs,
+                                        QStringLiteral("Wrong arguments for ") + member);
     };
     if (member == QLatin1String("Get")) {
         if (args.size() != 2)
@@ -389,14 +393,16 @@ ComponentServer::ComponentServer(const QDBusConnection &bus, QObject *parent)
     if (d->registered)
         servers().insert(d->bus.name(), this);
     else
-        qCWarning(lcComponents) << "Cannot serve objects on the bus" << d->bus.name() << d->bus.lastError().message();
+        qCWarning(lcComponents) << "Cannot serve objects on the bus" << d->bus.name()
+                                << d->bus.lastError().message();
 }
 
 ComponentServer::~ComponentServer()
 {
     if (d->registered) {
         d->bus.unregisterObject(latin1(kRootPath), QDBusConnection::UnregisterTree);
-        servers().remove(d->bus.name());
+        if (servers().value(d->bus.name()) == this)
+            servers().remove(d->bus.name());
     }
     // The clients' objects end with the server that made them.
     const QList<QObject *> owned = d->instances.keys();
@@ -479,7 +485,9 @@ ComponentServer &ComponentServer::forBus(const QDBusConnection &bus)
 
 ComponentServer *ComponentServer::serving(const QDBusConnection &bus)
 {
-    return servers().value(bus.name()).data();
+    // A name may be reused by a new connection after the old one closed.
+    ComponentServer *server = servers().value(bus.name()).data();
+    return server && server->d->bus.baseService() == bus.baseService() ? server : nullptr;
 }
 
 } // namespace qc

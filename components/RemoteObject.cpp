@@ -24,7 +24,8 @@ CallResult cannotPass(const QString &what)
 
 RemoteObject::RemoteObject(const QDBusConnection &bus, const QString &service, const QString &path,
                            const QString &interface, bool owned, QObject *parent)
-    : ObjectProxy(parent), m_bus(bus), m_service(service), m_path(path), m_interface(interface), m_owned(owned)
+    : ObjectProxy(parent), m_bus(bus), m_service(service), m_path(path), m_interface(interface),
+      m_owned(owned)
 {
 }
 

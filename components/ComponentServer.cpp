@@ -14,6 +14,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QMetaProperty>
+#include <QSet>
 #include <unistd.h>
 
 namespace qc {
@@ -162,6 +163,9 @@ public:
     QHash<QObject *, QString> paths;
     QHash<QObject *, QString> instances; // a created object and the client it belongs to
     QHash<QString, uint> uids;           // by unique name, while the name is on the bus
+    // Objects whose member runs (maybe in a nested event loop): released only after it returns.
+    QHash<QObject *, int> busy;
+    QSet<QObject *> releaseWhenIdle;
 };
 
 uint ComponentServer::Private::uidOf(const QString &sender)
@@ -194,10 +198,16 @@ void ComponentServer::Private::forget(QObject *object)
 {
     byPath.remove(paths.take(object));
     instances.remove(object);
+    busy.remove(object);
+    releaseWhenIdle.remove(object);
 }
 
 void ComponentServer::Private::releaseInstance(QObject *object)
 {
+    if (busy.contains(object)) {
+        releaseWhenIdle.insert(object);
+        return;
+    }
     if (!instances.remove(object))
         return;
     Q_EMIT q->instanceReleased(object);
@@ -240,8 +250,6 @@ QDBusMessage ComponentServer::Private::answer(const QDBusMessage &message)
     QObject *object = byPath.value(path);
     if (!object)
         return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object at ") + path);
-    if (interface == latin1(kPropertiesInterface))
-        return properties(message, object);
     if (interface == latin1(kObjectInterface)) {
         if (message.member() != QLatin1String("Release"))
             return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method"));
@@ -250,7 +258,16 @@ QDBusMessage ComponentServer::Private::answer(const QDBusMessage &message)
             releaseInstance(object);
         return message.createReply();
     }
-    return callMethod(message, object);
+    ++busy[object];
+    const QPointer<QObject> alive(object);
+    const QDBusMessage reply =
+        interface == latin1(kPropertiesInterface) ? properties(message, object) : callMethod(message, object);
+    if (alive && --busy[object] == 0) {
+        busy.remove(object);
+        if (releaseWhenIdle.remove(object))
+            releaseInstance(object);
+    }
+    return reply;
 }
 
 QDBusMessage ComponentServer::Private::createInstance(const QDBusMessage &message, const QString &className)

@@ -185,6 +185,31 @@ TEST_F(ComponentServerTest, ReleaseDeletesAndALeavingClientReleasesItsObjects)
     EXPECT_EQ(released.count(), 2);
 }
 
+TEST_F(ComponentServerTest, AnObjectReleasedWhileOneOfItsMembersRunsGoesWhenTheMemberReturns)
+{
+    QDBusConnection owner = m_bus.connect("owner");
+    const QDBusMessage made =
+        owner.call(QDBusMessage::createMethodCall(kService, qc::ComponentServer::factoryPath("Counter"),
+                                                  "org.quorcorva.ClassFactory", "CreateInstance"),
+                   QDBus::BlockWithGui);
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(m_created);
+    const QString path = m_server->exportObject(m_created);
+    bool aliveAfterRelease = false;
+    m_created->m_hook = [&] {
+        const QDBusMessage released =
+            owner.call(QDBusMessage::createMethodCall(kService, path, "org.quorcorva.Object", "Release"),
+                       QDBus::BlockWithGui);
+        EXPECT_EQ(released.type(), QDBusMessage::ReplyMessage);
+        aliveAfterRelease = !m_created.isNull();
+    };
+    const qc::Component view =
+        qc::Component::adopt(new qc::RemoteObject(m_clientBus, kService, path, "", false));
+    EXPECT_EQ(view.call("runHook").value, true);
+    EXPECT_TRUE(aliveAfterRelease);
+    EXPECT_TRUE(m_created.isNull());
+}
+
 TEST_F(ComponentServerTest, RefusesCallersOfAnotherUid)
 {
     const qc::Component counter = create(m_clientBus);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <unistd.h>
 
 // Objects the component tests serve and call, in process and from the test server program.
@@ -72,9 +73,17 @@ public:
             .value.toString();
     }
     Q_INVOKABLE void crash() { ::_exit(3); }
+    // Runs what the test set, inside the member (for events that arrive meanwhile).
+    Q_INVOKABLE bool runHook()
+    {
+        if (m_hook)
+            m_hook();
+        return true;
+    }
 
     int m_total = 0;
     TestSession *m_session = nullptr;
+    std::function<void()> m_hook;
 };
 
 } // namespace qctest

@@ -6,6 +6,7 @@
 #include "components/Components.h"
 #include "components/RemoteObject.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QSignalSpy>
@@ -85,6 +86,17 @@ TEST_F(ComponentServerTest, CallsMembersAndPropertiesOfAnObjectCreatedByProgId)
     EXPECT_EQ(m_created->m_total, 40);
     EXPECT_EQ(counter.call("negate", {QVariant::fromValue<short>(7)}).value, QVariant::fromValue<short>(-7));
     EXPECT_EQ(counter.call("values", {3}).value, QStringList({"0", "1", "2"}));
+
+    // As any D-Bus client sees them: all properties at once.
+    const QDBusMessage all =
+        m_clientBus.call(QDBusMessage::createMethodCall(kService, m_server->exportObject(m_created),
+                                                        "org.freedesktop.DBus.Properties", "GetAll")
+                             << QStringLiteral("org.quorcorva.TestCounter"),
+                         QDBus::BlockWithGui);
+    ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << all.errorMessage().toStdString();
+    const QVariantMap values = qdbus_cast<QVariantMap>(all.arguments().value(0));
+    EXPECT_EQ(values.value("total"), 40);
+    EXPECT_EQ(values.value("liveCounters"), TestCounter::live());
 }
 
 TEST_F(ComponentServerTest, ErrorsComeBackAsTheirNumbers)

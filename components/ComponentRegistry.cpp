@@ -263,8 +263,8 @@ QStringList withoutSection(QStringList lines, const QString &progId, std::option
 
 bool writeActivationFile(const ComponentEntry &entry, QString *error)
 {
-    const QString text = QStringLiteral("[D-BUS Service]\nName=") + entry.service + QStringLiteral("\nExec=") +
-                         commandLine(entry) + u'\n';
+    const QString text = QStringLiteral("[D-BUS Service]\nName=") + entry.service +
+                         QStringLiteral("\nExec=") + commandLine(entry) + u'\n';
     return saveText(ComponentRegistry::activationFile(entry.service), text, error);
 }
 

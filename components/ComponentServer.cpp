@@ -14,6 +14,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QMetaProperty>
+#include <QSet>
 #include <unistd.h>
 
 namespace qc {
@@ -42,36 +43,36 @@ QString newObjectPath()
     return latin1(kObjectsPath) + QString::number(::getpid()) + u'_' + QString::number(++counter);
 }
 
-const QString kDoctype = QStringLiteral(
-    "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
-    " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n");
+const QString kDoctype =
+    QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n");
 
-const QString kIntrospectableXml = QStringLiteral("  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
-                                                  "    <method name=\"Introspect\">\n"
-                                                  "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
-                                                  "    </method>\n"
-                                                  "  </interface>\n");
+const QString kIntrospectableXml =
+    QStringLiteral("  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+                   "    <method name=\"Introspect\">\n"
+                   "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
+                   "    </method>\n"
+                   "  </interface>\n");
 
-const QString kObjectXml = QStringLiteral(
-    "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
-    "    <method name=\"Get\">\n"
-    "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-    "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
-    "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n"
-    "    </method>\n"
-    "    <method name=\"Set\">\n"
-    "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-    "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
-    "      <arg name=\"value\" type=\"v\" direction=\"in\"/>\n"
-    "    </method>\n"
-    "    <method name=\"GetAll\">\n"
-    "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-    "      <arg name=\"values\" type=\"a{sv}\" direction=\"out\"/>\n"
-    "    </method>\n"
-    "  </interface>\n"
-    "  <interface name=\"org.quorcorva.Object\">\n"
-    "    <method name=\"Release\"/>\n"
-    "  </interface>\n");
+const QString kObjectXml = QStringLiteral("  <interface name=\"org.freedesktop.DBus.Properties\">\n"
+                                          "    <method name=\"Get\">\n"
+                                          "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                          "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
+                                          "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n"
+                                          "    </method>\n"
+                                          "    <method name=\"Set\">\n"
+                                          "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                          "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
+                                          "      <arg name=\"value\" type=\"v\" direction=\"in\"/>\n"
+                                          "    </method>\n"
+                                          "    <method name=\"GetAll\">\n"
+                                          "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                          "      <arg name=\"values\" type=\"a{sv}\" direction=\"out\"/>\n"
+                                          "    </method>\n"
+                                          "  </interface>\n"
+                                          "  <interface name=\"org.quorcorva.Object\">\n"
+                                          "    <method name=\"Release\"/>\n"
+                                          "  </interface>\n");
 
 const QString kFactoryXml = QStringLiteral("  <interface name=\"org.quorcorva.ClassFactory\">\n"
                                            "    <method name=\"CreateInstance\">\n"
@@ -131,7 +132,8 @@ class ComponentServer::Private : public QDBusVirtualObject
 {
 public:
     Private(ComponentServer *owner, const QDBusConnection &connection)
-        : q(owner), bus(connection), watcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration)
+        : q(owner), bus(connection),
+          watcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration)
     {
         QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, this,
                          [this](const QString &name) { clientLeft(name); });
@@ -161,6 +163,9 @@ public:
     QHash<QObject *, QString> paths;
     QHash<QObject *, QString> instances; // a created object and the client it belongs to
     QHash<QString, uint> uids;           // by unique name, while the name is on the bus
+    // Objects whose member runs (maybe in a nested event loop): released only after it returns.
+    QHash<QObject *, int> busy;
+    QSet<QObject *> releaseWhenIdle;
 };
 
 uint ComponentServer::Private::uidOf(const QString &sender)
@@ -193,10 +198,16 @@ void ComponentServer::Private::forget(QObject *object)
 {
     byPath.remove(paths.take(object));
     instances.remove(object);
+    busy.remove(object);
+    releaseWhenIdle.remove(object);
 }
 
 void ComponentServer::Private::releaseInstance(QObject *object)
 {
+    if (busy.contains(object)) {
+        releaseWhenIdle.insert(object);
+        return;
+    }
     if (!instances.remove(object))
         return;
     Q_EMIT q->instanceReleased(object);
@@ -229,16 +240,16 @@ QDBusMessage ComponentServer::Private::answer(const QDBusMessage &message)
     if (interface == latin1(kIntrospectableInterface) && message.member() == QLatin1String("Introspect")) {
         const QString xml = introspect(path);
         if (xml.isEmpty())
-            return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object at ") + path);
-        return message.createReply(QString(kDoctype + QStringLiteral("<node>\n") + xml + QStringLiteral("</node>\n")));
+            return message.createErrorReply(QDBusError::UnknownObject,
+                                            QStringLiteral("No object at ") + path);
+        return message.createReply(
+            QString(kDoctype + QStringLiteral("<node>\n") + xml + QStringLiteral("</node>\n")));
     }
     if (path.startsWith(latin1(kFactoryPath)))
         return createInstance(message, path.mid(qsizetype(sizeof(kFactoryPath)) - 1));
     QObject *object = byPath.value(path);
     if (!object)
         return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object at ") + path);
-    if (interface == latin1(kPropertiesInterface))
-        return properties(message, object);
     if (interface == latin1(kObjectInterface)) {
         if (message.member() != QLatin1String("Release"))
             return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method"));
@@ -247,7 +258,16 @@ QDBusMessage ComponentServer::Private::answer(const QDBusMessage &message)
             releaseInstance(object);
         return message.createReply();
     }
-    return callMethod(message, object);
+    ++busy[object];
+    const QPointer<QObject> alive(object);
+    const QDBusMessage reply =
+        interface == latin1(kPropertiesInterface) ? properties(message, object) : callMethod(message, object);
+    if (alive && --busy[object] == 0) {
+        busy.remove(object);
+        if (releaseWhenIdle.remove(object))
+            releaseInstance(object);
+    }
+    return reply;
 }
 
 QDBusMessage ComponentServer::Private::createInstance(const QDBusMessage &message, const QString &className)
@@ -260,8 +280,8 @@ QDBusMessage ComponentServer::Private::createInstance(const QDBusMessage &messag
         return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method"));
     QObject *object = (*make)();
     if (!object)
-        return message.createErrorReply(errorName(kCannotCreate),
-                                        QStringLiteral("The class %1 could not make an object").arg(className));
+        return message.createErrorReply(
+            errorName(kCannotCreate), QStringLiteral("The class %1 could not make an object").arg(className));
     const QString path = q->exportObject(object);
     instances.insert(object, message.service());
     Q_EMIT q->instanceCreated(object);
@@ -319,7 +339,8 @@ QDBusMessage ComponentServer::Private::properties(const QDBusMessage &message, Q
     const QString member = message.member();
     const auto pathOfObject = [&](QObject *o) { return pathOf(o, caller); };
     const auto badArguments = [&] {
-        return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Wrong arguments for ") + member);
+        return message.createErrorReply(QDBusError::InvalidArgs,
+                                        QStringLiteral("Wrong arguments for ") + member);
     };
     if (member == QLatin1String("Get")) {
         if (args.size() != 2)
@@ -389,14 +410,16 @@ ComponentServer::ComponentServer(const QDBusConnection &bus, QObject *parent)
     if (d->registered)
         servers().insert(d->bus.name(), this);
     else
-        qCWarning(lcComponents) << "Cannot serve objects on the bus" << d->bus.name() << d->bus.lastError().message();
+        qCWarning(lcComponents) << "Cannot serve objects on the bus" << d->bus.name()
+                                << d->bus.lastError().message();
 }
 
 ComponentServer::~ComponentServer()
 {
     if (d->registered) {
         d->bus.unregisterObject(latin1(kRootPath), QDBusConnection::UnregisterTree);
-        servers().remove(d->bus.name());
+        if (servers().value(d->bus.name()) == this)
+            servers().remove(d->bus.name());
     }
     // The clients' objects end with the server that made them.
     const QList<QObject *> owned = d->instances.keys();
@@ -479,7 +502,9 @@ ComponentServer &ComponentServer::forBus(const QDBusConnection &bus)
 
 ComponentServer *ComponentServer::serving(const QDBusConnection &bus)
 {
-    return servers().value(bus.name()).data();
+    // A name may be reused by a new connection after the old one closed.
+    ComponentServer *server = servers().value(bus.name()).data();
+    return server && server->d->bus.baseService() == bus.baseService() ? server : nullptr;
 }
 
 } // namespace qc

@@ -74,7 +74,8 @@ Component Components::createInProcess(const ComponentEntry &entry, CallResult *f
     QString why;
     const QString file = libraryInside(m_registry.programDir(), entry.library, &why);
     if (file.isEmpty())
-        return cannotCreate(failure, QStringLiteral("The library %1 of %2 %3").arg(entry.library, entry.progId, why));
+        return cannotCreate(failure,
+                            QStringLiteral("The library %1 of %2 %3").arg(entry.library, entry.progId, why));
     // The loader is not unloaded: the objects' code stays mapped while any of them lives.
     QPluginLoader loader(file);
     auto *plugin = qobject_cast<ComponentPlugin *>(loader.instance());
@@ -83,22 +84,22 @@ Component Components::createInProcess(const ComponentEntry &entry, CallResult *f
                                          .arg(entry.library, entry.progId, loader.errorString()));
     QObject *object = plugin->createInstance(entry.progId);
     if (!object)
-        return cannotCreate(failure,
-                            QStringLiteral("The library %1 does not make %2").arg(entry.library, entry.progId));
+        return cannotCreate(
+            failure, QStringLiteral("The library %1 does not make %2").arg(entry.library, entry.progId));
     return Component::adopt(object);
 }
 
 Component Components::createOutOfProcess(const ComponentEntry &entry, CallResult *failure) const
 {
     QDBusMessage request = QDBusMessage::createMethodCall(
-        entry.service, ComponentServer::factoryPath(entry.className), QStringLiteral("org.quorcorva.ClassFactory"),
-        QStringLiteral("CreateInstance"));
+        entry.service, ComponentServer::factoryPath(entry.className),
+        QStringLiteral("org.quorcorva.ClassFactory"), QStringLiteral("CreateInstance"));
     // The bus starts the server from its activation file when none runs.
     request.setAutoStartService(true);
     const QDBusMessage reply = m_bus.call(request, QDBus::BlockWithGui, RemoteObject::callTimeout());
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        const QString reason = reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage()
-                                                                          : m_bus.lastError().message();
+        const QString reason =
+            reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : m_bus.lastError().message();
         return cannotCreate(failure, QStringLiteral("The server %1 of %2 did not make the object: %3")
                                          .arg(entry.service, entry.progId, reason));
     }
@@ -108,10 +109,10 @@ Component Components::createOutOfProcess(const ComponentEntry &entry, CallResult
     // only, never to a successor that takes the well-known name.
     const QString owner = reply.service();
     if (path.isEmpty() || path == QLatin1String("/") || !owner.startsWith(u':'))
-        return cannotCreate(failure,
-                            QStringLiteral("The server %1 of %2 gave no object").arg(entry.service, entry.progId));
-    return Component::adopt(new RemoteObject(m_bus, owner, path,
-                                             QStringLiteral("org.quorcorva.") + entry.className, true));
+        return cannotCreate(
+            failure, QStringLiteral("The server %1 of %2 gave no object").arg(entry.service, entry.progId));
+    return Component::adopt(
+        new RemoteObject(m_bus, owner, path, QStringLiteral("org.quorcorva.") + entry.className, true));
 }
 
 } // namespace qc

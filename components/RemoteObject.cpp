@@ -24,7 +24,8 @@ CallResult cannotPass(const QString &what)
 
 RemoteObject::RemoteObject(const QDBusConnection &bus, const QString &service, const QString &path,
                            const QString &interface, bool owned, QObject *parent)
-    : ObjectProxy(parent), m_bus(bus), m_service(service), m_path(path), m_interface(interface), m_owned(owned)
+    : ObjectProxy(parent), m_bus(bus), m_service(service), m_path(path), m_interface(interface),
+      m_owned(owned)
 {
 }
 
@@ -56,22 +57,15 @@ std::optional<QString> RemoteObject::pathOf(QObject *object) const
     return ComponentServer::forBus(m_bus).exportObject(object);
 }
 
-QObject *RemoteObject::objectAt(const QString &path) const
+CallResult RemoteObject::send(const QDBusMessage &message) const
 {
-    // One of ours handed back, else an object of the server, owned by whoever takes the result.
-    if (ComponentServer *server = ComponentServer::serving(m_bus)) {
-        if (QObject *own = server->exportedObject(path))
-            return own;
-    }
-    return new RemoteObject(m_bus, m_service, path, QString(), false);
-}
-
-CallResult RemoteObject::send(const QDBusMessage &message)
-{
-    if (!m_bus.isConnected())
+    // Copies: events run while the call waits, and this proxy may be deleted meanwhile.
+    const QDBusConnection bus = m_bus;
+    const QString service = m_service;
+    if (!bus.isConnected())
         return CallResult::failure(kServerGone, QStringLiteral("Not connected to the bus"));
     // BlockWithGui: the server may call back into this process while we wait.
-    const QDBusMessage reply = m_bus.call(message, QDBus::BlockWithGui, callTimeoutMs);
+    const QDBusMessage reply = bus.call(message, QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         const QDBusError error(reply);
         QString text = error.message();
@@ -84,8 +78,15 @@ CallResult RemoteObject::send(const QDBusMessage &message)
     const QVariantList values = reply.arguments();
     if (values.isEmpty())
         return CallResult::success();
-    return CallResult::success(
-        DBusValues::fromDBus(values.first(), [this](const QString &path) { return objectAt(path); }));
+    const auto objectAt = [&](const QString &path) -> QObject * {
+        // One of ours handed back, else an object of the server, owned by whoever takes the result.
+        if (ComponentServer *server = ComponentServer::serving(bus)) {
+            if (QObject *own = server->exportedObject(path))
+                return own;
+        }
+        return new RemoteObject(bus, service, path, QString(), false);
+    };
+    return CallResult::success(DBusValues::fromDBus(values.first(), objectAt));
 }
 
 CallResult RemoteObject::callMember(const QString &member, const QVariantList &args)

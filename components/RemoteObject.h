@@ -35,9 +35,8 @@ public:
     static int callTimeout();
 
 private:
-    CallResult send(const QDBusMessage &message);
+    CallResult send(const QDBusMessage &message) const;
     std::optional<QString> pathOf(QObject *object) const;
-    QObject *objectAt(const QString &path) const;
 
     QDBusConnection m_bus;
     QString m_service;

@@ -14,6 +14,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSet>
 #include <unistd.h>
 
@@ -161,6 +162,7 @@ public:
     QHash<QString, std::function<QObject *()>> classes;
     QHash<QString, QObject *> byPath;
     QHash<QObject *, QString> paths;
+    QStringList named;                   // objects exported under a name of their own, for the root's listing
     QHash<QObject *, QString> instances; // a created object and the client it belongs to
     QHash<QString, uint> uids;           // by unique name, while the name is on the bus
     // Objects whose member runs (maybe in a nested event loop): released only after it returns.
@@ -386,7 +388,8 @@ QString ComponentServer::Private::introspect(const QString &path) const
     const QString factories = latin1(kFactoryPath).chopped(1);
     const QString objects = latin1(kObjectsPath).chopped(1);
     if (path == root)
-        return kIntrospectableXml + childNodes({QStringLiteral("factory"), QStringLiteral("objects")});
+        return kIntrospectableXml +
+               childNodes(QStringList{QStringLiteral("factory"), QStringLiteral("objects")} + named);
     if (path == factories)
         return kIntrospectableXml + childNodes(classes.keys());
     if (path == objects) {
@@ -462,6 +465,23 @@ QString ComponentServer::exportObject(QObject *object)
     d->paths.insert(object, path);
     d->byPath.insert(path, object);
     connect(object, &QObject::destroyed, d.get(), [this, object] { d->forget(object); });
+    return path;
+}
+
+QString ComponentServer::exportObject(QObject *object, const QString &name)
+{
+    static const QRegularExpression element(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QString path = latin1(kRootPath) + u'/' + name;
+    if (!object || !element.match(name).hasMatch() || name == QLatin1String("factory") ||
+        name == QLatin1String("objects") || d->byPath.contains(path) || d->paths.contains(object))
+        return QString();
+    d->paths.insert(object, path);
+    d->byPath.insert(path, object);
+    d->named << name;
+    connect(object, &QObject::destroyed, d.get(), [this, object, name] {
+        d->named.removeAll(name);
+        d->forget(object);
+    });
     return path;
 }
 

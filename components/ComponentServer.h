@@ -43,6 +43,10 @@ public:
 
     void addClass(const QString &className, std::function<QObject *()> make);
     QString exportObject(QObject *object);
+    // A standing object under a name of its own ("/org/quorcorva/<name>"), so
+    // clients that hold no references (a shell's one-off calls) find it; ""
+    // when the name is taken or not one path element.
+    QString exportObject(QObject *object, const QString &name);
     // The object exported under path, or null.
     QObject *exportedObject(const QString &path) const;
     // Takes the well-known name; false when another process holds it.

@@ -166,6 +166,36 @@ TEST_F(ComponentServerTest, ObjectReferencesTravelAsPathsBothWays)
     EXPECT_EQ(session.call("Execute", {"SessionName", "", ""}).error, qc::kServerGone);
 }
 
+TEST_F(ComponentServerTest, AStandingObjectIsFoundByItsNameWithoutAnyReference)
+{
+    TestCounter standing;
+    EXPECT_EQ(m_server->exportObject(&standing, "Standing"), "/org/quorcorva/Standing");
+    EXPECT_TRUE(m_server->exportObject(&standing, "Other").isEmpty()); // already exported
+    TestCounter second;
+    for (const char *bad : {"Standing", "factory", "objects", "a/b", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(m_server->exportObject(&second, bad).isEmpty());
+    }
+
+    // A one-off client, as a shell's D-Bus call: a plain message to the path.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, "/org/quorcorva/Standing",
+        qc::ComponentServer::interfaceName(&TestCounter::staticMetaObject), "GetSession");
+    call << QStringLiteral("QS9");
+    const QDBusMessage reply = m_clientBus.call(call, QDBus::BlockWithGui, kWaitMs);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const QString path = reply.arguments().value(0).value<QDBusObjectPath>().path();
+    EXPECT_TRUE(path.startsWith("/org/quorcorva/objects/"));
+
+    QDBusMessage introspect = QDBusMessage::createMethodCall(
+        kService, "/org/quorcorva", "org.freedesktop.DBus.Introspectable", "Introspect");
+    EXPECT_TRUE(m_clientBus.call(introspect, QDBus::BlockWithGui, kWaitMs)
+                    .arguments()
+                    .value(0)
+                    .toString()
+                    .contains("<node name=\"Standing\""));
+}
+
 TEST_F(ComponentServerTest, ReleaseDeletesAndALeavingClientReleasesItsObjects)
 {
     QSignalSpy released(m_server.get(), &qc::ComponentServer::instanceReleased);

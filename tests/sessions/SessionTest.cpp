@@ -1,6 +1,7 @@
 // A session's own state changes, with a stand-in host library that answers
 // the operator id a test sets.
 #include "sessions/Session.h"
+#include "../support/FakeProgram.h"
 #include "../support/QuietManagerHost.h"
 #include "config/Preferences.h"
 #include "connections/ConnectionFile.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-struct NoClient : QccommClient
-{
-    int sendToHost(const QString &, const QByteArray &) override { return 0; }
-    void signOnRequested() override {}
-    void windowEnd(const QString &, int) override {}
-};
+using NoClient = NoQccommClient;
 
 class SessionTest : public ::testing::Test
 {

@@ -87,5 +87,8 @@ int main(int argc, char *argv[])
 
     if (!workstation.start())
         return 1;
-    return app.exec();
+    const int exitCode = app.exec();
+    // The windows go before the workstation's automation objects.
+    workstation.setAutomationWindows(nullptr);
+    return exitCode;
 }

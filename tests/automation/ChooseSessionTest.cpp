@@ -1,6 +1,7 @@
 // The workbench attaching with ChooseSession: what it is told, which session
 // becomes its own, and which window opens.
 #include "AutomationFixture.h"
+#include "components/Component.h"
 
 #include <QFile>
 
@@ -9,10 +10,13 @@ namespace {
 class ChooseSessionTest : public AutomationFixture
 {
 protected:
+    // Called by name, as a client does, with the workbench's object as the reference.
     void choose()
     {
-        CORVA corva(*context);
-        corva.ChooseSession(&workbench);
+        const qc::Component corva = qc::Component::adopt(new CORVA(*context));
+        const qc::CallResult r =
+            corva.call(QStringLiteral("ChooseSession"), {QVariant::fromValue<QObject *>(&workbench)});
+        ASSERT_TRUE(r.ok()) << r.errorString.toStdString();
     }
     void setAutoConnect(const QByteArray &value)
     {

@@ -77,12 +77,8 @@ class AutomationFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        state.ProgramDir = dir.path() + u'/';
-        QDir(dir.path()).mkdir(QStringLiteral("work"));
-        state.WorkDir = dir.filePath(QStringLiteral("work"));
-        qputenv("FAKE_QCCOMM_LOG", dir.filePath(QStringLiteral("calls.log")).toLocal8Bit());
         qputenv("FAKE_QCCOMM_TASK", "QT1");
-        ASSERT_TRUE(comm.initialize(QStringLiteral(FAKE_PROGRAM_DIR), state.WorkDir, nullptr, &client));
+        ASSERT_TRUE(startFakeLibrary(dir, state, comm, client));
         prefs.LoadPreferences();
         manager = std::make_unique<MgrMain>(SessionParts{state, comm, prefs, prompter, connections, data},
                                             exitHost, commands);

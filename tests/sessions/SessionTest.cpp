@@ -27,11 +27,7 @@ class SessionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        state.ProgramDir = dir.path() + u'/';
-        QDir(dir.path()).mkdir(QStringLiteral("work"));
-        state.WorkDir = dir.filePath(QStringLiteral("work"));
-        qputenv("FAKE_QCCOMM_LOG", dir.filePath(QStringLiteral("calls.log")).toLocal8Bit());
-        ASSERT_TRUE(comm.initialize(QStringLiteral(FAKE_PROGRAM_DIR), state.WorkDir, nullptr, &client));
+        ASSERT_TRUE(startFakeLibrary(dir, state, comm, client));
         prefs.LoadPreferences();
         prefs.LoadWindowSettings();
         manager = std::make_unique<MgrMain>(parts(), host, host);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppState.h"
 #include "hostlink/objQCCOMM.h"
 
 #include <QDir>
@@ -19,6 +20,17 @@ inline void prepareFakeProgram(const QTemporaryDir &dir, QString *programDir, QS
     *executable = dir.filePath(QStringLiteral("QCpro"));
     QFile(*executable).open(QIODevice::WriteOnly);
     qputenv("FAKE_QCCOMM_LOG", dir.filePath(QStringLiteral("calls.log")).toLocal8Bit());
+}
+
+// The program directory (dir) and a work directory in it, and the stand-in
+// host library started over them; false when it does not start.
+inline bool startFakeLibrary(const QTemporaryDir &dir, AppState &state, objQCCOMM &comm, QccommClient &client)
+{
+    state.ProgramDir = dir.path() + u'/';
+    QDir(dir.path()).mkdir(QStringLiteral("work"));
+    state.WorkDir = dir.filePath(QStringLiteral("work"));
+    qputenv("FAKE_QCCOMM_LOG", dir.filePath(QStringLiteral("calls.log")).toLocal8Bit());
+    return comm.initialize(QStringLiteral(FAKE_PROGRAM_DIR), state.WorkDir, nullptr, &client);
 }
 
 // The program around the host library for tests that never hear from it.

@@ -133,6 +133,23 @@ TEST_F(ScratchPadTest, CommandsAreRememberedUnderTheNamesTheirCodeImplies)
     }
 }
 
+TEST_F(ScratchPadTest, ClosingKeepsAWeekOfValues)
+{
+    qcws::ScratchPad pad(data, programDir());
+    pad.scratch_add_udd_value(QStringLiteral("@F"), QStringLiteral("old"));
+    ticks += 10;
+    pad.scratch_add_udd_value(QStringLiteral("@F"), QStringLiteral("recent"));
+    ticks += 3; // now is four days after "recent", eleven after "old"
+    pad.close();
+    EXPECT_EQ(pad.scratch_get_values(QStringLiteral("@F"), 5), QStringList({"recent"}));
+
+    // No table is made only to be closed.
+    QTemporaryDir empty;
+    qcws::clsDataServer store{qcws::TablePathPolicy({empty.path()})};
+    qcws::ScratchPad(store, empty.path() + u'/').close();
+    EXPECT_FALSE(QFile::exists(empty.filePath(qcws::ScratchPad::kFileName)));
+}
+
 TEST_F(ScratchPadTest, TableThatCannotBeOpenedMakesEveryOperationDoNothing)
 {
     // A program directory outside what the store may open.

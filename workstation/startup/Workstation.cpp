@@ -16,6 +16,7 @@
 #include "dispatch/OutputDispatch.h"
 #include "sessions/MgrMain.h"
 #include "sessions/Session.h"
+#include "stores/ScratchPad.h"
 #include "stores/clsDataServer.h"
 
 #include <QCoreApplication>
@@ -272,8 +273,10 @@ void Workstation::unload()
     m_unloaded = true;
     if (m_manager)
         m_manager->stop();
-    if (m_dataServer)
+    if (m_dataServer) {
+        qcws::ScratchPad(*m_dataServer, m_state.ProgramDir).close();
         m_dataServer->closeAll(); // the sessions keep the store until the manager goes
+    }
     m_comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSE"));
     m_comm.EndCommunications();
     if (!m_prefs->keepDebuggingInfo())

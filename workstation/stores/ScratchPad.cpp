@@ -48,6 +48,13 @@ QString ScratchPad::open()
     return handle;
 }
 
+void ScratchPad::close()
+{
+    const QString handle = m_data.dbOpenTable(m_path, false);
+    if (!handle.isEmpty() && !m_data.dbCloseTable(handle, kKeepDays))
+        qCWarning(lcStores) << "the scratch table cannot be saved:" << m_path;
+}
+
 void ScratchPad::scratch_add_udd_value(const QString &theUDD, const QString &theValue)
 {
     remember(theUDD, theValue, false);

@@ -41,6 +41,9 @@ public:
 
     // The table's handle, opened (and created) when needed; empty when it cannot be.
     QString open();
+    // At the program's end: the table is written back keeping the records of
+    // the last kKeepDays days. A missing table is not made for it.
+    void close();
 
 private:
     void remember(const QString &udd, const QString &value, bool inCapitals = true);

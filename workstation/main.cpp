@@ -1,14 +1,17 @@
 // QCpro: the QuorCORVA operator workstation.
+#include "automation/CorvaService.h"
 #include "core/RecordingPrompter.h"
 #include "startup/StartupLog.h"
 #include "startup/TerminationSignals.h"
 #include "startup/Workstation.h"
+#include "ui/WidgetAutomationWindows.h"
 #include "ui/WidgetPrompter.h"
 #include "ui/WidgetStartupUi.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 #include <memory>
 
 namespace {
@@ -21,10 +24,28 @@ QString programDirectory()
     return QDir(dir).absolutePath() + u'/';
 }
 
+// --register / --unregister: the automation class's entry for this program,
+// written or removed; what was done goes to standard output, a failure to
+// standard error.
+int registration(bool add)
+{
+    QString message;
+    const bool done = add ? CorvaService::registerProgram(QCoreApplication::applicationFilePath(), &message)
+                          : CorvaService::unregisterProgram(&message);
+    QTextStream(done ? stdout : stderr) << message << Qt::endl;
+    return done ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Registration needs no display.
+    if (argc == 2 && (qstrcmp(argv[1], "--register") == 0 || qstrcmp(argv[1], "--unregister") == 0)) {
+        QCoreApplication app(argc, argv);
+        return registration(qstrcmp(argv[1], "--register") == 0);
+    }
+
     // The screen windows' web engine shares its GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -54,6 +75,9 @@ int main(int argc, char *argv[])
     WidgetStartupUi ui(workstation.state(), workstation.commands());
     ui.setUnattended(promptLog != nullptr);
     workstation.setUi(&ui);
+    WidgetAutomationWindows automationWindows(workstation, ui);
+    automationWindows.setUnattended(promptLog != nullptr);
+    workstation.setAutomationWindows(&automationWindows);
 
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &workstation,
@@ -63,5 +87,8 @@ int main(int argc, char *argv[])
 
     if (!workstation.start())
         return 1;
-    return app.exec();
+    const int exitCode = app.exec();
+    // The windows go before the workstation's automation objects.
+    workstation.setAutomationWindows(nullptr);
+    return exitCode;
 }

@@ -1,6 +1,7 @@
 // A session's own state changes, with a stand-in host library that answers
 // the operator id a test sets.
 #include "sessions/Session.h"
+#include "../support/FakeProgram.h"
 #include "../support/QuietManagerHost.h"
 #include "config/Preferences.h"
 #include "connections/ConnectionFile.h"
@@ -19,23 +20,14 @@
 
 namespace {
 
-struct NoClient : QccommClient
-{
-    int sendToHost(const QString &, const QByteArray &) override { return 0; }
-    void signOnRequested() override {}
-    void windowEnd(const QString &, int) override {}
-};
+using NoClient = NoQccommClient;
 
 class SessionTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        state.ProgramDir = dir.path() + u'/';
-        QDir(dir.path()).mkdir(QStringLiteral("work"));
-        state.WorkDir = dir.filePath(QStringLiteral("work"));
-        qputenv("FAKE_QCCOMM_LOG", dir.filePath(QStringLiteral("calls.log")).toLocal8Bit());
-        ASSERT_TRUE(comm.initialize(QStringLiteral(FAKE_PROGRAM_DIR), state.WorkDir, nullptr, &client));
+        ASSERT_TRUE(startFakeLibrary(dir, state, comm, client));
         prefs.LoadPreferences();
         prefs.LoadWindowSettings();
         manager = std::make_unique<MgrMain>(parts(), host, host);

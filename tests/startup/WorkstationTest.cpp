@@ -1,4 +1,5 @@
 #include "startup/Workstation.h"
+#include "../support/FakeProgram.h"
 #include "core/RecordingPrompter.h"
 #include "mainwindow/frmMDIFrame.h"
 #include "sessions/MgrMain.h"
@@ -18,14 +19,7 @@ class WorkstationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        programDir = dir.path() + QStringLiteral("/program/");
-        QDir().mkpath(programDir);
-        QFile::copy(QStringLiteral(FAKE_PROGRAM_DIR "/libqccomm.so"),
-                    programDir + QStringLiteral("libqccomm.so"));
-        // A file of its own as "the executable", so no other test process counts as another instance.
-        executable = dir.filePath(QStringLiteral("QCpro"));
-        QFile(executable).open(QIODevice::WriteOnly);
-        qputenv("FAKE_QCCOMM_LOG", dir.filePath(QStringLiteral("calls.log")).toLocal8Bit());
+        prepareFakeProgram(dir, &programDir, &executable);
         qunsetenv("FAKE_QCCOMM_FAIL_INIT");
     }
 

@@ -1,6 +1,7 @@
 #include "HostCommandText.h"
 
 #include "core/AppState.h"
+#include "core/SecretFields.h"
 #include "lists/ListRoutines.h"
 
 #include <algorithm>
@@ -117,8 +118,7 @@ QString makeSubmit(const QString &text)
 
 bool isSecretField(const QString &name)
 {
-    return name.compare(QLatin1String("@PASSWORD"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("f6p1"), Qt::CaseInsensitive) == 0;
+    return SecretFields::isSecret(name);
 }
 
 bool hasSecretField(const QString &text)

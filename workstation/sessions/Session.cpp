@@ -9,6 +9,8 @@
 #include "core/SessionCommandEntry.h"
 #include "dyncall/DynamicCaller.h"
 #include "hostlink/objQCCOMM.h"
+#include "stores/DataServerObject.h"
+#include "stores/ScratchPad.h"
 #include "stores/clsDataServer.h"
 
 #include <QDebug>
@@ -302,6 +304,29 @@ QString Session::do_gui_command(const QString &command, const QString &data)
 QString Session::Execute(const QString &operation, const QString &applet_id, const QString &theData)
 {
     return m_manager.commandEntry().Execute(*this, operation, applet_id, theData);
+}
+
+QObject *Session::GetDataServer()
+{
+    if (!m_dataServerObject)
+        m_dataServerObject = new qcws::DataServerObject(m_parts.data, this);
+    return m_dataServerObject;
+}
+
+void Session::scratch_add_udd_value(const QString &theUDD, const QString &theValue)
+{
+    qcws::ScratchPad(m_parts.data, m_state.ProgramDir).scratch_add_udd_value(theUDD, theValue);
+}
+
+QStringList Session::scratch_get_values(const QString &theUDD, int MaxCount)
+{
+    return qcws::ScratchPad(m_parts.data, m_state.ProgramDir).scratch_get_values(theUDD, MaxCount);
+}
+
+void Session::scratch_add_command(const QString &Cmnd, const QString &p1, const QString &p2,
+                                  const QString &p3, const QString &p4)
+{
+    qcws::ScratchPad(m_parts.data, m_state.ProgramDir).scratch_add_command(Cmnd, p1, p2, p3, p4);
 }
 
 bool Session::isSignOnScreen(const QString &html)

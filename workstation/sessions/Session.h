@@ -17,9 +17,16 @@ struct SessionParts;
 
 // One conversation with one host system: one task of the host library, one
 // socket, one session directory with its caches and command history.
+//
+// Other programs reach a session by name through the automation object: its
+// Q_INVOKABLE members and Q_PROPERTYs are what they may call. None of them
+// gives out the stored password.
 class Session : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString SessionName READ SessionName)
+    Q_PROPERTY(QString userid READ userid)
+    Q_PROPERTY(bool SignedOn READ SignedOn)
 public:
     // The manager gives the session the program's parts; it owns the session
     // once addSession() took it.
@@ -120,7 +127,15 @@ public:
     void Activate();
     QString do_gui_command(const QString &command, const QString &data);
     // The session's command entry for screens, applets and other programs.
-    QString Execute(const QString &operation, const QString &applet_id, const QString &theData);
+    Q_INVOKABLE QString Execute(const QString &operation, const QString &applet_id, const QString &theData);
+
+    // The program's local table store, as other programs call it.
+    Q_INVOKABLE QObject *GetDataServer();
+    // The scratch pad (remembered values and command parameters).
+    Q_INVOKABLE void scratch_add_udd_value(const QString &theUDD, const QString &theValue);
+    Q_INVOKABLE QStringList scratch_get_values(const QString &theUDD, int MaxCount);
+    Q_INVOKABLE void scratch_add_command(const QString &Cmnd, const QString &p1, const QString &p2,
+                                         const QString &p3, const QString &p4);
 
     // The text that answers a sign-on screen, or "" for a screen that is none.
     static bool isSignOnScreen(const QString &html);
@@ -173,4 +188,5 @@ private:
     QString m_userid;
     QString m_password;
     bool m_signedOn = false;
+    QPointer<QObject> m_dataServerObject;
 };

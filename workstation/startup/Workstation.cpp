@@ -5,6 +5,9 @@
 #include "InstanceDetector.h"
 #include "StartupUi.h"
 #include "WorkDirectory.h"
+#include "automation/CORVA.h"
+#include "automation/CorvaContext.h"
+#include "automation/CorvaService.h"
 #include "commands/CommandProcessor.h"
 #include "commands/CommandServices.h"
 #include "config/Preferences.h"
@@ -13,9 +16,11 @@
 #include "dispatch/OutputDispatch.h"
 #include "sessions/MgrMain.h"
 #include "sessions/Session.h"
+#include "stores/ScratchPad.h"
 #include "stores/clsDataServer.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,9 +42,40 @@ void Workstation::setUi(StartupUi *ui)
 
 Workstation::~Workstation()
 {
+    endAutomation();
     // The manager's sessions go before the parts they use.
     delete m_manager;
     m_manager = nullptr;
+}
+
+void Workstation::setAutomationWindows(AutomationWindows *windows)
+{
+    m_automationWindows = windows;
+    if (m_automation)
+        m_automation->setWindows(windows);
+}
+
+void Workstation::startAutomation()
+{
+    m_automation = std::make_unique<CorvaContext>(*m_manager, static_cast<SessionManagerHost &>(*this));
+    m_automation->setWindows(m_automationWindows);
+    m_objCorva = std::make_unique<CORVA>(*m_automation);
+    m_automation->setManagerObject(m_objCorva.get());
+    connect(m_commands.get(), &CommandServices::sessionChooserCloseRequested, this, [this] {
+        if (m_automation)
+            m_automation->windows().closeSessionChooser();
+    });
+    m_corvaService = std::make_unique<CorvaService>(*m_automation);
+    m_corvaService->start(QDBusConnection::sessionBus());
+}
+
+// The clients' objects end with the service, then the manager's own, then
+// what they share; all before the manager they use.
+void Workstation::endAutomation()
+{
+    m_corvaService.reset();
+    m_objCorva.reset();
+    m_automation.reset();
 }
 
 void Workstation::fail(const QString &text)
@@ -106,6 +142,7 @@ bool Workstation::start()
     m_manager = new MgrMain({m_state, m_comm, *m_prefs, m_prompter, *m_connections, *m_dataServer}, *this,
                             *m_commands, this);
     connect(m_manager, &MgrMain::lastSessionClosed, this, [this] {
+        m_objCorva.reset();
         m_prefs->SaveWindowSettings(m_ui ? m_ui->currentLayout() : std::nullopt);
         if (m_ui)
             m_ui->unloadAllButManager();
@@ -164,6 +201,7 @@ bool Workstation::start()
     if (!m_state.Embedded && m_ui)
         m_ui->showMainWindow();
 
+    startAutomation();
     m_manager->start();
 
     // The first connection the command line or the preferences name.
@@ -224,6 +262,7 @@ void Workstation::queryUnload()
     if (m_ui)
         m_ui->unloadAllButManager();
     m_manager->setHoldsCorva(false);
+    m_objCorva.reset();
     unload();
 }
 
@@ -234,8 +273,10 @@ void Workstation::unload()
     m_unloaded = true;
     if (m_manager)
         m_manager->stop();
-    if (m_dataServer)
+    if (m_dataServer) {
+        qcws::ScratchPad(*m_dataServer, m_state.ProgramDir).close();
         m_dataServer->closeAll(); // the sessions keep the store until the manager goes
+    }
     m_comm.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("CLOSE"));
     m_comm.EndCommunications();
     if (!m_prefs->keepDebuggingInfo())

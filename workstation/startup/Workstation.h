@@ -9,7 +9,11 @@
 #include <functional>
 #include <memory>
 
+class AutomationWindows;
 class CommandServices;
+class CORVA;
+class CorvaContext;
+class CorvaService;
 class MgrMain;
 class OutputDispatch;
 namespace qcws {
@@ -38,6 +42,9 @@ public:
     ~Workstation() override;
 
     void setUi(StartupUi *ui);
+    // The windows the automation object opens for the workbench; given
+    // before start(), none shows nothing.
+    void setAutomationWindows(AutomationWindows *windows);
 
     // Runs start-up; false when it failed and the program must end (the
     // operator has been told why).
@@ -54,6 +61,10 @@ public:
     MgrMain &manager() { return *m_manager; }
     CommandServices &commands() { return *m_commands; }
     objQCCOMM &comm() { return m_comm; }
+    // What the automation objects share; none before start().
+    CorvaContext *automation() const { return m_automation.get(); }
+    // The automation class on the session bus; none before start().
+    CorvaService *corvaService() const { return m_corvaService.get(); }
 
     // QccommClient
     int sendToHost(const QString &taskId, const QByteArray &bytes) override;
@@ -66,6 +77,8 @@ Q_SIGNALS:
 
 private:
     void unload();
+    void startAutomation();
+    void endAutomation();
     void fail(const QString &text);
 
     // SessionManagerHost
@@ -85,5 +98,11 @@ private:
     MgrMain *m_manager = nullptr;
     OutputDispatch *m_dispatch = nullptr;
     objQCCOMM m_comm;
+    AutomationWindows *m_automationWindows = nullptr;
+    std::unique_ptr<CorvaContext> m_automation;
+    std::unique_ptr<CorvaService> m_corvaService;
+    // The session manager's own automation object (objCorva), held until the
+    // exit sequence has closed the last session.
+    std::unique_ptr<CORVA> m_objCorva;
     bool m_unloaded = false;
 };

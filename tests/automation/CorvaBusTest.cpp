@@ -1,6 +1,9 @@
 // The automation class on a real session bus, called by an outside client
-// (dbus-send) as any program would: create an object, find a session, run
-// Execute on it, read Version, release. Callers of another uid are refused.
+// (dbus-send) as a shell script would: each call is a connection of its own,
+// so the script reaches the manager's standing object, finds a session and
+// runs Execute on it; an object it creates goes when it leaves. Callers of
+// another uid are refused.
+#include "../support/EventLoopWait.h"
 #include "AutomationFixture.h"
 #include "automation/CorvaService.h"
 #include "components/ComponentServer.h"
@@ -33,10 +36,14 @@ protected:
         ASSERT_TRUE(serverBus.isConnected()) << "the test run provides a session bus";
         service = std::make_unique<CorvaService>(*context);
         ASSERT_TRUE(service->start(serverBus, serviceName));
+        own = std::make_unique<CORVA>(*context);
+        context->setManagerObject(own.get());
+        ASSERT_EQ(service->server()->exportObject(own.get(), CorvaService::kClassName), kStandingPath);
     }
     void TearDown() override
     {
         service.reset();
+        own.reset();
         QDBusConnection::disconnectFromBus(serviceName);
         AutomationFixture::TearDown();
     }
@@ -74,17 +81,17 @@ protected:
         return objectPath(r);
     }
 
+    static inline const QString kStandingPath = QStringLiteral("/org/quorcorva/CORVA");
     QString serviceName;
     QDBusConnection serverBus{QString()};
     std::unique_ptr<CorvaService> service;
+    std::unique_ptr<CORVA> own;
 };
 
 TEST_F(CorvaBusTest, ClientFindsASessionInAnyCaseAndRunsExecute)
 {
     addSession(QStringLiteral("Prod1"), true);
-    const QString corva = createCorva();
-    ASSERT_FALSE(corva.isEmpty());
-    EXPECT_EQ(context->liveCount(), 1);
+    const QString corva = kStandingPath;
 
     const Reply found =
         call(corva, QStringLiteral("org.quorcorva.CORVA.GetSession"), {QStringLiteral("string:PROD1")});
@@ -107,7 +114,7 @@ TEST_F(CorvaBusTest, ClientFindsASessionInAnyCaseAndRunsExecute)
 
 TEST_F(CorvaBusTest, EmptyNameWithoutSessionsGivesThePlaceholder)
 {
-    const QString corva = createCorva();
+    const QString corva = kStandingPath;
     const QString session = objectPath(
         call(corva, QStringLiteral("org.quorcorva.CORVA.GetSession"), {QStringLiteral("string:")}));
     ASSERT_FALSE(session.isEmpty());
@@ -118,17 +125,15 @@ TEST_F(CorvaBusTest, EmptyNameWithoutSessionsGivesThePlaceholder)
     EXPECT_EQ(string(name), QString());
 }
 
-TEST_F(CorvaBusTest, EmbeddedWorkstationAsksToCloseOnceWhenTheClientReleases)
+TEST_F(CorvaBusTest, EmbeddedWorkstationAsksToCloseOnceWhenTheClientLetsGo)
 {
     state.Embedded = true;
-    CORVA own(*context);
-    context->setManagerObject(&own);
-    const QString corva = createCorva();
-    EXPECT_EQ(context->liveCount(), 2);
-    const Reply released = call(corva, QStringLiteral("org.quorcorva.Object.Release"));
-    ASSERT_EQ(released.exitCode, 0) << released.err.toStdString();
+    EXPECT_EQ(context->liveCount(), 1); // the manager's own
+    // The client creates one object and leaves the bus, which lets the object go.
+    EXPECT_FALSE(createCorva().isEmpty());
+    EXPECT_TRUE(qctest::waitUntil([this] { return context->liveCount() == 1; }, 10000));
+    EXPECT_TRUE(qctest::waitUntil([this] { return exitHost.exitQuestions > 0; }, 1000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(context->liveCount(), 1);
     EXPECT_EQ(exitHost.exitQuestions, 1);
 }
 
@@ -141,7 +146,7 @@ TEST_F(CorvaBusTest, CallersOfAnotherUidAreRefused)
                          QStringLiteral("org.quorcorva.ClassFactory.CreateInstance"));
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("AccessDenied"))) << r.err.toStdString();
-    EXPECT_EQ(context->liveCount(), 0);
+    EXPECT_EQ(context->liveCount(), 1); // the manager's own only
     EXPECT_EQ(refused.size(), 1);
 
     // Back to this process's uid, which the service set: the same call is answered.

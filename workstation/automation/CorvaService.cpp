@@ -3,6 +3,7 @@
 #include "AutomationLog.h"
 #include "CORVA.h"
 #include "CorvaContext.h"
+#include "components/ComponentRegistry.h"
 #include "components/ComponentServer.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@ CorvaService::~CorvaService() = default;
 
 bool CorvaService::start(const QDBusConnection &bus, const QString &serviceName)
 {
-#ifdef QC_COMPONENT_SERVER
     if (!bus.isConnected()) {
         qCWarning(lcAutomation) << "no session bus: other programs cannot reach this workstation";
         return false;
@@ -34,12 +34,6 @@ bool CorvaService::start(const QDBusConnection &bus, const QString &serviceName)
     }
     m_serving = true;
     return true;
-#else
-    Q_UNUSED(bus);
-    Q_UNUSED(serviceName);
-    qCWarning(lcAutomation) << "this build has no component server: other programs cannot reach it";
-    return false;
-#endif
 }
 
 qc::ComponentEntry CorvaService::registryEntry(const QString &programPath)
@@ -56,7 +50,6 @@ qc::ComponentEntry CorvaService::registryEntry(const QString &programPath)
 
 bool CorvaService::registerProgram(const QString &programPath, QString *message)
 {
-#ifdef QC_COMPONENT_REGISTRY
     const qc::ComponentEntry entry = registryEntry(programPath);
     const QString file = qc::ComponentRegistry::userRegistryFile();
     QString error;
@@ -68,16 +61,10 @@ bool CorvaService::registerProgram(const QString &programPath, QString *message)
                    .arg(kProgId, entry.program, kEmbedArgument, file,
                         qc::ComponentRegistry::activationFile(kServiceName));
     return true;
-#else
-    Q_UNUSED(programPath);
-    *message = QStringLiteral("%1 not registered: this build has no component registry").arg(kProgId);
-    return false;
-#endif
 }
 
 bool CorvaService::unregisterProgram(QString *message)
 {
-#ifdef QC_COMPONENT_REGISTRY
     const QString file = qc::ComponentRegistry::userRegistryFile();
     QString error;
     if (!qc::ComponentRegistry::unregisterEntry(file, kProgId, &error)) {
@@ -87,8 +74,4 @@ bool CorvaService::unregisterProgram(QString *message)
     *message = QStringLiteral("unregistered %1 from %2 and removed %3")
                    .arg(kProgId, file, qc::ComponentRegistry::activationFile(kServiceName));
     return true;
-#else
-    *message = QStringLiteral("%1 not unregistered: this build has no component registry").arg(kProgId);
-    return false;
-#endif
 }

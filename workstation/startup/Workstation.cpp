@@ -10,6 +10,7 @@
 #include "automation/CorvaService.h"
 #include "commands/CommandProcessor.h"
 #include "commands/CommandServices.h"
+#include "components/ComponentServer.h"
 #include "config/Preferences.h"
 #include "connections/ConnectionFile.h"
 #include "core/Prompter.h"
@@ -66,7 +67,10 @@ void Workstation::startAutomation()
             m_automation->windows().closeSessionChooser();
     });
     m_corvaService = std::make_unique<CorvaService>(*m_automation);
-    m_corvaService->start(QDBusConnection::sessionBus());
+    // Shell clients hold no references (each gdbus call is a connection of its
+    // own): they find the manager's own object under its class name.
+    if (m_corvaService->start(QDBusConnection::sessionBus()))
+        m_corvaService->server()->exportObject(m_objCorva.get(), CorvaService::kClassName);
 }
 
 // The clients' objects end with the service, then the manager's own, then

@@ -139,7 +139,6 @@ Q_SIGNALS:
 
 private:
     class NoScreen;
-    class NoApplets;
     class NoClipboard;
     class NoRuleForms;
     class DesktopPages;
@@ -155,7 +154,7 @@ private:
 
     // What answers when no layer was given.
     std::unique_ptr<NoScreen> m_noScreen;
-    std::unique_ptr<NoApplets> m_noApplets;
+    std::unique_ptr<AppletHost> m_noApplets;
     std::unique_ptr<NoClipboard> m_noClipboard;
     std::unique_ptr<NoRuleForms> m_noRuleForms;
     std::unique_ptr<DesktopPages> m_desktopPages;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class AppletClasses;
 class CommandServices;
 class MgrMain;
 class OutputDispatch;
@@ -18,6 +19,7 @@ class clsDataServer;
 } // namespace qcws
 class Preferences;
 class Prompter;
+class SessionAppletHost;
 class StartupUi;
 struct FirstConnection;
 
@@ -53,6 +55,8 @@ public:
     Preferences &preferences() { return *m_prefs; }
     MgrMain &manager() { return *m_manager; }
     CommandServices &commands() { return *m_commands; }
+    // The sessions' applets; made by start().
+    SessionAppletHost &applets() { return *m_applets; }
     objQCCOMM &comm() { return m_comm; }
 
     // QccommClient
@@ -73,6 +77,7 @@ private:
     void pollOutput() override;
     bool askSignOn(bool encrypted, QString *user, QString *password) override;
     void runMenuCommand(Session &session, const QString &command) override;
+    bool leaveEmbeddedMode() override;
 
     Options m_options;
     Prompter &m_prompter;
@@ -82,6 +87,8 @@ private:
     std::unique_ptr<qcws::ConnectionFile> m_connections;
     std::unique_ptr<qcws::clsDataServer> m_dataServer;
     std::unique_ptr<CommandServices> m_commands;
+    std::unique_ptr<AppletClasses> m_appletClasses;
+    std::unique_ptr<SessionAppletHost> m_applets;
     MgrMain *m_manager = nullptr;
     OutputDispatch *m_dispatch = nullptr;
     objQCCOMM m_comm;

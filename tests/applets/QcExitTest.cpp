@@ -1,11 +1,18 @@
 // The sample applet QCEXIT from its plugin file in the program directory.
 #include "StandInSession.h"
+#include "applets/AppletClasses.h"
 
 #include "../support/TextPrinter.h"
 #include "components/Component.h"
 #include "components/ComponentPlugin.h"
 
+#if QC_COMPONENT_CREATION
+#include "components/ComponentRegistry.h"
+#endif
+
+#include <QFile>
 #include <QPluginLoader>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -93,6 +100,40 @@ TEST_F(QcExitTest, ItNeverRefusesAndIsNeverActive)
     applet.setProperty(QStringLiteral("objCorva"), QVariant::fromValue<QObject *>(&session));
     applet.call(QStringLiteral("CloseApplet"));
     EXPECT_EQ(session.calls, QStringList({"Execute|APPLETEXIT||"}));
+}
+
+} // namespace
+
+namespace {
+
+// The applet classes of a program directory: only what its registry names.
+TEST(RegisteredAppletsTest, TheSampleAppletComesFromTheProgramDirectorysRegistry)
+{
+#if !QC_COMPONENT_CREATION
+    GTEST_SKIP() << "the component library of this build creates no objects by ProgID";
+#else
+    QTemporaryDir program;
+    const QString dir = program.path() + u'/';
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(QC_PROGRAM_DIR "/libqcexit.so"), dir + QStringLiteral("libqcexit.so")));
+    qc::ComponentEntry entry;
+    entry.progId = QStringLiteral("QCEXIT.CORVAAPPLET");
+    entry.library = QStringLiteral("libqcexit.so");
+    QString error;
+    ASSERT_TRUE(
+        qc::ComponentRegistry::registerEntry(qc::ComponentRegistry::programRegistryFile(dir), entry, &error))
+        << error.toStdString();
+
+    const std::unique_ptr<AppletClasses> classes = AppletClasses::registered(dir);
+    qc::CallResult failure;
+    const qc::Component applet = classes->create(QStringLiteral("qcexit.corvaapplet"), &failure);
+    ASSERT_FALSE(applet.isNull()) << failure.errorString.toStdString();
+    EXPECT_EQ(applet.call(QStringLiteral("getName")).value.toString(), QString());
+    EXPECT_EQ(applet.call(QStringLiteral("QueryUnload"), {true}).value, QVariant(false));
+
+    EXPECT_TRUE(classes->create(QStringLiteral("QCPLIST.CORVAAPPLET"), &failure).isNull());
+    EXPECT_EQ(failure.error, qc::kCannotCreate);
+#endif
 }
 
 } // namespace

@@ -121,7 +121,9 @@ Q_SIGNALS:
     // "HIERARCHY" (argument "POINT" or "OPERATOR"), "FIND", "SCRATCHPAD",
     // "MESSAGELOG" (argument "OPEN" or "CLOSE"), "CONNECTSELECTION" (argument
     // "ONLINE" or "OFFLINE"), "USERPREFERENCES", "CONFIGURATION", "ABOUT",
-    // "PRINTSETUP" (without a printer setup window), "WORKBENCH" (argument "SHOWAPP").
+    // "PRINTSETUP" (without a printer setup window), "WORKBENCH" (argument "SHOWAPP"),
+    // and for display objects of the host "ITEMAUDIT", "MGMT_REPORT_OPERATOR",
+    // "MGMT_REPORT_POINT" (argument the data file), "MOBILEREFRESH", "MOBILEUPLOAD".
     // Only what the operator asked for: a window that is missing may say so.
     void windowRequested(Session *session, const QString &window, const QString &argument);
     // The command history window, when it is open, now serves this session.

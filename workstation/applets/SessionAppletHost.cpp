@@ -5,7 +5,6 @@
 #include "core/AppState.h"
 #include "core/Prompter.h"
 #include "dispatch/OutputDispatch.h"
-#include "hostlink/objQCCOMM.h"
 #include "sessions/MgrMain.h"
 #include "sessions/Session.h"
 

@@ -24,7 +24,6 @@ class SessionAppletHost : public QObject, public AppletHost
 {
     Q_OBJECT
 public:
-    static constexpr const char *kEditorApplet = "UPDGMENU.CORVAAPPLET";
     static constexpr const char *kWizardListApplet = "wizlist.corvaapplet";
 
     // The services answer for the host library, the prompts and the windows
@@ -60,7 +59,6 @@ public:
     void broadcastState(Session &session, const QString &what_state) override;
     void passAppletData(Session &session, const QString &szObject, const QString &szData) override;
     QString ShowApp(Session &session, const QString &theMode) override;
-    bool IsEditorOpen(Session &session) { return isAppletActive(session, QLatin1String(kEditorApplet)); }
 
 private:
     AppletCollection &collectionOf(Session &session);

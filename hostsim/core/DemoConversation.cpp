@@ -63,7 +63,10 @@ HostActions DemoConversation::onCommand(const QString &text)
         return {HostAction::status(m_flow.unknownActionStatus.arg(action))};
     if (target->stop)
         return stop();
-    return screen(target->next, target->status);
+    HostActions actions;
+    if (!target->applet.isEmpty())
+        actions = appletData(target->applet, target->appletFile);
+    return actions + screen(target->next, target->status);
 }
 
 HostActions DemoConversation::onSignOn(const QString &user, const QString &password)
@@ -90,6 +93,16 @@ HostActions DemoConversation::stop()
     m_operator.clear();
     return {HostAction::value(QStringLiteral("ZCXOPER"), QString()),
             HostAction::status(QStringLiteral("STOP"))};
+}
+
+HostActions DemoConversation::appletData(const QString &progId, const QString &file)
+{
+    // The workstation finds the file by its name in the work directory, with ".txt".
+    const QString stem = m_sessionId + QStringLiteral("_applet");
+    QFile f(QDir(m_flow.folder).filePath(file));
+    const QByteArray content = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return {HostAction::file(stem + QStringLiteral(".txt"), content),
+            HostAction::record(QStringLiteral("ZFHFORM"), QStringLiteral("GVBOBJECT=") + progId, stem)};
 }
 
 QString DemoConversation::lookup(const QString &screenName, const QString &name) const

@@ -19,6 +19,8 @@ public:
     HostActions onSignOn(const QString &user, const QString &password);
     HostActions onSignOnCancel();
     // A screen with its files and status; empty for an unknown name.
+    // A display object that hands the applet a copy of the demo file.
+    HostActions appletData(const QString &progId, const QString &file);
     HostActions screen(const QString &name, const QString &status = {});
 
     const QString &operatorId() const { return m_operator; }

@@ -12,6 +12,8 @@ struct DemoAction
     QString next;   // screen name; empty with stop
     QString status; // status text shown with the next screen (overrides the screen's)
     bool stop = false;
+    QString applet;     // ProgID of an applet handed a file before the next screen
+    QString appletFile; // the demo file it is handed
 };
 
 struct DemoFrameset

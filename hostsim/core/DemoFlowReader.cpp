@@ -17,6 +17,8 @@ DemoAction actionFrom(const QJsonValue &v)
     if (v.isObject()) {
         next = v.toObject().value(QLatin1StringView("next")).toString();
         a.status = v.toObject().value(QLatin1StringView("status")).toString();
+        a.applet = v.toObject().value(QLatin1StringView("applet")).toString();
+        a.appletFile = v.toObject().value(QLatin1StringView("appletFile")).toString();
     } else {
         next = v.toString();
     }

@@ -21,7 +21,10 @@ namespace hostsim {
 //              "frameset": {"name": text, "file": html, "frames": {FRAME: html}}}
 //     }
 //   }
-//   target := screen name | "@STOP" | {"next": name | "@STOP", "status": text}
+//   target := screen name | "@STOP" | {"next": name | "@STOP", "status": text,
+//                                       "applet": ProgID, "appletFile": file}
+// An applet named with a target is handed a copy of the demo file (a display
+// object "GVBOBJECT=" + ProgID) before the next screen.
 // Every target and the sign-on screens must name a screen of the file.
 class DemoFlowReader
 {

@@ -36,6 +36,7 @@ struct RecordingExitHost : SessionManagerHost
     void pollOutput() override {}
     bool askSignOn(bool, QString *, QString *) override { return false; }
     void runMenuCommand(Session &, const QString &) override {}
+    bool leaveEmbeddedMode() override { return false; }
     int exitQuestions = 0;
     bool answer = false;
 };

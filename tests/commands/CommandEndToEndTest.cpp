@@ -32,14 +32,10 @@ protected:
     void SetUp() override
     {
         QString error;
-        ASSERT_TRUE(host.start(&error)) << error.toStdString();
-        programDir.writeLiveConnection(host.server.port());
-        programDir.writeSettings("Timeout=5\n");
-        ws = std::make_unique<Workstation>(programDir.options(), prompter);
-        ASSERT_TRUE(ws->start());
-        ws->manager().connectPartner(QStringLiteral("LIVE"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return signedOnSession(ws->manager()) != nullptr; }, 15000));
+        ws = programDir.startSignedOn(host, prompter, &error);
+        ASSERT_TRUE(ws) << error.toStdString();
         session = signedOnSession(ws->manager());
+        ASSERT_TRUE(session);
         QObject::connect(session, &Session::guiCommand, [this](const QString &c, const QString &d) {
             if (c == QLatin1String("SHOWSERVERPAGE"))
                 screens << d;

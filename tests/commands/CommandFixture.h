@@ -9,6 +9,7 @@
 #include "core/RecordingPrompter.h"
 #include "hostlink/objQCCOMM.h"
 #include "sessions/MgrMain.h"
+#include "sessions/NoApplets.h"
 #include "sessions/Session.h"
 #include "stores/clsDataServer.h"
 
@@ -81,8 +82,9 @@ struct FixtureScreen : SessionStateForms
 };
 
 // Layers a test answers for with its own functions, once it gives them to the services.
-struct TestApplets : AppletHost
+struct TestApplets : NoApplets
 {
+    TestApplets() : NoApplets({}) {}
     QString appletCommand(Session &s, const QString &applet, const QString &c, const QString &d) override
     {
         return command ? command(s, applet, c, d) : QString();

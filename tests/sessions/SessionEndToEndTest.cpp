@@ -233,10 +233,6 @@ TEST_F(SessionEndToEndTest, OpenIdsAreRefusedAndMobileSessionsNeedNoHost)
     EXPECT_TRUE(prompted(QStringLiteral("Sorry, that session is already open.")));
     EXPECT_EQ(manager().sessions().size(), 1);
 
-    QList<QString> applets;
-    QObject::connect(
-        &manager(), &MgrMain::appletCommand,
-        [&](Session *, const QString &applet, const QString &, const QString &) { applets << applet; });
     manager().connectPartner(QStringLiteral("DEAD2@MOBILE"));
     ASSERT_EQ(manager().sessions().size(), 2);
     Session *mobile = manager().sessions().last();
@@ -244,7 +240,8 @@ TEST_F(SessionEndToEndTest, OpenIdsAreRefusedAndMobileSessionsNeedNoHost)
     EXPECT_TRUE(mobile->OffLine());
     EXPECT_TRUE(mobile->connected());
     EXPECT_EQ(mobile->WinsockInstance(), nullptr);
-    EXPECT_EQ(applets, QStringList({QStringLiteral("mobile.CORVAAPPLET")}));
+    // The mobile applet is started by its ProgID; none is registered here.
+    EXPECT_TRUE(prompted(QStringLiteral("Object mobile.CORVAAPPLET not found!")));
 }
 
 TEST_F(SessionEndToEndTest, MissingNodeOrPortIsSaid)

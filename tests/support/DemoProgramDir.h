@@ -9,7 +9,18 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+
+// The first session that is connected and signed on, if any.
+inline Session *signedOnSession(const MgrMain &manager)
+{
+    for (Session *s : manager.sessions()) {
+        if (s->connected() && s->SignedOn())
+            return s;
+    }
+    return nullptr;
+}
 
 // A program directory in a temporary folder for a workstation that signs on to
 // the demo host: the host library and the demo sign-on library linked from the
@@ -50,17 +61,28 @@ struct DemoProgramDir
     // Starts the workstation from this directory without arguments.
     Workstation::Options options() const { return {path, executable, QString()}; }
 
+    // A workstation started from this directory that connected to the host as
+    // LIVE (5 seconds' time-out) and signs on by itself; null when the host or
+    // the workstation did not start. The reason for either, or for a session
+    // that did not sign on, is in error.
+    std::unique_ptr<Workstation> startSignedOn(DemoHost &host, Prompter &prompter, QString *error) const
+    {
+        if (!host.start(error))
+            return nullptr;
+        writeLiveConnection(host.server.port());
+        writeSettings("Timeout=5\n");
+        auto ws = std::make_unique<Workstation>(options(), prompter);
+        if (!ws->start()) {
+            *error = QStringLiteral("the workstation did not start");
+            return nullptr;
+        }
+        ws->manager().connectPartner(QStringLiteral("LIVE"));
+        if (!QTest::qWaitFor([&] { return signedOnSession(ws->manager()) != nullptr; }, 15000))
+            *error = QStringLiteral("no operator signed on");
+        return ws;
+    }
+
     QTemporaryDir dir;
     QString path = dir.path() + u'/';
     QString executable = path + QStringLiteral("QCpro");
 };
-
-// The first session that is connected and signed on, if any.
-inline Session *signedOnSession(const MgrMain &manager)
-{
-    for (Session *s : manager.sessions()) {
-        if (s->connected() && s->SignedOn())
-            return s;
-    }
-    return nullptr;
-}

@@ -14,4 +14,5 @@ public:
     void pollOutput() override {}
     bool askSignOn(bool, QString *, QString *) override { return false; }
     void runMenuCommand(Session &, const QString &) override {}
+    bool leaveEmbeddedMode() override { return false; }
 };

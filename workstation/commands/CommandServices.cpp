@@ -3,6 +3,7 @@
 #include "SessionCommands.h"
 #include "core/AppState.h"
 #include "hostlink/objQCCOMM.h"
+#include "sessions/NoApplets.h"
 #include "sessions/Session.h"
 
 #include <QApplication>
@@ -50,24 +51,6 @@ public:
     MenuPageChoice chooseMenuPage(Session &, const QList<MenuPage> &) override { return MenuPageChoice(); }
 };
 
-// Without an applet host no applet runs: a command is announced, closing one asks for nothing.
-class CommandServices::NoApplets : public AppletHost
-{
-public:
-    explicit NoApplets(CommandServices &services) : m_services(services) {}
-    QString appletCommand(Session &session, const QString &applet, const QString &command,
-                          const QString &data) override
-    {
-        if (command != QLatin1String("CLOSE") && command != QLatin1String("APPLETEXIT"))
-            Q_EMIT m_services.appletRequested(&session, applet, command, data);
-        return QString();
-    }
-    bool isAppletActive(Session &, const QString &) override { return false; }
-
-private:
-    CommandServices &m_services;
-};
-
 class CommandServices::NoClipboard : public ClipboardPages
 {
 public:
@@ -91,7 +74,11 @@ public:
 CommandServices::CommandServices(AppState &state, Preferences &prefs, Prompter &prompter, objQCCOMM &comm,
                                  QObject *parent)
     : QObject(parent), m_state(state), m_prefs(prefs), m_prompter(prompter), m_comm(comm), m_library(comm),
-      m_noScreen(std::make_unique<NoScreen>()), m_noApplets(std::make_unique<NoApplets>(*this)),
+      m_noScreen(std::make_unique<NoScreen>()),
+      m_noApplets(std::make_unique<NoApplets>(
+          [this](Session &s, const QString &applet, const QString &command, const QString &data) {
+              Q_EMIT appletRequested(&s, applet, command, data);
+          })),
       m_noClipboard(std::make_unique<NoClipboard>()), m_noRuleForms(std::make_unique<NoRuleForms>()),
       m_desktopPages(std::make_unique<DesktopPages>()), m_forms(m_noScreen.get()),
       m_chooser(m_noScreen.get()), m_applets(m_noApplets.get()), m_clipboard(m_noClipboard.get()),

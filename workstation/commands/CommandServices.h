@@ -121,7 +121,9 @@ Q_SIGNALS:
     // "HIERARCHY" (argument "POINT" or "OPERATOR"), "FIND", "SCRATCHPAD",
     // "MESSAGELOG" (argument "OPEN" or "CLOSE"), "CONNECTSELECTION" (argument
     // "ONLINE" or "OFFLINE"), "USERPREFERENCES", "CONFIGURATION", "ABOUT",
-    // "PRINTSETUP" (without a printer setup window), "WORKBENCH" (argument "SHOWAPP").
+    // "PRINTSETUP" (without a printer setup window), "WORKBENCH" (argument "SHOWAPP"),
+    // and for display objects of the host "ITEMAUDIT", "MGMT_REPORT_OPERATOR",
+    // "MGMT_REPORT_POINT" (argument the data file), "MOBILEREFRESH", "MOBILEUPLOAD".
     // Only what the operator asked for: a window that is missing may say so.
     void windowRequested(Session *session, const QString &window, const QString &argument);
     // The command history window, when it is open, now serves this session.
@@ -139,7 +141,6 @@ Q_SIGNALS:
 
 private:
     class NoScreen;
-    class NoApplets;
     class NoClipboard;
     class NoRuleForms;
     class DesktopPages;
@@ -155,7 +156,7 @@ private:
 
     // What answers when no layer was given.
     std::unique_ptr<NoScreen> m_noScreen;
-    std::unique_ptr<NoApplets> m_noApplets;
+    std::unique_ptr<AppletHost> m_noApplets;
     std::unique_ptr<NoClipboard> m_noClipboard;
     std::unique_ptr<NoRuleForms> m_noRuleForms;
     std::unique_ptr<DesktopPages> m_desktopPages;

@@ -19,4 +19,7 @@ public:
     virtual bool askSignOn(bool encrypted, QString *user, QString *password) = 0;
     // Runs a menu command for the session that asked for it ("GQUAWINDOWEND:ALL", ...).
     virtual void runMenuCommand(Session &session, const QString &command) = 0;
+    // A program started embedded shows its interface: the main window loads
+    // and shows, as start-up does when not embedded. False when it was not embedded.
+    virtual bool leaveEmbeddedMode() = 0;
 };

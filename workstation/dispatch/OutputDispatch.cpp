@@ -154,11 +154,17 @@ void OutputDispatch::screenRecord(Session &session, const OutputRecord &r)
 
 QString OutputDispatch::screenFile(const QString &workDir, const QString &name, QString *refused)
 {
+    return workFile(workDir, name, QStringLiteral(".htm"), refused);
+}
+
+QString OutputDispatch::workFile(const QString &workDir, const QString &name, const QString &extension,
+                                 QString *refused)
+{
     // The host library's rule for the files it writes, and one name only: no folder.
     std::optional<QString> why = qccomm::WorkDirWriter::checkName(name);
     if (!why && name.contains(u'/'))
         why = QStringLiteral("not a plain file name");
-    const QString file = workDir + u'/' + name + QStringLiteral(".htm");
+    const QString file = workDir + u'/' + name + extension;
     // A link may not lead out of the work directory either.
     if (!why && OwnFilePolicy({workDir}).resolve(file).isEmpty())
         why = QStringLiteral("file name leaves the work directory");

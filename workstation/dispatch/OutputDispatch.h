@@ -30,6 +30,9 @@ public:
     // Empty, with the reason in refused, unless the name is one plain file name
     // and the file stays inside the work directory once links are followed.
     static QString screenFile(const QString &workDir, const QString &name, QString *refused = nullptr);
+    // The same for a host file of any extension (".txt" for display objects).
+    static QString workFile(const QString &workDir, const QString &name, const QString &extension,
+                            QString *refused = nullptr);
     // The lines of a system events record: split at each CR LF; a blank rest is no line.
     static QStringList systemEventLines(const QString &data);
 

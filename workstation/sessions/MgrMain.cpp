@@ -1,6 +1,7 @@
 #include "MgrMain.h"
 
 #include "HostSocket.h"
+#include "NoApplets.h"
 #include "PoolChoice.h"
 #include "PoolWalk.h"
 #include "Session.h"
@@ -30,7 +31,12 @@ enum Icon
 
 MgrMain::MgrMain(const SessionParts &parts, SessionManagerHost &host, SessionCommandEntry &commands,
                  QObject *parent)
-    : QObject(parent), m_parts(parts), m_state(parts.state), m_host(host), m_commands(commands)
+    : QObject(parent), m_parts(parts), m_state(parts.state), m_host(host), m_commands(commands),
+      m_noApplets(std::make_unique<NoApplets>(
+          [this](Session &s, const QString &applet, const QString &command, const QString &data) {
+              Q_EMIT appletCommand(&s, applet, command, data);
+          })),
+      m_applets(m_noApplets.get())
 {
     m_pollTimer.setInterval(kPollIntervalMs);
     m_connectTimer.setSingleShot(true);
@@ -45,6 +51,16 @@ MgrMain::~MgrMain()
     if (m_connecting && !m_sessions.contains(m_connecting.data()))
         delete m_connecting.data();
     qDeleteAll(m_sessions);
+}
+
+void MgrMain::setAppletHost(AppletHost *applets)
+{
+    m_applets = applets ? applets : m_noApplets.get();
+}
+
+bool MgrMain::leaveEmbeddedMode()
+{
+    return m_host.leaveEmbeddedMode();
 }
 
 void MgrMain::start()
@@ -133,8 +149,10 @@ void MgrMain::removeSession(Session *sess, Deletion when)
 void MgrMain::endAllSessions()
 {
     const QList<Session *> sessions = m_sessions;
-    for (Session *s : sessions)
+    for (Session *s : sessions) {
+        m_applets->forceExit(*s);
         s->DoDisconnect();
+    }
     for (Session *s : sessions)
         removeSession(s, Deletion::Now);
     dropConnecting();
@@ -193,6 +211,7 @@ void MgrMain::failbackConnected(Session &sess)
     Session *old = sess.Secondary_Session();
     if (!sess.Failback() || !old)
         return;
+    m_applets->moveApplets(*old, sess);
     sess.setWorkbenchConnected(old->WorkbenchConnected());
     m_stopping = old;
     if (!old->mySessionID().isEmpty())
@@ -227,6 +246,7 @@ bool MgrMain::NewSession(const QString &theSessionName)
                 return true;
             }
             m_connectTimer.stop();
+            s->ShowApp(QString());
             s->do_gui_command(QStringLiteral("CAPTION"), QString());
             s->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
             alreadyOpen = true;
@@ -317,7 +337,8 @@ bool MgrMain::NewSession(const QString &theSessionName)
     const qsizetype dll = mobile.indexOf(QLatin1String(".dll"), 0, Qt::CaseInsensitive);
     if (dll >= 0)
         mobile.remove(dll, 4);
-    Q_EMIT appletCommand(sess, mobile + QStringLiteral(".CORVAAPPLET"), QStringLiteral("FILE"), QString());
+    m_applets->appletCommand(*sess, mobile + QStringLiteral(".CORVAAPPLET"), QStringLiteral("FILE"),
+                             QString());
     return true;
 }
 
@@ -453,6 +474,7 @@ void MgrMain::timeoutTick()
         old->do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         old->do_gui_command(QStringLiteral("UPDATESTATUS"),
                             QStringLiteral("Reconnection attempt failed.  Ready."));
+        m_applets->reconnectionFailed(*old);
         old->setWaitingOnFailback(false);
     } else {
         showMessage(m_poolsExhausted ? QStringLiteral("All systems in all pools have timed-out.")
@@ -468,6 +490,8 @@ bool MgrMain::CloseSession(Session *sess)
 {
     if (!sess)
         return true;
+    if (!m_applets->closeApplets(*sess))
+        return false;
     if (sess->mySessionID().isEmpty()) {
         sess->DoDisconnect();
     } else {

@@ -16,6 +16,7 @@
 #include <memory>
 
 struct AppState;
+class AppletHost;
 class DisplaySink;
 class SessionCommandEntry;
 class SessionManagerHost;
@@ -106,6 +107,14 @@ public:
     void setDisplay(DisplaySink *display) { m_display = display; }
     DisplaySink *display() const { return m_display; }
 
+    // Where the sessions' applets run. The applet host is made after the
+    // manager and gives itself here; without one no applet runs: a command
+    // for one is announced with appletCommand, closing one asks for nothing.
+    void setAppletHost(AppletHost *applets);
+    AppletHost &applets() const { return *m_applets; }
+    // A program started embedded shows its main window now; false when it was not embedded.
+    bool leaveEmbeddedMode();
+
     // Where the sessions' command entry is carried out.
     SessionCommandEntry &commandEntry() const { return m_commands; }
     // The sign-on dialog (encrypted mode or screen mode); false when cancelled.
@@ -159,6 +168,8 @@ private:
     SessionManagerHost &m_host;
     SessionCommandEntry &m_commands;
     DisplaySink *m_display = nullptr;
+    std::unique_ptr<AppletHost> m_noApplets;
+    AppletHost *m_applets;
     std::function<double()> m_random;
     QList<Session *> m_sessions;
     QPointer<Session> m_connecting;

@@ -5,6 +5,7 @@
 #include "SessionsLog.h"
 #include "config/Preferences.h"
 #include "core/AppState.h"
+#include "core/AppletHost.h"
 #include "core/DisplaySink.h"
 #include "core/SessionCommandEntry.h"
 #include "dyncall/DynamicCaller.h"
@@ -161,6 +162,7 @@ void Session::broadcastState(const QString &what_state)
             do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         }
     }
+    m_manager.applets().broadcastState(*this, what_state);
     Q_EMIT stateBroadcast(what_state);
 }
 
@@ -192,6 +194,7 @@ void Session::DoDisconnect()
     m_processedAutoLogin = false;
     m_sessionDir = m_state.ProgramDir;
     m_manager.setTransactionInProcess(false);
+    m_manager.applets().disconnectApplets(*this);
     Q_EMIT disconnected();
 }
 
@@ -299,6 +302,16 @@ QString Session::do_gui_command(const QString &command, const QString &data)
     if (command.compare(QLatin1String("STATE"), Qt::CaseInsensitive) == 0)
         m_screen.currentState = data;
     return QString();
+}
+
+QString Session::ShowApp(const QString &theMode)
+{
+    return m_manager.applets().ShowApp(*this, theMode);
+}
+
+bool Session::IsEditorOpen(const QString &)
+{
+    return m_manager.applets().isAppletActive(*this, QStringLiteral("UPDGMENU.CORVAAPPLET"));
 }
 
 QString Session::Execute(const QString &operation, const QString &applet_id, const QString &theData)

@@ -126,6 +126,10 @@ public:
     QString Upload_File(const QString &filename, bool encoded);
     void Activate();
     QString do_gui_command(const QString &command, const QString &data);
+    // Brings the workstation forward (an applet asks with an empty mode); always "".
+    Q_INVOKABLE QString ShowApp(const QString &theMode);
+    // True while the menu editor applet shows a menu; the key is not used.
+    Q_INVOKABLE bool IsEditorOpen(const QString &key);
     // The session's command entry for screens, applets and other programs.
     Q_INVOKABLE QString Execute(const QString &operation, const QString &applet_id, const QString &theData);
 

@@ -5,6 +5,7 @@
 #include "InstanceDetector.h"
 #include "StartupUi.h"
 #include "WorkDirectory.h"
+#include "applets/SessionAppletHost.h"
 #include "automation/CORVA.h"
 #include "automation/CorvaContext.h"
 #include "automation/CorvaService.h"
@@ -152,6 +153,10 @@ bool Workstation::start()
             m_ui->unloadAllButManager();
     });
     connect(m_manager, &MgrMain::unloadRequested, this, &Workstation::unload);
+    m_appletClasses = AppletClasses::registered(m_state.ProgramDir);
+    m_applets = std::make_unique<SessionAppletHost>(*m_commands, *m_appletClasses);
+    m_commands->setAppletHost(m_applets.get());
+    m_manager->setAppletHost(m_applets.get());
     auto *dispatch = new OutputDispatch(m_state, m_comm, *m_manager, m_prompter, this);
     m_dispatch = dispatch;
     connect(dispatch, &OutputDispatch::hostCommand, this, [this](Session *s, const QString &command) {
@@ -163,9 +168,8 @@ bool Workstation::start()
         m_comm.LogEvent(s->task_id(), r.object, QStringLiteral("NOHANDLER"), r.kind);
     });
     connect(dispatch, &OutputDispatch::appletData, this,
-            [this](Session *s, const QString &applet, const QString &) {
-                m_comm.LogEvent(s->task_id(), applet, QStringLiteral("NOAPPLET"),
-                                QStringLiteral("applet data"));
+            [this](Session *s, const QString &applet, const QString &data) {
+                m_applets->passAppletData(*s, applet, data);
             });
     if (!m_comm.initialize(m_state.ProgramDir, m_state.WorkDir, m_manager, this)) {
         fail(QStringLiteral(
@@ -236,6 +240,19 @@ bool Workstation::askSignOn(bool encrypted, QString *user, QString *password)
 void Workstation::runMenuCommand(Session &session, const QString &command)
 {
     m_commands->windowEnd(session, command);
+}
+
+bool Workstation::leaveEmbeddedMode()
+{
+    if (!m_state.Embedded)
+        return false;
+    // The steps start-up left out when embedded.
+    m_state.Embedded = false;
+    if (m_ui) {
+        m_ui->loadMainWindow(*m_prefs, m_prompter, *m_manager, m_comm);
+        m_ui->showMainWindow();
+    }
+    return true;
 }
 
 bool Workstation::ConfirmExit()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class AppletClasses;
 class AutomationWindows;
 class CommandServices;
 class CORVA;
@@ -22,6 +23,7 @@ class clsDataServer;
 } // namespace qcws
 class Preferences;
 class Prompter;
+class SessionAppletHost;
 class StartupUi;
 struct FirstConnection;
 
@@ -60,6 +62,8 @@ public:
     Preferences &preferences() { return *m_prefs; }
     MgrMain &manager() { return *m_manager; }
     CommandServices &commands() { return *m_commands; }
+    // The sessions' applets; made by start().
+    SessionAppletHost &applets() { return *m_applets; }
     objQCCOMM &comm() { return m_comm; }
     // What the automation objects share; none before start().
     CorvaContext *automation() const { return m_automation.get(); }
@@ -86,6 +90,7 @@ private:
     void pollOutput() override;
     bool askSignOn(bool encrypted, QString *user, QString *password) override;
     void runMenuCommand(Session &session, const QString &command) override;
+    bool leaveEmbeddedMode() override;
 
     Options m_options;
     Prompter &m_prompter;
@@ -95,6 +100,8 @@ private:
     std::unique_ptr<qcws::ConnectionFile> m_connections;
     std::unique_ptr<qcws::clsDataServer> m_dataServer;
     std::unique_ptr<CommandServices> m_commands;
+    std::unique_ptr<AppletClasses> m_appletClasses;
+    std::unique_ptr<SessionAppletHost> m_applets;
     MgrMain *m_manager = nullptr;
     OutputDispatch *m_dispatch = nullptr;
     objQCCOMM m_comm;

@@ -1,0 +1,3 @@
+#include "AppletKitLog.h"
+
+Q_LOGGING_CATEGORY(lcAppletKit, "qc.appletkit")

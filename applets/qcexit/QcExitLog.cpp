@@ -1,0 +1,3 @@
+#include "QcExitLog.h"
+
+Q_LOGGING_CATEGORY(lcQcExit, "qcexit")

@@ -1,0 +1,3 @@
+#include "AppletsLog.h"
+
+Q_LOGGING_CATEGORY(lcApplets, "qcws.applets")

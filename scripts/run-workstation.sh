@@ -7,7 +7,15 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/setup.sh"
+# Other programs reach the workstation on the session bus; a bare machine has
+# none, so the run gets a bus of its own (set up once, before it).
+if [ -z "${QC_RUN_IN_BUS:-}" ]; then
+    "$here/scripts/setup.sh"
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+        export QC_RUN_IN_BUS=1
+        exec dbus-run-session -- "$0" "$@"
+    fi
+fi
 
 bin="$here/build/bin"
 port="${QC_HOSTSIM_PORT:-4710}"
@@ -29,6 +37,9 @@ mkdir -p "$home"
 for lib in libqccomm.so libdemosignon.so; do
     ln -sf "$bin/$lib" "$home/$lib"
 done
+# Applets load from the program directory only, and not through links leading
+# out of it: the sample applet is copied, with the registry that names it.
+cp -f "$bin/libqcexit.so" "$bin/components.ini" "$home/"
 sed "s/^Port=4710$/Port=$port/" "$here/hostsim/demo/Connect.ini" > "$home/Connect.ini"
 cat > "$home/Corva.ini" <<INI
 [QuorCORVA]
@@ -70,6 +81,10 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     "$QC_BIN/QCpro" "$@" &
     pid=$!
     sleep "$QC_SECONDS"
+    echo "run-workstation: quorctl sessions:"
+    "$QC_BIN/quorctl" sessions || true
+    echo "run-workstation: quorctl execute DEMO SessionName:"
+    "$QC_BIN/quorctl" execute DEMO SessionName || true
     import -window root "$QC_SHOT"
     kill -TERM "$pid" 2>/dev/null
     wait "$pid"

@@ -29,18 +29,21 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -75,18 +78,40 @@ struct Workstation
     CorvaContext context{manager, host};
 };
 
-// What is being timed, for the watchdog's message.
-const char *volatile measuring = "setting up";
+// What is being timed and when the last round ended, for the watchdog.
+std::atomic<const char *> measuring{"setting up"};
+std::atomic<qint64> lastProgress{0};
 
-// Ends the run when a call never returns: a bench that hangs tells nothing.
-void watchdog(int)
+qint64 nowMs()
 {
-    const char prefix[] = "automation_bench: no answer for 120 s while timing: ";
-    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, prefix, sizeof prefix - 1);
-    const char *what = measuring;
-    n = ::write(STDERR_FILENO, what, std::strlen(what));
-    n = ::write(STDERR_FILENO, "\n", 1);
-    ::_exit(2);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void progress(const char *what)
+{
+    measuring = what;
+    lastProgress = nowMs();
+}
+
+// Ends the run when a call never returns: a bench that hangs tells nothing,
+// and which call hung is worth knowing.
+void startWatchdog()
+{
+    progress("setting up");
+    std::thread([] {
+        constexpr qint64 kLimitMs = 60000;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (nowMs() - lastProgress > kLimitMs) {
+                std::fprintf(stderr, "automation_bench: a call did not return for %lld s while timing: %s\n",
+                             kLimitMs / 1000, measuring.load());
+                std::fflush(stdout);
+                ::_exit(2);
+            }
+        }
+    }).detach();
 }
 
 struct Measure
@@ -101,13 +126,13 @@ struct Measure
 void timeAll(std::vector<Measure> &measures)
 {
     for (Measure &m : measures) {
-        measuring = m.name;
+        progress(m.name);
         for (int i = 0; i < kCalls / 5; ++i)
             m.call();
     }
     for (int round = 0; round < kRounds; ++round) {
         for (Measure &m : measures) {
-            measuring = m.name;
+            progress(m.name);
             QElapsedTimer clock;
             clock.start();
             for (int i = 0; i < kCalls; ++i)
@@ -115,7 +140,7 @@ void timeAll(std::vector<Measure> &measures)
             m.best = std::min(m.best, double(clock.nsecsElapsed()) / kCalls / 1000.0);
         }
     }
-    measuring = "the end";
+    progress("between measures");
 }
 
 void print(const char *what, double us)
@@ -182,6 +207,18 @@ int serve(const QString &service)
     return QCoreApplication::exec();
 }
 
+// A blocking call with events running, as the component layer makes it, on
+// the asynchronous call and its watcher, which see a reply however early it comes.
+void callWithEvents(const QDBusConnection &bus, const QDBusMessage &message)
+{
+    QDBusPendingCallWatcher watcher(bus.asyncCall(message));
+    if (watcher.isFinished())
+        return;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
 void overDBus()
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -222,7 +259,7 @@ void overDBus()
             fail("over D-Bus: the session's property did not read");
         measures = {
             {"Peer.Ping, blocking (the floor)", [&] { bus.call(ping, QDBus::Block); }},
-            {"Peer.Ping, blocking with events", [&] { bus.call(ping, QDBus::BlockWithGui); }},
+            {"Peer.Ping, async call, events run", [&] { callWithEvents(bus, ping); }},
             {"session property SessionName, component", [&] { session.property(op); }},
             {"objCorva::Execute(\"SessionName\")", [&] { wrapper.Execute(op, QString(), QString()); }},
         };
@@ -257,8 +294,7 @@ int main(int argc, char **argv)
                      qPrintable(app.applicationFilePath()));
         return 1;
     }
-    std::signal(SIGALRM, watchdog);
-    ::alarm(120);
+    startWatchdog();
     inProcess();
     overDBus();
     return 0;

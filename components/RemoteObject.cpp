@@ -6,7 +6,9 @@
 #include "DBusValues.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QEventLoop>
 #include <atomic>
 
 namespace qc {
@@ -64,8 +66,17 @@ CallResult RemoteObject::send(const QDBusMessage &message) const
     const QString service = m_service;
     if (!bus.isConnected())
         return CallResult::failure(kServerGone, QStringLiteral("Not connected to the bus"));
-    // BlockWithGui: the server may call back into this process while we wait.
-    const QDBusMessage reply = bus.call(message, QDBus::BlockWithGui, callTimeoutMs);
+    // Events run while we wait: the server may call back into this process.
+    // Not QDBus::BlockWithGui: on Qt 6.4 a reply that lands just as it starts
+    // waiting is missed, and the call then waits for ever (no timeout ends it).
+    // The watcher sees a reply however early it comes.
+    QDBusPendingCallWatcher watcher(bus.asyncCall(message, callTimeoutMs));
+    if (!watcher.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    const QDBusMessage reply = watcher.reply();
     if (reply.type() == QDBusMessage::ErrorMessage) {
         const QDBusError error(reply);
         QString text = error.message();

@@ -96,10 +96,11 @@ Component Components::createOutOfProcess(const ComponentEntry &entry, CallResult
         QStringLiteral("org.quorcorva.ClassFactory"), QStringLiteral("CreateInstance"));
     // The bus starts the server from its activation file when none runs.
     request.setAutoStartService(true);
-    const QDBusMessage reply = m_bus.call(request, QDBus::BlockWithGui, RemoteObject::callTimeout());
+    const QDBusMessage reply = RemoteObject::waitForReply(m_bus, request);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        const QString reason =
-            reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : m_bus.lastError().message();
+        const QString reason = reply.type() == QDBusMessage::ErrorMessage
+                                   ? reply.errorMessage()
+                                   : QStringLiteral("no answer within the call timeout");
         return cannotCreate(failure, QStringLiteral("The server %1 of %2 did not make the object: %3")
                                          .arg(entry.service, entry.progId, reason));
     }

@@ -59,13 +59,8 @@ std::optional<QString> RemoteObject::pathOf(QObject *object) const
     return ComponentServer::forBus(m_bus).exportObject(object);
 }
 
-CallResult RemoteObject::send(const QDBusMessage &message) const
+QDBusMessage RemoteObject::waitForReply(const QDBusConnection &bus, const QDBusMessage &message)
 {
-    // Copies: events run while the call waits, and this proxy may be deleted meanwhile.
-    const QDBusConnection bus = m_bus;
-    const QString service = m_service;
-    if (!bus.isConnected())
-        return CallResult::failure(kServerGone, QStringLiteral("Not connected to the bus"));
     // Events run while we wait: the server may call back into this process.
     // Not QDBus::BlockWithGui: on Qt 6.4 a reply that lands just as it starts
     // waiting is missed, and the call then waits for ever (no timeout ends it).
@@ -76,7 +71,17 @@ CallResult RemoteObject::send(const QDBusMessage &message) const
         QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
-    const QDBusMessage reply = watcher.reply();
+    return watcher.reply();
+}
+
+CallResult RemoteObject::send(const QDBusMessage &message) const
+{
+    // Copies: events run while the call waits, and this proxy may be deleted meanwhile.
+    const QDBusConnection bus = m_bus;
+    const QString service = m_service;
+    if (!bus.isConnected())
+        return CallResult::failure(kServerGone, QStringLiteral("Not connected to the bus"));
+    const QDBusMessage reply = waitForReply(bus, message);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         const QDBusError error(reply);
         QString text = error.message();

@@ -3,6 +3,7 @@
 #include "ObjectProxy.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <optional>
 
 namespace qc {
@@ -33,6 +34,8 @@ public:
     // How long a call waits for its answer (default 25 s).
     static void setCallTimeout(int milliseconds);
     static int callTimeout();
+    // One call on bus, answered within the call timeout while this thread's events run.
+    static QDBusMessage waitForReply(const QDBusConnection &bus, const QDBusMessage &message);
 
 private:
     CallResult send(const QDBusMessage &message) const;

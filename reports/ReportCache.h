@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // "report.cac": one cached report per session and report request.
 namespace qc {
@@ -32,8 +33,10 @@ struct CacheDecision
     ReportCollectionPtr cached;  // set when the cache serves the request
     bool markForWriting = false; // fetched reports are written back
 };
-CacheDecision DecideCacheUse(const QString &path, const QString &policy, const QDateTime &sessionStart,
-                             bool offline, qsizetype rowsWanted,
+// request: command, user view, report, p2, p3, p4; a cached report whose command
+// echo names another request is not used.
+CacheDecision DecideCacheUse(const QString &path, const QStringList &request, const QString &policy,
+                             const QDateTime &sessionStart, bool offline, qsizetype rowsWanted,
                              const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace qc

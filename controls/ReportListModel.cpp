@@ -1,0 +1,325 @@
+#include "ReportListModel.h"
+
+#include <QMimeData>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace qc {
+
+ReportListModel::ReportListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ReportListModel::setColumns(const QList<ListColumn> &columns)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_order.clear();
+    m_rowIcons.clear();
+    m_allIcon.clear();
+    m_inverseValid = false;
+    m_columns = columns;
+    m_shown.clear();
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).shown)
+            m_shown.append(int(i));
+    }
+    endResetModel();
+}
+
+const ListColumn *ReportListModel::shownColumn(int viewColumn) const
+{
+    if (viewColumn < 0 || viewColumn >= m_shown.size())
+        return nullptr;
+    return &m_columns.at(m_shown.at(viewColumn));
+}
+
+int ReportListModel::viewColumnOfField(int field) const
+{
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (m_columns.at(m_shown.at(i)).field == field)
+            return int(i);
+    }
+    return -1;
+}
+
+void ReportListModel::clear()
+{
+    setColumns({});
+    m_fileMode = false;
+    m_keyField = m_dblclickField = m_iconField = m_hackField = 0;
+}
+
+void ReportListModel::appendRows(const QList<QString> &rows, qsizetype first, qsizetype last)
+{
+    last = std::min(last, rows.size());
+    if (first >= last)
+        return;
+    const qsizetype start = m_rows.size();
+    beginInsertRows(QModelIndex(), int(m_order.size()), int(m_order.size() + (last - first) - 1));
+    if (start == 0 && first == 0 && last == rows.size())
+        m_rows = rows; // the collection's own list: shared until either side changes
+    else
+        m_rows.append(rows.sliced(first, last - first));
+    m_order.reserve(m_rows.size());
+    for (qsizetype i = start; i < m_rows.size(); ++i)
+        m_order.append(qint32(i));
+    m_inverseValid = false;
+    endInsertRows();
+}
+
+void ReportListModel::appendRow(const QString &row)
+{
+    beginInsertRows(QModelIndex(), int(m_order.size()), int(m_order.size()));
+    m_order.append(qint32(m_rows.size()));
+    m_rows.append(row);
+    m_inverseValid = false;
+    endInsertRows();
+}
+
+void ReportListModel::removeDisplayRow(int displayRow)
+{
+    if (displayRow < 0 || displayRow >= m_order.size())
+        return;
+    beginRemoveRows(QModelIndex(), displayRow, displayRow);
+    const qint32 gone = m_order.takeAt(displayRow);
+    m_rows.removeAt(gone);
+    for (qint32 &pos : m_order) {
+        if (pos > gone)
+            --pos;
+    }
+    QHash<qsizetype, QString> icons;
+    for (auto it = m_rowIcons.cbegin(); it != m_rowIcons.cend(); ++it) {
+        if (it.key() != gone)
+            icons.insert(it.key() > gone ? it.key() - 1 : it.key(), it.value());
+    }
+    m_rowIcons = icons;
+    m_inverseValid = false;
+    endRemoveRows();
+}
+
+qsizetype ReportListModel::loadPosition(int displayRow) const
+{
+    return displayRow >= 0 && displayRow < m_order.size() ? m_order.at(displayRow) : -1;
+}
+
+void ReportListModel::rebuildInverse() const
+{
+    m_inverse.resize(m_order.size());
+    for (qsizetype i = 0; i < m_order.size(); ++i)
+        m_inverse[m_order.at(i)] = qint32(i);
+    m_inverseValid = true;
+}
+
+int ReportListModel::displayRow(qsizetype loadPos) const
+{
+    if (loadPos < 0 || loadPos >= m_rows.size())
+        return -1;
+    if (!m_inverseValid)
+        rebuildInverse();
+    return m_inverse.at(loadPos);
+}
+
+const QString &ReportListModel::rowString(qsizetype loadPos) const
+{
+    static const QString none;
+    return loadPos >= 0 && loadPos < m_rows.size() ? m_rows.at(loadPos) : none;
+}
+
+QString ReportListModel::field(qsizetype loadPos, int field) const
+{
+    return RowField(rowString(loadPos), field).toString();
+}
+
+QString ReportListModel::shownValue(int displayRow, int viewColumn) const
+{
+    const ListColumn *column = shownColumn(viewColumn);
+    if (!column)
+        return {};
+    return field(loadPosition(displayRow), column->field);
+}
+
+QString ReportListModel::itemText(int displayRow) const
+{
+    return shownValue(displayRow, 0);
+}
+
+void ReportListModel::sortByColumn(int viewColumn, Qt::SortOrder order)
+{
+    const ListColumn *column = shownColumn(viewColumn);
+    if (!column || m_order.size() < 2)
+        return;
+    // Keys are folded once, so the sort compares plain code units.
+    std::vector<QString> keys(m_rows.size());
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        keys[i] = RowField(m_rows.at(i), column->field).toString().toCaseFolded();
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    QList<qsizetype> persistentRows;
+    persistentRows.reserve(persistent.size());
+    for (const QModelIndex &index : persistent)
+        persistentRows.append(loadPosition(index.row()));
+
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [&keys](qint32 a, qint32 b) { return keys[a] < keys[b]; });
+    else
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [&keys](qint32 a, qint32 b) { return keys[b] < keys[a]; });
+    m_inverseValid = false;
+
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (qsizetype i = 0; i < persistent.size(); ++i)
+        moved.append(index(displayRow(persistentRows.at(i)), persistent.at(i).column()));
+    changePersistentIndexList(persistent, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ReportListModel::setFileFields(int keyField, int dblclickField)
+{
+    m_fileMode = true;
+    m_keyField = keyField;
+    m_dblclickField = dblclickField;
+}
+
+QString ReportListModel::tag(qsizetype loadPos) const
+{
+    if (!m_fileMode)
+        return rowString(loadPos);
+    QString tag = QStringLiteral("KEY:") + field(loadPos, m_keyField);
+    if (m_dblclickField > 0)
+        tag += kFieldSeparator + QStringLiteral("DBLCLICK:") + field(loadPos, m_dblclickField);
+    return tag;
+}
+
+void ReportListModel::setIconFields(int iconField, int hackField)
+{
+    m_iconField = iconField;
+    m_hackField = hackField;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_order.size() - 1), 0), {Qt::DecorationRole});
+}
+
+void ReportListModel::setAllIcons(const QString &key)
+{
+    m_allIcon = key;
+    m_rowIcons.clear();
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_order.size() - 1), 0), {Qt::DecorationRole});
+}
+
+void ReportListModel::setRowIcon(qsizetype loadPos, const QString &key)
+{
+    if (loadPos < 0 || loadPos >= m_rows.size())
+        return;
+    m_rowIcons.insert(loadPos, key);
+    const int row = displayRow(loadPos);
+    Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});
+}
+
+QString ReportListModel::IconForType(const QString &type)
+{
+    static const QHash<QString, QString> icons = {
+        {QStringLiteral("MSG"), QStringLiteral("MAIL12")},
+        {QStringLiteral("IENT"), QStringLiteral("ITEM")},
+        {QStringLiteral("ITAG"), QStringLiteral("CLIP06")},
+        {QStringLiteral("IUPD"), QStringLiteral("OPENFOLD")},
+        {QStringLiteral("ITRA"), QStringLiteral("KEY06")},
+        {QStringLiteral("MCHA"), QStringLiteral("MISC03")},
+        {QStringLiteral("EATT"), QStringLiteral("MAIL")},
+        {QStringLiteral("ICPY"), QStringLiteral("ITEM")},
+        {QStringLiteral("IATT"), QStringLiteral("NOTE06")},
+        {QStringLiteral("CGEN"), QStringLiteral("REPORT")},
+        {QStringLiteral("IDUP"), QStringLiteral("SHORTCUT")},
+    };
+    return icons.value(type.trimmed().toUpper(), QStringLiteral("QUORSYS"));
+}
+
+QString ReportListModel::iconKey(qsizetype loadPos) const
+{
+    if (const auto it = m_rowIcons.constFind(loadPos); it != m_rowIcons.cend())
+        return *it;
+    if (!m_allIcon.isEmpty())
+        return m_allIcon;
+    if (m_hackField > 0)
+        return IconForType(field(loadPos, m_hackField));
+    if (m_iconField > 0)
+        return field(loadPos, m_iconField).trimmed().toUpper();
+    return m_defaultIcon;
+}
+
+int ReportListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_order.size());
+}
+
+int ReportListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_shown.size());
+}
+
+QVariant ReportListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_order.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return shownValue(index.row(), index.column());
+    case Qt::DecorationRole: {
+        if (index.column() != 0 || !m_iconProvider)
+            return {};
+        const QString key = iconKey(loadPosition(index.row()));
+        if (key.isEmpty())
+            return {};
+        const QIcon icon = m_iconProvider(key);
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+    case Qt::TextAlignmentRole:
+        return headerData(index.column(), Qt::Horizontal, role);
+    default:
+        return {};
+    }
+}
+
+QVariant ReportListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const ListColumn *column = orientation == Qt::Horizontal ? shownColumn(section) : nullptr;
+    if (!column)
+        return {};
+    if (role == Qt::DisplayRole)
+        return column->name;
+    if (role == Qt::TextAlignmentRole) {
+        // The item text is always left-aligned.
+        const QString j = column->justification.trimmed().toUpper();
+        Qt::Alignment a = Qt::AlignLeft;
+        if (section > 0 && j == QLatin1String("R"))
+            a = Qt::AlignRight;
+        else if (section > 0 && j == QLatin1String("C"))
+            a = Qt::AlignHCenter;
+        return QVariant::fromValue(a | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+Qt::ItemFlags ReportListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QStringList ReportListModel::mimeTypes() const
+{
+    return {QStringLiteral("text/plain"), QStringLiteral("text/rtf")};
+}
+
+QMimeData *ReportListModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (indexes.isEmpty() || !m_mimeProvider)
+        return nullptr;
+    return m_mimeProvider(indexes.constFirst().row());
+}
+
+} // namespace qc

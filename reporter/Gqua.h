@@ -77,6 +77,19 @@ Q_SIGNALS:
     void ZFHSTATUS(const QString &message, bool bReportFinished);
 
 private:
+    // Closes the report task and lets go of the session.
+    void close();
+    void forgetRequestProgress();
+    // True when the cache answered the request (the report is loaded).
+    bool serveFromCache(const QString &policy);
+    // Discards what the session still holds for the task.
+    void drain();
+    // A report block; true when it completed a chunk that was taken.
+    bool block(const QString &text);
+    void load(const qc::ReportCollectionPtr &chunk);
+    void writeToCache();
+    void sendMore(const QString &service, const QString &message);
+
     struct State;
     std::unique_ptr<State> d;
 };

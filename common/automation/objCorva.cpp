@@ -60,9 +60,12 @@ QString objCorva::text(const qc::CallResult &result) const
 
 QString objCorva::sessionCall(const QString &operation, const QString &applet_id, const QString &theData)
 {
+    m_lastCallFailed = true;
     if (m_session.isNull())
         return QString();
-    return text(m_session.call(QStringLiteral("Execute"), {operation, applet_id, theData}));
+    const qc::CallResult result = m_session.call(QStringLiteral("Execute"), {operation, applet_id, theData});
+    m_lastCallFailed = !result.ok();
+    return text(result);
 }
 
 void objCorva::setSessionName(const QString &SessName)
@@ -199,6 +202,16 @@ QDate objCorva::GetSessionDate()
 {
     return QLocale::c().toDate(sessionCall(QStringLiteral("SessionDate"), QString(), QString()),
                                QStringLiteral("M/d/yyyy"));
+}
+
+QDateTime objCorva::GetSessionStart()
+{
+    const QString answer = sessionCall(QStringLiteral("SessionStart"), QString(), QString()).trimmed();
+    const QDateTime start = QDateTime::fromString(answer, Qt::ISODateWithMs);
+    if (start.isValid())
+        return start;
+    const QDate date = GetSessionDate();
+    return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
 }
 
 void objCorva::LOGCHANGE(qint16 logging, const QString &logfile)

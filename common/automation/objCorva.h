@@ -3,6 +3,7 @@
 #include "components/Component.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -49,6 +50,9 @@ public:
     // the workstation has no session of that name.
     const QString &lastError() const { return m_lastError; }
     int lastErrorNumber() const { return m_lastErrorNumber; }
+    // Whether the last session command failed (no session, or the call itself
+    // failed), as against answering an empty or zero result.
+    bool lastCallFailed() const { return m_lastCallFailed; }
 
     // --- connecting
     void setSessionName(const QString &SessName);
@@ -68,6 +72,9 @@ public:
     QString GetKeyLocation();
     bool GetOffline();
     QDate GetSessionDate();
+    // When the session connected; the session date at 00:00 when the session
+    // does not say (an older workstation) or says something unreadable.
+    QDateTime GetSessionStart();
     void LOGCHANGE(qint16 logging, const QString &logfile);
     QVariant RegisterTask(const QString &task_name);
     QVariant UnregisterTask(const QString &task_name);
@@ -119,4 +126,5 @@ private:
     QString m_sessionName;
     QString m_lastError;
     int m_lastErrorNumber = 0;
+    bool m_lastCallFailed = false;
 };

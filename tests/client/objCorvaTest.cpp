@@ -1,9 +1,11 @@
 #include "automation/objCorva.h"
 #include "components/Components.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +174,7 @@ TEST_F(objCorvaTest, WithoutAWorkstationOrSessionEveryMemberIsEmptyAndThePasswor
     EXPECT_FALSE(orphan.lastError().isEmpty());
     EXPECT_EQ(orphan.Execute(QStringLiteral("SessionName"), QString(), QString()), QString());
     EXPECT_EQ(orphan.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("X")), 0);
+    EXPECT_TRUE(orphan.lastCallFailed());
     EXPECT_FALSE(orphan.IsSignedOn());
 
     objCorva w(components);
@@ -179,8 +182,37 @@ TEST_F(objCorvaTest, WithoutAWorkstationOrSessionEveryMemberIsEmptyAndThePasswor
     EXPECT_TRUE(w.objQCpro().isNull());
     w.setSessionName(QStringLiteral("DEMO"));
     EXPECT_EQ(w.GetUID(), QStringLiteral("OPER1"));
+    // An answer of 0 is an answer, not a failure.
+    demo.answers.insert(QStringLiteral("GEXT"), QStringLiteral("0"));
+    EXPECT_EQ(w.GEXT(QStringLiteral("$SYSTEM"), QStringLiteral("X")), 0);
+    EXPECT_FALSE(w.lastCallFailed());
     EXPECT_TRUE(w.IsSignedOn());
     EXPECT_EQ(w.GetPassword(), QString());
+}
+
+TEST_F(objCorvaTest, SessionStartIsTheConnectTimeOrElseTheSessionDateAtMidnight)
+{
+    objCorva w(components);
+    w.setSessionName(QStringLiteral("DEMO"));
+    const struct
+    {
+        const char *answer;
+        QDateTime expected;
+    } cases[] = {
+        {"2026-12-13T09:30:15.500+01:00",
+         QDateTime(QDate(2026, 12, 13), QTime(8, 30, 15, 500), QTimeZone::utc())},
+        {"2026-12-13T09:30:15Z", QDateTime(QDate(2026, 12, 13), QTime(9, 30, 15), QTimeZone::utc())},
+        {"", QDateTime(QDate(2026, 12, 13), QTime(0, 0))},
+        {"yesterday", QDateTime(QDate(2026, 12, 13), QTime(0, 0))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        demo.answers.insert(QStringLiteral("SessionStart"), QString::fromLatin1(c.answer));
+        EXPECT_EQ(w.GetSessionStart(), c.expected);
+    }
+    // Neither answer readable: no time at all.
+    demo.answers.insert(QStringLiteral("SessionDate"), QString());
+    EXPECT_FALSE(w.GetSessionStart().isValid());
 }
 
 TEST(objCorvaConversionTest, AnswersConvertAsTheSessionWritesThem)

@@ -2,6 +2,7 @@
 #include "CommandFixture.h"
 
 #include <QDir>
+#include <QTimeZone>
 
 namespace {
 
@@ -133,7 +134,10 @@ TEST_F(SessionCommandsTest, ItemsOnlyInTheWorkstationsOwnFiles)
 
 TEST_F(SessionCommandsTest, Questions)
 {
+    // Before a connection the session has no start time to give.
+    EXPECT_EQ(execute(QStringLiteral("SessionStart"), QString(), QString()), QString());
     session->setSessionName(QStringLiteral("LIVE"));
+    session->setSessionStart(QDateTime(QDate(2026, 12, 31), QTime(8, 5, 7, 250), QTimeZone(3600)));
     session->setSessionDate(QDate(2026, 12, 31));
     session->setCurVersionNum(1.5);
     host.values.insert(QStringLiteral("ZCXAPP"), QStringLiteral("R"));
@@ -147,6 +151,7 @@ TEST_F(SessionCommandsTest, Questions)
         {"SessionID", "QS0001"},
         {"SessionName", "LIVE"},
         {"SessionDate", "12/31/2026"},
+        {"sessionstart", "2026-12-31T08:05:07.250+01:00"},
         {"ServerVersionNumber", "1.5"},
         {"CorvaPath", state.ProgramDir},
         {"TempDirectory", state.WorkDir},

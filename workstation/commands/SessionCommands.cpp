@@ -45,6 +45,14 @@ QString whenExists(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
 }
 
+// ISO 8601 with the offset, so a client in another time zone reads the same instant; "" before a connection.
+QString sessionStartText(const QDateTime &start)
+{
+    if (!start.isValid())
+        return QString();
+    return start.toOffsetFromUtc(start.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
 } // namespace
 
 QString SessionCommands::Execute(const QString &operation, const QString &applet_id, const QString &theData)
@@ -271,6 +279,8 @@ bool SessionCommands::questionAndAnswer(const QString &op, const QString &applet
         answer = QString::number(m_session.curVersionNum());
     } else if (is(op, "SessionDate")) {
         answer = QLocale::c().toString(m_session.SessionDate(), QStringLiteral("M/d/yyyy"));
+    } else if (is(op, "SessionStart")) {
+        answer = sessionStartText(m_session.SessionStart());
     } else if (is(op, "SessionDirectory")) {
         answer = m_session.SessionDir();
     } else if (is(op, "SessionID")) {

@@ -59,7 +59,8 @@ void Session::UpdateConnection(const QString &szSessionId)
     m_mySessionID = szSessionId;
     const QString n = directoryName();
     m_sessionDir = m_state.ProgramDir + n + u'/';
-    m_sessionDate = QDate::currentDate();
+    m_sessionStart = QDateTime::currentDateTime();
+    m_sessionDate = m_sessionStart.date();
 
     // The pointer files live in the session directory, where the explorer panel looks for its tree.
     const QString ptr = m_sessionDir + n + QStringLiteral(".ptr");

@@ -4,6 +4,7 @@
 #include "core/ScreenSessionState.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -56,6 +57,9 @@ public:
     void setSessionDir(const QString &value) { m_sessionDir = value; }
     const QDate &SessionDate() const { return m_sessionDate; }
     void setSessionDate(const QDate &value) { m_sessionDate = value; }
+    // When the session connected: report caches refreshed once per session compare with it.
+    const QDateTime &SessionStart() const { return m_sessionStart; }
+    void setSessionStart(const QDateTime &value) { m_sessionStart = value; }
     const QString &currentPool() const { return m_currentPool; }
     void setCurrentPool(const QString &value) { m_currentPool = value; }
     double curVersionNum() const { return m_curVersionNum; }
@@ -166,6 +170,7 @@ private:
     QStringList m_poolIDs;
     QString m_sessionDir;
     QDate m_sessionDate;
+    QDateTime m_sessionStart;
     QString m_currentPool;
     double m_curVersionNum = 0;
     bool m_offLine = false;

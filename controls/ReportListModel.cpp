@@ -3,7 +3,6 @@
 #include <QMimeData>
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace qc {
@@ -15,6 +14,7 @@ void ReportListModel::setColumns(const QList<ListColumn> &columns)
     beginResetModel();
     m_rows.clear();
     m_order.clear();
+    m_identity = true;
     m_rowIcons.clear();
     m_allIcon.clear();
     m_inverseValid = false;
@@ -56,22 +56,26 @@ void ReportListModel::appendRows(const QList<QString> &rows, qsizetype first, qs
     if (first >= last)
         return;
     const qsizetype start = m_rows.size();
-    beginInsertRows(QModelIndex(), int(m_order.size()), int(m_order.size() + (last - first) - 1));
+    beginInsertRows(QModelIndex(), int(start), int(start + (last - first) - 1));
     if (start == 0 && first == 0 && last == rows.size())
         m_rows = rows; // the collection's own list: shared until either side changes
     else
         m_rows.append(rows.sliced(first, last - first));
-    m_order.reserve(m_rows.size());
-    for (qsizetype i = start; i < m_rows.size(); ++i)
-        m_order.append(qint32(i));
+    // New rows go to the end of the display order.
+    if (!m_identity) {
+        m_order.reserve(m_rows.size());
+        for (qsizetype i = start; i < m_rows.size(); ++i)
+            m_order.append(qint32(i));
+    }
     m_inverseValid = false;
     endInsertRows();
 }
 
 void ReportListModel::appendRow(const QString &row)
 {
-    beginInsertRows(QModelIndex(), int(m_order.size()), int(m_order.size()));
-    m_order.append(qint32(m_rows.size()));
+    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size()));
+    if (!m_identity)
+        m_order.append(qint32(m_rows.size()));
     m_rows.append(row);
     m_inverseValid = false;
     endInsertRows();
@@ -79,10 +83,11 @@ void ReportListModel::appendRow(const QString &row)
 
 void ReportListModel::removeDisplayRow(int displayRow)
 {
-    if (displayRow < 0 || displayRow >= m_order.size())
+    if (displayRow < 0 || displayRow >= m_rows.size())
         return;
     beginRemoveRows(QModelIndex(), displayRow, displayRow);
-    const qint32 gone = m_order.takeAt(displayRow);
+    // In load order the display order stays the load order.
+    const qint32 gone = m_identity ? displayRow : m_order.takeAt(displayRow);
     m_rows.removeAt(gone);
     for (qint32 &pos : m_order) {
         if (pos > gone)
@@ -100,7 +105,9 @@ void ReportListModel::removeDisplayRow(int displayRow)
 
 qsizetype ReportListModel::loadPosition(int displayRow) const
 {
-    return displayRow >= 0 && displayRow < m_order.size() ? m_order.at(displayRow) : -1;
+    if (displayRow < 0 || displayRow >= m_rows.size())
+        return -1;
+    return m_identity ? displayRow : m_order.at(displayRow);
 }
 
 void ReportListModel::rebuildInverse() const
@@ -115,6 +122,8 @@ int ReportListModel::displayRow(qsizetype loadPos) const
 {
     if (loadPos < 0 || loadPos >= m_rows.size())
         return -1;
+    if (m_identity)
+        return int(loadPos);
     if (!m_inverseValid)
         rebuildInverse();
     return m_inverse.at(loadPos);
@@ -144,15 +153,61 @@ QString ReportListModel::itemText(int displayRow) const
     return shownValue(displayRow, 0);
 }
 
+namespace {
+
+// One row's sort key: the first eight code units of the folded field as two
+// numbers (most rows differ there), then the field itself for ties.
+struct SortKey
+{
+    quint64 high = 0;
+    quint64 low = 0;
+    qint32 pos = 0;   // load position
+    qint32 start = 0; // the field within the row string
+    qint32 length = 0;
+};
+
+SortKey makeKey(const QString &row, int field, qint32 pos)
+{
+    const QStringView value = RowField(row, field);
+    SortKey key;
+    key.pos = pos;
+    key.start = value.isEmpty() ? 0 : qint32(value.data() - row.constData());
+    key.length = qint32(value.size());
+    for (qsizetype i = 0; i < 8; ++i) {
+        const quint64 unit = i < value.size() ? value.at(i).toCaseFolded().unicode() : 0;
+        if (i < 4)
+            key.high |= unit << (48 - 16 * i);
+        else
+            key.low |= unit << (48 - 16 * (i - 4));
+    }
+    return key;
+}
+
+} // namespace
+
 void ReportListModel::sortByColumn(int viewColumn, Qt::SortOrder order)
 {
     const ListColumn *column = shownColumn(viewColumn);
-    if (!column || m_order.size() < 2)
+    if (!column || m_rows.size() < 2)
         return;
-    // Keys are folded once, so the sort compares plain code units.
-    std::vector<QString> keys(m_rows.size());
+    std::vector<SortKey> keys;
+    keys.reserve(m_rows.size());
     for (qsizetype i = 0; i < m_rows.size(); ++i)
-        keys[i] = RowField(m_rows.at(i), column->field).toString().toCaseFolded();
+        keys.push_back(makeKey(m_rows.at(i), column->field, qint32(i)));
+    const auto fieldOf = [this](const SortKey &k) {
+        return QStringView(m_rows.at(k.pos)).sliced(k.start, k.length);
+    };
+    // Ascending or descending by the folded text; equal texts keep their load
+    // order either way, so the sort is stable without a stable algorithm.
+    const bool descending = order == Qt::DescendingOrder;
+    std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
+        int c = a.high != b.high ? (a.high < b.high ? -1 : 1) : a.low != b.low ? (a.low < b.low ? -1 : 1) : 0;
+        if (c == 0 && (a.length > 8 || b.length > 8))
+            c = fieldOf(a).compare(fieldOf(b), Qt::CaseInsensitive);
+        if (c == 0)
+            return a.pos < b.pos;
+        return descending ? c > 0 : c < 0;
+    });
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
@@ -161,12 +216,10 @@ void ReportListModel::sortByColumn(int viewColumn, Qt::SortOrder order)
     for (const QModelIndex &index : persistent)
         persistentRows.append(loadPosition(index.row()));
 
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(m_order.begin(), m_order.end(),
-                         [&keys](qint32 a, qint32 b) { return keys[a] < keys[b]; });
-    else
-        std::stable_sort(m_order.begin(), m_order.end(),
-                         [&keys](qint32 a, qint32 b) { return keys[b] < keys[a]; });
+    m_order.resize(m_rows.size());
+    for (qsizetype i = 0; i < qsizetype(keys.size()); ++i)
+        m_order[i] = keys[i].pos;
+    m_identity = false;
     m_inverseValid = false;
 
     QModelIndexList moved;
@@ -199,7 +252,7 @@ void ReportListModel::setIconFields(int iconField, int hackField)
     m_iconField = iconField;
     m_hackField = hackField;
     if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(int(m_order.size() - 1), 0), {Qt::DecorationRole});
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size() - 1), 0), {Qt::DecorationRole});
 }
 
 void ReportListModel::setAllIcons(const QString &key)
@@ -207,7 +260,7 @@ void ReportListModel::setAllIcons(const QString &key)
     m_allIcon = key;
     m_rowIcons.clear();
     if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(int(m_order.size() - 1), 0), {Qt::DecorationRole});
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size() - 1), 0), {Qt::DecorationRole});
 }
 
 void ReportListModel::setRowIcon(qsizetype loadPos, const QString &key)
@@ -252,7 +305,7 @@ QString ReportListModel::iconKey(qsizetype loadPos) const
 
 int ReportListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_order.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int ReportListModel::columnCount(const QModelIndex &parent) const
@@ -262,7 +315,7 @@ int ReportListModel::columnCount(const QModelIndex &parent) const
 
 QVariant ReportListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_order.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     switch (role) {
     case Qt::DisplayRole:

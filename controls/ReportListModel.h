@@ -91,7 +91,8 @@ private:
     QList<ListColumn> m_columns;
     QList<int> m_shown;
     QList<QString> m_rows;           // load order
-    QList<qint32> m_order;           // display row -> load position
+    QList<qint32> m_order;           // display row -> load position, unless in load order
+    bool m_identity = true;          // the display order is the load order (m_order empty)
     mutable QList<qint32> m_inverse; // load position -> display row, rebuilt on demand
     mutable bool m_inverseValid = false;
     bool m_fileMode = false;

@@ -1,0 +1,154 @@
+// The report list on a report of 1 000 000 rows and 10 columns: time from
+// SetData to the first screen laid out and painted (offscreen), time to sort by
+// a text column (header click, then the screen painted again), and memory per
+// row beyond the rows' own text: the resident size the collection adds minus
+// its string bytes, and what the list adds on top of the collection. Prints
+// the median and range of a few rounds. Goals: first screen < 100 ms, sort
+// < 2 s, < 200 bytes per row.
+#include "ListColumns.h"
+#include "ReportListModel.h"
+#include "quorlist.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+
+using namespace qc;
+
+namespace {
+
+constexpr qsizetype kRows = 1000000;
+constexpr int kColumns = 10;
+constexpr int kRounds = 5;
+
+// Resident set size in bytes (from /proc/self/statm).
+qint64 rss()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * 4096;
+}
+
+// Row values that sort in no particular order: words from a small generator.
+ReportCollectionPtr makeReport(qint64 &textBytes)
+{
+    auto c = std::make_shared<ReportCollection>();
+    c->set(QStringLiteral("NUMBEROFROWS"), QString::number(kRows));
+    QString names, widths;
+    for (int k = 1; k <= kColumns; ++k) {
+        names += kFieldSeparator + QStringLiteral("Column %1").arg(k);
+        widths += kFieldSeparator + QStringLiteral("10");
+    }
+    c->set(QStringLiteral("COLUMNLIST"), names);
+    c->set(QStringLiteral("DEFAULTWIDTHS"), widths);
+    c->set(QStringLiteral("KEYLOCATION"), QStringLiteral("0"));
+    c->set(QStringLiteral("ICONLOCATION"), QStringLiteral("0"));
+    c->reserveRows(kRows);
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    static const char *const syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "ze", "qu"};
+    textBytes = 0;
+    for (qsizetype r = 0; r < kRows; ++r) {
+        QString row;
+        row.reserve(kColumns * 9);
+        for (int k = 0; k < kColumns; ++k) {
+            row += kFieldSeparator;
+            const quint32 v = next();
+            for (int s = 0; s < 3; ++s)
+                row += QLatin1String(syllables[(v >> (s * 4)) % 10]);
+            row += QString::number(v % 100);
+        }
+        row.squeeze();
+        textBytes += row.size() * qint64(sizeof(QChar));
+        c->appendRow(row);
+    }
+    return c;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+void print(const char *what, const QList<double> &ms, double goal)
+{
+    std::printf("%-34s median %8.1f ms  (%.1f .. %.1f)  goal < %.0f ms\n", what, median(ms),
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), goal);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const qint64 before = rss();
+    qint64 textBytes = 0;
+    QElapsedTimer build;
+    build.start();
+    const ReportCollectionPtr report = makeReport(textBytes);
+    const double buildMs = double(build.nsecsElapsed()) / 1e6;
+    const qint64 withReport = rss();
+    std::printf("report: %lld rows x %d columns built in %.0f ms; row text %.1f MB\n", qint64(kRows),
+                kColumns, buildMs, double(textBytes) / 1e6);
+
+    QList<double> firstScreen, setData, layout, paint, sort;
+    qint64 listBytes = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto list = std::make_unique<quorlist>();
+        list->resize(1000, 700);
+        list->show();
+        QCoreApplication::processEvents();
+        const qint64 emptyList = rss();
+
+        QElapsedTimer t;
+        t.start();
+        list->SetData(report);
+        const qint64 a = t.nsecsElapsed();
+        QCoreApplication::processEvents();
+        const qint64 b = t.nsecsElapsed();
+        list->grab();
+        const qint64 c = t.nsecsElapsed();
+        firstScreen << double(c) / 1e6;
+        setData << double(a) / 1e6;
+        layout << double(b - a) / 1e6;
+        paint << double(c - b) / 1e6;
+        if (list->GetListCount() != kRows)
+            std::printf("round %d: %d rows shown, not %lld\n", round, list->GetListCount(), qint64(kRows));
+        if (round == 0)
+            listBytes = rss() - emptyList;
+
+        t.start();
+        list->view()->horizontalHeader()->sectionClicked(3);
+        list->grab();
+        sort << double(t.nsecsElapsed()) / 1e6;
+        const QString top = list->model()->shownValue(0, 3);
+        const QString second = list->model()->shownValue(1, 3);
+        if (top.compare(second, Qt::CaseInsensitive) > 0)
+            std::printf("round %d: not sorted (%s > %s)\n", round, qPrintable(top), qPrintable(second));
+    }
+
+    print("SetData to first screen painted", firstScreen, 100);
+    std::printf("  of which SetData %.1f ms, layout %.1f ms, paint %.1f ms (medians)\n", median(setData),
+                median(layout), median(paint));
+    print("sort by a text column, repainted", sort, 2000);
+    const double collectionPerRow = double(withReport - before - textBytes) / double(kRows);
+    const double listPerRow = double(listBytes) / double(kRows);
+    std::printf(
+        "memory per row beyond its text: collection %.1f B, list %.1f B, together %.1f B  goal < 200 B\n",
+        collectionPerRow, listPerRow, collectionPerRow + listPerRow);
+    return 0;
+}

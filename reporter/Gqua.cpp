@@ -284,6 +284,10 @@ void Gqua::CheckForReport()
             if (d->running) {
                 finished = true;
                 d->running = false;
+                // Nothing more comes for a finished report: a more-request still
+                // out must neither keep Ready at 0 nor be repeated.
+                d->moreRequested = false;
+                d->retryMore = false;
             }
         }
         d->receiveBuffer.clear();
@@ -343,9 +347,10 @@ void Gqua::load(const qc::ReportCollectionPtr &chunk)
             GetMoreData();
             return;
         }
-        qCWarning(lcReporter).noquote()
-            << "The host repeats start key" << d->startKey << "- no further chunks asked for";
+        qCWarning(lcReporter).noquote() << "The host repeats a start key or sends no rows; no chunk after"
+                                        << d->startKey << "is asked for";
         d->startKey.clear();
+        d->running = false;
     }
 
     d->cancel = false;

@@ -49,14 +49,22 @@ enum
  * non-zero on success. */
 QCCOMM_API int QCCOMM_INIT(const char *programDir, const char *workDir, void *window, QccommSendCallback send,
                            QccommSignOnCallback signOn, QccommWindowEndCallback windowEnd);
-/* Sends a command text to serviceName (a session id, a task id or "$SYSTEM").
- * Non-zero when sent. */
+/* Sends a command text to serviceName (a session id, a task id, an external
+ * task id or "$SYSTEM"). For an external task the command goes on the
+ * connection that owns it, naming the external task as its service. "$SYSTEM"
+ * takes "CLOSE", "CLOSEUSERTASK:" + task id, "EXTERNALTASKCLOSE:" + external
+ * task id (tells the host, then forgets the task and its records) and other
+ * "WORD:" + task id commands. Non-zero when sent. */
 QCCOMM_API int16_t QCCOMM_GEXT(const char *serviceName, const char *appletParams);
 QCCOMM_API int16_t QCCOMM_FORCEGEXT(const char *serviceName, const char *appletParams);
 /* (task id, "") the next output record or ""; ("$SYSTEM", "NEWUSERTASK:" + name) a
- * new task id ("QT" + a number) or ""; (session id, "ZCXOPER" | "ZCXMAJOR" |
- * "ZCXMINOR" | "ZCXAPP") that value. *out is replaced by a text the caller frees
- * with QCCOMM_FreeText; returns its length in bytes. */
+ * new task id ("QT" + a number) or ""; ("$SYSTEM", "EXTERNALTASK:" + name) a new
+ * external task ("QX" + a number) on the greeted connection of that connection
+ * name (without regard to case; the newest when there are several), or "" when
+ * there is none; (external task id, "") the next record the host sent for that
+ * task, which the connection's own queue never holds; (session id, "ZCXOPER" |
+ * "ZCXMAJOR" | "ZCXMINOR" | "ZCXAPP") that value. *out is replaced by a text the
+ * caller frees with QCCOMM_FreeText; returns its length in bytes. */
 QCCOMM_API int QCCOMM_getData(const char *serviceName, const char *appletParams, char **out);
 QCCOMM_API void QCCOMM_FreeText(char *text);
 QCCOMM_API void QCCOMM_END(void);

@@ -23,6 +23,8 @@ using qcproto::MessageType;
 using qcproto::MessageView;
 
 const QString kSystemService = QStringLiteral("$SYSTEM");
+const QLatin1StringView kExternalTaskWord("EXTERNALTASK:");
+const QLatin1StringView kExternalTaskCloseWord("EXTERNALTASKCLOSE");
 
 QString loginName()
 {
@@ -55,6 +57,7 @@ void CommLibrary::end()
 {
     if (m_initialised)
         trace(QStringLiteral("END"));
+    m_externalTasks.clear();
     m_tasks.clear();
     m_callbacks = {};
     m_ruleDestination.clear();
@@ -75,6 +78,12 @@ TaskChannel *CommLibrary::channel(const QString &serviceName)
     return nullptr;
 }
 
+ExternalTask *CommLibrary::externalTask(const QString &id)
+{
+    auto it = m_externalTasks.find(id);
+    return it == m_externalTasks.end() ? nullptr : &it->second;
+}
+
 QString CommLibrary::newTask(const QString &name)
 {
     // A prefix keeps our ids apart from the decimal ids of offline sessions.
@@ -84,12 +93,86 @@ QString CommLibrary::newTask(const QString &name)
     return id;
 }
 
+QString CommLibrary::newExternalTask(const QString &connectionName)
+{
+    const QString name = connectionName.trimmed();
+    // The newest greeted conversation of that name: a session that was
+    // connected again lives on in the later task.
+    TaskChannel *owner = nullptr;
+    quint64 newest = 0;
+    for (auto &[id, ch] : m_tasks) {
+        if (name.isEmpty() || ch->state() != TaskChannel::State::Ready ||
+            ch->name().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const quint64 number = QStringView(id).mid(2).toULongLong();
+        if (!owner || number > newest) {
+            owner = ch.get();
+            newest = number;
+        }
+    }
+    if (!owner) {
+        trace(QStringLiteral("EXTERNALTASK %1 refused: no live task of that name").arg(name));
+        return {};
+    }
+    // Another prefix than "QT" keeps these apart from tasks; a host's session
+    // id that happens to look the same is skipped.
+    QString id;
+    do {
+        id = QStringLiteral("QX%1").arg(m_nextExternalTask++);
+    } while (channel(id));
+    m_externalTasks.emplace(id, ExternalTask(id, owner->taskId()));
+    trace(QStringLiteral("EXTERNALTASK %1 on %2 %3").arg(id, owner->taskId(), owner->name()));
+    return id;
+}
+
+bool CommLibrary::closeExternalTask(const QString &id)
+{
+    auto it = m_externalTasks.find(id);
+    if (it == m_externalTasks.end()) {
+        trace(QStringLiteral("EXTERNALTASKCLOSE %1 refused: unknown task").arg(id));
+        return false;
+    }
+    // The host forgets what it kept for the task; a lost connection has nothing to tell.
+    if (auto owner = m_tasks.find(it->second.ownerTaskId());
+        owner != m_tasks.end() && owner->second->canSend())
+        send(*owner->second,
+             Message::make(
+                 MessageType::Command,
+                 {utf8(kSystemService), utf8(QString(kExternalTaskCloseWord) + u':' + id), QByteArray("0")}));
+    trace(QStringLiteral("EXTERNALTASKCLOSE %1").arg(id));
+    m_externalTasks.erase(it);
+    return true;
+}
+
+void CommLibrary::forgetExternalTasks(const TaskChannel &owner)
+{
+    for (auto it = m_externalTasks.begin(); it != m_externalTasks.end();) {
+        if (it->second.ownerTaskId() != owner.taskId()) {
+            ++it;
+            continue;
+        }
+        trace(QStringLiteral("EXTERNALTASK %1 forgotten with %2").arg(it->first, owner.taskId()));
+        it = m_externalTasks.erase(it);
+    }
+}
+
 bool CommLibrary::gext(const QString &serviceName, const QString &text, bool forced)
 {
     if (!m_initialised)
         return false;
     if (serviceName.compare(kSystemService, Qt::CaseInsensitive) == 0)
         return systemCommand(text);
+    if (const ExternalTask *external = externalTask(serviceName)) {
+        // The owner's conversation carries it; the service tells the host whose command it is.
+        auto owner = m_tasks.find(external->ownerTaskId());
+        if (owner == m_tasks.end() || !owner->second->canSend()) {
+            trace(QStringLiteral("GEXT to %1 refused: not connected").arg(serviceName));
+            return false;
+        }
+        return send(*owner->second,
+                    Message::make(MessageType::Command, {utf8(serviceName), utf8(text),
+                                                         forced ? QByteArray("1") : QByteArray("0")}));
+    }
     TaskChannel *ch = channel(serviceName);
     if (!ch) {
         trace(QStringLiteral("GEXT to unknown service %1 refused").arg(serviceName));
@@ -104,7 +187,8 @@ bool CommLibrary::gext(const QString &serviceName, const QString &text, bool for
 }
 
 // "$SYSTEM" commands: "CLOSE" ends every conversation; "CLOSEUSERTASK:" + id
-// ends and forgets one task; any other "WORD:" + task id goes to that task's
+// ends and forgets one task; "EXTERNALTASKCLOSE:" + id tells the host and
+// forgets one external task; any other "WORD:" + task id goes to that task's
 // host as a command for "$SYSTEM".
 bool CommLibrary::systemCommand(const QString &text)
 {
@@ -123,6 +207,8 @@ bool CommLibrary::systemCommand(const QString &text)
     }
     const QString word = text.left(colon);
     const QString taskId = text.mid(colon + 1).trimmed();
+    if (word.compare(kExternalTaskCloseWord, Qt::CaseInsensitive) == 0)
+        return closeExternalTask(taskId);
     auto it = m_tasks.find(taskId);
     if (it == m_tasks.end()) {
         trace(QStringLiteral("GEXT $SYSTEM %1 refused: unknown task").arg(maskSecrets(text, m_traceSecrets)));
@@ -133,6 +219,7 @@ bool CommLibrary::systemCommand(const QString &text)
         if (ch.canSend())
             send(ch, Message::make(MessageType::Close));
         trace(QStringLiteral("CLOSETASK %1").arg(taskId));
+        forgetExternalTasks(ch);
         m_tasks.erase(it);
         return true;
     }
@@ -149,8 +236,12 @@ QByteArray CommLibrary::getData(const QString &serviceName, const QString &param
         static const QLatin1StringView newTaskWord("NEWUSERTASK:");
         if (params.startsWith(newTaskWord, Qt::CaseInsensitive))
             return newTask(params.mid(newTaskWord.size())).toUtf8();
+        if (params.startsWith(kExternalTaskWord, Qt::CaseInsensitive))
+            return newExternalTask(params.mid(kExternalTaskWord.size())).toUtf8();
         return {};
     }
+    if (ExternalTask *external = externalTask(serviceName))
+        return params.isEmpty() ? external->takeRecord() : QByteArray();
     TaskChannel *ch = channel(serviceName);
     if (!ch)
         return {};
@@ -177,6 +268,8 @@ bool CommLibrary::hookNotify(const QString &taskId, int event, const char *data,
     }
     switch (event) {
     case Connected: {
+        // The host of a new conversation knows nothing of the old one's external tasks.
+        forgetExternalTasks(*ch);
         ch->startConversation();
         trace(QStringLiteral("CONNECTED %1").arg(ch->taskId()));
         const bool hello =
@@ -218,8 +311,19 @@ void CommLibrary::onSocketError(TaskChannel &ch, int event, const QString &text,
     queueStatus(ch, QStringLiteral("Host connection error %1: %2").arg(number).arg(text));
     // A conversation that was under way is over: tell the workstation the way
     // the host would, so a pooled session can move on.
-    if (wasLive && event != OtherError)
+    if (wasLive && event != OtherError) {
         queueStatus(ch, QStringLiteral("STOP"));
+        // A client waiting for the end of a report would wait for ever.
+        for (auto &[id, external] : m_externalTasks) {
+            if (external.ownerTaskId() != ch.taskId())
+                continue;
+            qcproto::OutputRecord record;
+            record.kind = QStringLiteral("ZFHSTATUS");
+            record.sessionId = ch.sessionId();
+            record.data = QStringLiteral("ERROR: the host connection was lost.");
+            external.queueRecord(record.toText().toUtf8());
+        }
+    }
 }
 
 bool CommLibrary::takeFrame(TaskChannel &ch, const char *data, int length)
@@ -296,7 +400,8 @@ void CommLibrary::handle(TaskChannel &ch, const MessageView &message)
     }
     case MessageType::SessionId: {
         const QString id = message.text(0);
-        if (id.isEmpty() || id.compare(kSystemService, Qt::CaseInsensitive) == 0 || m_tasks.count(id)) {
+        if (id.isEmpty() || id.compare(kSystemService, Qt::CaseInsensitive) == 0 || m_tasks.count(id) ||
+            m_externalTasks.count(id)) {
             errorEvent(ch, QStringLiteral("unusable session id \"%1\"").arg(id));
             return;
         }
@@ -304,7 +409,7 @@ void CommLibrary::handle(TaskChannel &ch, const MessageView &message)
         return;
     }
     case MessageType::OutputRecord:
-        ch.queueRecord(message.field(0).toByteArray());
+        routeRecord(ch, message);
         return;
     case MessageType::File:
         if (const std::optional<QString> error = m_files.write(message.text(0), message.fields[1]))
@@ -333,6 +438,32 @@ void CommLibrary::handle(TaskChannel &ch, const MessageView &message)
     default:
         return;
     }
+}
+
+// A record's second field names the task it is for: none (or the connection
+// itself) is the connection's own queue; else one of its external tasks.
+void CommLibrary::routeRecord(TaskChannel &ch, const MessageView &message)
+{
+    const QString target = message.text(1);
+    if (target.isEmpty() || target == ch.taskId() || target == ch.sessionId()) {
+        ch.queueRecord(message.field(0).toByteArray());
+        return;
+    }
+    ExternalTask *external = externalTask(target);
+    if (!external || external->ownerTaskId() != ch.taskId()) {
+        errorEvent(ch, QStringLiteral("record for unknown task \"%1\" dropped").arg(target));
+        return;
+    }
+    const bool wasOverflowing = external->overflowing();
+    if (external->queueRecord(message.field(0).toByteArray()))
+        return;
+    if (wasOverflowing)
+        trace(
+            QStringLiteral("REJECTED %1 record for %2 dropped: its queue is full").arg(ch.taskId(), target));
+    else
+        errorEvent(ch, QStringLiteral("the record queue of task %1 is full; its records are dropped until it "
+                                      "takes some")
+                           .arg(target));
 }
 
 void CommLibrary::onWelcome(TaskChannel &ch, const MessageView &message)

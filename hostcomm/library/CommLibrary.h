@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExternalTask.h"
 #include "TaskChannel.h"
 #include "TraceLog.h"
 #include "WorkDirWriter.h"
@@ -44,7 +45,7 @@ public:
     bool init(const QString &programDir, const QString &workDir, Callbacks callbacks);
     void end();
 
-    // serviceName: a session id, a task id, or "$SYSTEM". True when sent.
+    // serviceName: a session id, a task id, an external task id, or "$SYSTEM". True when sent.
     bool gext(const QString &serviceName, const QString &text, bool forced);
     QByteArray getData(const QString &serviceName, const QString &params);
     // data/length as the workstation hands them over (see qccomm.h).
@@ -66,10 +67,16 @@ public:
 
     const QString &workDir() const { return m_files.workDir(); }
     TaskChannel *channel(const QString &serviceName);
+    ExternalTask *externalTask(const QString &id);
 
 private:
     bool systemCommand(const QString &text);
     QString newTask(const QString &name);
+    // "EXTERNALTASK:" + name: a task of a client on the live connection of that name.
+    QString newExternalTask(const QString &connectionName);
+    bool closeExternalTask(const QString &id);
+    void forgetExternalTasks(const TaskChannel &owner);
+    void routeRecord(TaskChannel &channel, const qcproto::MessageView &message);
     bool send(TaskChannel &channel, const qcproto::Message &message);
     bool takeFrame(TaskChannel &channel, const char *data, int length);
     void handle(TaskChannel &channel, const qcproto::MessageView &message);
@@ -91,7 +98,9 @@ private:
     QString m_ruleDestination;
     QStringList m_traceSecrets;
     std::map<QString, std::unique_ptr<TaskChannel>> m_tasks;
+    std::map<QString, ExternalTask> m_externalTasks;
     quint64 m_nextTask = 1;
+    quint64 m_nextExternalTask = 1;
 };
 
 } // namespace qccomm

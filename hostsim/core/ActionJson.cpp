@@ -65,10 +65,11 @@ std::optional<HostActions> actionsFromJson(const QJsonArray &array, QString *err
 {
     HostActions actions;
     for (const QJsonValue &v : array) {
-        std::optional<HostAction> action = actionFromJson(v.toObject(), error);
+        const QJsonObject o = v.toObject();
+        std::optional<HostAction> action = actionFromJson(o, error);
         if (!action)
             return std::nullopt;
-        actions.append(*action);
+        actions.append(forTask(*action, o.value(QLatin1StringView("task")).toString()));
     }
     return actions;
 }

@@ -18,6 +18,10 @@ namespace hostsim {
 //   {"signOnRequest": true}  {"windowEnd": 1|2}  {"ruleRecord": text}
 //   {"error": code, "text": text}
 //   {"raw": hex}  {"badLength": true}  {"garbage": count}  {"close": true}
+// A record or status action may add "task": id, the external task the record
+// is for (the RECORD's second field). In a rule's actions "$TASK" (there and
+// in texts) becomes the service of the command that matched: the external
+// task's id for its commands, the session id for the session's own.
 std::optional<HostActions> actionsFromJson(const QJsonArray &array, QString *error);
 
 } // namespace hostsim

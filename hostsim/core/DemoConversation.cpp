@@ -1,5 +1,6 @@
 #include "DemoConversation.h"
 
+#include "DemoReports.h"
 #include "HostSimLog.h"
 #include "ScreenRenderer.h"
 #include "protocol/WireFormat.h"
@@ -67,6 +68,16 @@ HostActions DemoConversation::onCommand(const QString &text)
     if (!target->applet.isEmpty())
         actions = appletData(target->applet, target->appletFile);
     return actions + screen(target->next, target->status);
+}
+
+HostActions DemoConversation::onExternalCommand(const QString &taskId, const QString &text)
+{
+    if (m_stopped)
+        return {};
+    // Report data only for a session someone signed on to.
+    if (m_operator.isEmpty())
+        return {forTask(HostAction::status(QStringLiteral("ERROR: sign on first.")), taskId)};
+    return DemoReports(m_flow.folder, m_flow.reports).answer(text, taskId);
 }
 
 HostActions DemoConversation::onSignOn(const QString &user, const QString &password)

@@ -16,6 +16,8 @@ public:
     // What the host sends once the workstation is greeted.
     HostActions start();
     HostActions onCommand(const QString &text);
+    // A command of an external task of this session: report requests.
+    HostActions onExternalCommand(const QString &taskId, const QString &text);
     HostActions onSignOn(const QString &user, const QString &password);
     HostActions onSignOnCancel();
     // A screen with its files and status; empty for an unknown name.

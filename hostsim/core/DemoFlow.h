@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace hostsim {
@@ -33,6 +34,14 @@ struct DemoScreen
     std::optional<DemoFrameset> frameset;
 };
 
+// Where the reports of external tasks come from and how they are cut.
+struct DemoReportSettings
+{
+    QString folder = QStringLiteral("reports"); // below the demo folder
+    int rowsPerChunk = 100;                     // a report file may say otherwise
+    QStringList commands{QStringLiteral("GQUA"), QStringLiteral("LIST"), QStringLiteral("GDOO")};
+};
+
 // The demo application: screens and which action leads where.
 struct DemoFlow
 {
@@ -47,6 +56,7 @@ struct DemoFlow
     QString unknownActionStatus; // "%1" is the action
     QMap<QString, DemoAction> globalActions;
     QMap<QString, DemoScreen> screens;
+    DemoReportSettings reports;
 
     const DemoScreen *screen(const QString &name) const;
     // The action on that screen, else the global one.

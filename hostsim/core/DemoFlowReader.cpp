@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -116,6 +117,20 @@ std::optional<DemoFlow> DemoFlowReader::read(const QByteArray &json, const QStri
     flow.unknownActionStatus = root.value(QLatin1StringView("unknownActionStatus"))
                                    .toString(QStringLiteral("Action %1 is not available here."));
     flow.globalActions = actionsFrom(root.value(QLatin1StringView("globalActions")).toObject());
+    const QJsonObject reports = root.value(QLatin1StringView("reports")).toObject();
+    flow.reports.folder = reports.value(QLatin1StringView("folder")).toString(flow.reports.folder);
+    flow.reports.rowsPerChunk =
+        reports.value(QLatin1StringView("rowsPerChunk")).toInt(flow.reports.rowsPerChunk);
+    if (reports.contains(QLatin1StringView("commands"))) {
+        flow.reports.commands.clear();
+        for (const QJsonValue &v : reports.value(QLatin1StringView("commands")).toArray())
+            flow.reports.commands.append(v.toString().trimmed().toUpper());
+    }
+    if (flow.reports.rowsPerChunk < 1 || QDir::isAbsolutePath(flow.reports.folder) ||
+        flow.reports.folder.split(u'/').contains(QLatin1StringView(".."))) {
+        fail(error, QStringLiteral("reports: rowsPerChunk must be positive, folder inside the demo folder"));
+        return std::nullopt;
+    }
     const QJsonObject screens = root.value(QLatin1StringView("screens")).toObject();
     for (auto it = screens.begin(); it != screens.end(); ++it) {
         const QJsonObject o = it.value().toObject();

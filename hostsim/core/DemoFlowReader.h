@@ -15,6 +15,7 @@ namespace hostsim {
 //                "failedStatus": text},
 //     "unknownActionStatus": text with "%1",
 //     "globalActions": {CODE: target, ...},
+//     "reports": {"folder": dir, "rowsPerChunk": n, "commands": [COMMAND, ...]},
 //     "screens": {
 //       name: {"file": html, "status": text, "fill": {FIELD: value},
 //              "actions": {CODE: target},
@@ -26,6 +27,10 @@ namespace hostsim {
 // An applet named with a target is handed a copy of the demo file (a display
 // object "GVBOBJECT=" + ProgID) before the next screen.
 // Every target and the sign-on screens must name a screen of the file.
+// "reports" (optional) is where external tasks' report requests are answered
+// from (a folder below the demo folder, default "reports"), how many rows a
+// chunk holds (default 100) and which "OFFSTACK:" commands are report
+// requests (default GQUA, LIST, GDOO); see DemoReports.h.
 class DemoFlowReader
 {
 public:

@@ -82,15 +82,41 @@ HostAction HostAction::demoScreen(const QString &name)
     return {Kind::DemoScreen, {}, name.toUtf8()};
 }
 
-Message withSessionId(const Message &message, const QString &sessionId)
+namespace {
+
+Message withMarkerReplaced(const Message &message, const QByteArray &marker, const QString &value)
 {
-    static const QByteArray marker("$SESSIONID");
     Message out = message;
-    const QByteArray id = sessionId.toUtf8();
+    const QByteArray bytes = value.toUtf8();
     for (qsizetype i = 0; i < out.fields.size(); ++i) {
         if (!qcproto::isBinaryField(out.type, i) && out.fields[i].contains(marker))
-            out.fields[i].replace(marker, id);
+            out.fields[i].replace(marker, bytes);
     }
+    return out;
+}
+
+} // namespace
+
+Message withSessionId(const Message &message, const QString &sessionId)
+{
+    return withMarkerReplaced(message, QByteArrayLiteral("$SESSIONID"), sessionId);
+}
+
+HostAction forTask(HostAction action, const QString &taskId)
+{
+    if (action.kind != HostAction::Kind::Message || action.message.type != MessageType::OutputRecord ||
+        taskId.isEmpty())
+        return action;
+    action.message.fields.resize(1);
+    action.message.fields.append(taskId.toUtf8());
+    return action;
+}
+
+Message withTask(const Message &message, const QString &taskId)
+{
+    Message out = withMarkerReplaced(message, QByteArrayLiteral("$TASK"), taskId);
+    if (out.type == MessageType::OutputRecord && out.fields.size() == 2 && out.fields[1].isEmpty())
+        out.fields.removeLast();
     return out;
 }
 

@@ -45,5 +45,11 @@ using HostActions = QList<HostAction>;
 
 // Replaces "$SESSIONID" in the text fields of a message.
 qcproto::Message withSessionId(const qcproto::Message &message, const QString &sessionId);
+// A record action for an external task: the record names the task in its
+// second field. Other actions, and an empty task, are left as they are.
+HostAction forTask(HostAction action, const QString &taskId);
+// Replaces "$TASK" in the text fields of a message with the task id; a
+// record's task field left empty is dropped.
+qcproto::Message withTask(const qcproto::Message &message, const QString &taskId);
 
 } // namespace hostsim

@@ -145,15 +145,29 @@ void HostSession::onHello(const Message &message)
 
 void HostSession::onCommand(const Message &message)
 {
+    const QString service = message.text(0);
     const QString text = message.text(1);
     if (std::optional<HostActions> scripted = m_server.script().match(text)) {
-        perform(*scripted);
+        HostActions actions = *scripted;
+        for (HostAction &action : actions) {
+            if (action.kind == HostAction::Kind::Message)
+                action.message = withTask(action.message, service);
+        }
+        perform(actions);
         return;
     }
-    if (message.text(0).compare(QLatin1StringView("$SYSTEM"), Qt::CaseInsensitive) == 0)
+    if (service.compare(QLatin1StringView("$SYSTEM"), Qt::CaseInsensitive) == 0) {
+        // The demo keeps nothing for an external task: a close only ends its log.
+        if (text.startsWith(QLatin1StringView("EXTERNALTASKCLOSE:"), Qt::CaseInsensitive))
+            m_server.log(m_sessionId, QStringLiteral("external task closed"));
         return;
-    if (m_server.demoEnabled() && m_conversation)
-        perform(m_conversation->onCommand(text));
+    }
+    if (!m_server.demoEnabled() || !m_conversation)
+        return;
+    // A service other than the session's own names an external task of it.
+    const bool own = service.compare(m_sessionId, Qt::CaseInsensitive) == 0 ||
+                     service.compare(m_taskId, Qt::CaseInsensitive) == 0;
+    perform(own ? m_conversation->onCommand(text) : m_conversation->onExternalCommand(service, text));
 }
 
 void HostSession::perform(const HostActions &actions)

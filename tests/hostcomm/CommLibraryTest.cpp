@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qcproto;
@@ -21,6 +22,11 @@ protected:
     {
         ASSERT_TRUE(QDir(root.path()).mkdir("work"));
         workDir = root.filePath("work");
+        ASSERT_TRUE(start());
+    }
+
+    bool start()
+    {
         CommLibrary::Callbacks callbacks;
         callbacks.send = [this](const QString &task, const QByteArray &bytes) {
             sent[task].append(bytes);
@@ -28,7 +34,7 @@ protected:
         };
         callbacks.signOn = [this] { ++signOns; };
         callbacks.windowEnd = [this](const QString &task, int code) { windowEnds.append({task, code}); };
-        ASSERT_TRUE(lib.init(root.path(), workDir, callbacks));
+        return lib.init(root.path(), workDir, callbacks);
     }
 
     // A task that is connected and greeted, with session id "QS00000001".
@@ -408,4 +414,189 @@ TEST_F(CommLibraryTest, RuleRecordsGoToTheNamedFileAndRuleFilesToTheHost)
     lib.sendRuleFile("QS00000001", "rule.in", "ACTIVITY", "KEY1");
     EXPECT_EQ(sentMessages(task).back().fields,
               (QList<QByteArray>{"QS00000001", "ACTIVITY", "KEY1", "NEW-RULE"}));
+}
+
+TEST_F(CommLibraryTest, AnExternalTaskAttachesToTheLiveConnectionOfThatName)
+{
+    EXPECT_TRUE(lib.getData("$SYSTEM", "EXTERNALTASK:Demo").isEmpty()); // no task yet
+    const QString connecting = QString::fromUtf8(lib.getData("$SYSTEM", "NEWUSERTASK:Demo"));
+    lib.hookNotify(connecting, CommLibrary::Connected, nullptr, 0);
+    EXPECT_TRUE(lib.getData("$SYSTEM", "EXTERNALTASK:Demo").isEmpty()); // not greeted yet
+
+    const QString task = readyTask();
+    const QString ext = QString::fromUtf8(lib.getData("$system", "externaltask:DEMO"));
+    ASSERT_TRUE(ext.startsWith("QX")) << ext.toStdString();
+    const QString second = QString::fromUtf8(lib.getData("$SYSTEM", "EXTERNALTASK:Demo"));
+    EXPECT_NE(second, ext);
+    EXPECT_TRUE(lib.getData("$SYSTEM", "EXTERNALTASK:Other").isEmpty());
+    EXPECT_TRUE(lib.getData("$SYSTEM", "EXTERNALTASK:").isEmpty());
+    EXPECT_EQ(lib.channel(ext), nullptr); // never a connection's id
+
+    EXPECT_TRUE(lib.gext(ext, "OFFSTACK:GQUA|DEMO/WORKQUEUE| | ||", false));
+    EXPECT_EQ(sentMessages(connecting).back().type, MessageType::ClientState);
+    const Message command = sentMessages(task).back();
+    EXPECT_EQ(command.type, MessageType::Command);
+    EXPECT_EQ(command.fields, (QList<QByteArray>{ext.toUtf8(), "OFFSTACK:GQUA|DEMO/WORKQUEUE| | ||", "0"}));
+    EXPECT_TRUE(lib.gext(ext, "MORE", true));
+    EXPECT_EQ(sentMessages(task).back().text(2), "1");
+}
+
+TEST_F(CommLibraryTest, RecordsThatNameAnExternalTaskGoToItsQueueOnly)
+{
+    const QString task = readyTask();
+    const QString ext = QString::fromUtf8(lib.getData("$SYSTEM", "EXTERNALTASK:Demo"));
+    const QString other = QString::fromUtf8(lib.getData("$SYSTEM", "EXTERNALTASK:Demo"));
+    // A task of another connection is unknown to this one.
+    const QString b = QString::fromUtf8(lib.getData("$SYSTEM", "NEWUSERTASK:B"));
+    lib.hookNotify(b, CommLibrary::Connected, nullptr, 0);
+    deliver(b, Message::make(MessageType::Welcome, {"1", "TESTHOST"}));
+    const QString extOfB = QString::fromUtf8(lib.getData("$SYSTEM", "EXTERNALTASK:B"));
+    ASSERT_FALSE(extOfB.isEmpty());
+
+    const struct
+    {
+        const char *name;
+        QByteArray target;
+        QString queue; // where the record lands; "" when it is dropped
+    } cases[] = {
+        {"no task field", {}, task},
+        {"empty task field", "", task},
+        {"the connection's own task id", task.toUtf8(), task},
+        {"its session id", "QS00000001", task},
+        {"an external task", ext.toUtf8(), ext},
+        {"the other external task", other.toUtf8(), other},
+        {"an unknown task", "QX999", {}},
+        {"another connection's external task", extOfB.toUtf8(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = QByteArray("|OBJECTTYPE|GQUALIST|APPLETDATA|") + c.name + "|";
+        QList<QByteArray> fields{text};
+        if (!c.target.isNull())
+            fields.append(c.target);
+        deliver(task, Message::make(MessageType::OutputRecord, fields));
+        const QStringList own = drain(task);
+        const QStringList first = drain(ext);
+        const QStringList second = drain(other);
+        const QStringList ofB = drain(extOfB);
+        EXPECT_TRUE(ofB.isEmpty());
+        if (c.queue.isEmpty()) {
+            ASSERT_EQ(own.size(), 1); // the error event
+            EXPECT_EQ(OutputRecord::parse(own[0]).kind, "SYEV");
+            EXPECT_TRUE(own[0].contains("unknown task")) << own[0].toStdString();
+            EXPECT_TRUE(first.isEmpty() && second.isEmpty());
+            continue;
+        }
+        const QHash<QString, QStringList> queues{{task, own}, {ext, first}, {other, second}};
+        for (auto it = queues.begin(); it != queues.end(); ++it)
+            EXPECT_EQ(it.value(), it.key() == c.queue ? QStringList{QString::fromUtf8(text)} : QStringList())
+                << it.key().toStdString();
+    }
+    // Values are the connection's; an external task answers records only.
+    deliver(task, Message::make(MessageType::Value, {"ZCXOPER", "demo"}));
+    EXPECT_TRUE(lib.getData(ext, "ZCXOPER").isEmpty());
+}
+
+TEST_F(CommLibraryTest, ClosingAnExternalTaskTellsTheHostAndForgetsItsQueue)
+{
+    const QString task = readyTask();
+    const QString ext = QString::fromUtf8(lib.getData("$SYSTEM", "EXTERNALTASK:Demo"));
+    deliver(task,
+            Message::make(MessageType::OutputRecord, {"|OBJECTTYPE|GQUALIST|APPLETDATA|x|", ext.toUtf8()}));
+
+    EXPECT_TRUE(lib.gext("$SYSTEM", "EXTERNALTASKCLOSE:" + ext, false));
+    EXPECT_EQ(sentMessages(task).back().fields,
+              (QList<QByteArray>{"$SYSTEM", ("EXTERNALTASKCLOSE:" + ext).toUtf8(), "0"}));
+    EXPECT_EQ(lib.externalTask(ext), nullptr);
+    EXPECT_TRUE(lib.getData(ext, "").isEmpty());
+    EXPECT_FALSE(lib.gext(ext, "MORE", false));
+    EXPECT_FALSE(lib.gext("$SYSTEM", "EXTERNALTASKCLOSE:" + ext, false));
+    EXPECT_FALSE(lib.gext("$SYSTEM", "EXTERNALTASKCLOSE:QX404", false));
+
+    // A record for it now is a record for an unknown task.
+    deliver(task,
+            Message::make(MessageType::OutputRecord, {"|OBJECTTYPE|GQUALIST|APPLETDATA|y|", ext.toUtf8()}));
+    EXPECT_EQ(kinds(drain(task)), QStringList{"SYEV"});
+}
+
+TEST_F(CommLibraryTest, ExternalTasksEndWithTheirConnection)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(CommLibrary &, const QString &task)> end;
+        bool lostStatus; // the task is kept, told that the connection is gone
+    } cases[] = {
+        {"the connection is closed",
+         [](CommLibrary &l, const QString &t) { l.gext("$SYSTEM", "CLOSEUSERTASK:" + t, false); }, false},
+        {"the library ends", [](CommLibrary &l, const QString &) { l.end(); }, false},
+        {"the connection is lost",
+         [](CommLibrary &l, const QString &t) {
+             l.hookNotify(t, CommLibrary::Error, "Connection reset", 10054);
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(start()); // after the case before, that may have ended it
+        const QString task = readyTask();
+        const QString ext = QString::fromUtf8(lib.getData("$SYSTEM", "EXTERNALTASK:Demo"));
+        ASSERT_FALSE(ext.isEmpty());
+        c.end(lib, task);
+        if (!c.lostStatus) {
+            EXPECT_EQ(lib.externalTask(ext), nullptr);
+            EXPECT_FALSE(lib.gext(ext, "MORE", false));
+            continue;
+        }
+        const QStringList records = drain(ext);
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(OutputRecord::parse(records[0]).kind, "ZFHSTATUS");
+        EXPECT_TRUE(OutputRecord::parse(records[0]).data.contains("ERROR"));
+        EXPECT_FALSE(lib.gext(ext, "MORE", false));
+        // Connected again, the task has a new conversation that knows no external task.
+        lib.hookNotify(task, CommLibrary::Connected, nullptr, 0);
+        EXPECT_EQ(lib.externalTask(ext), nullptr);
+        lib.gext("$SYSTEM", "CLOSEUSERTASK:" + task, false);
+    }
+}
+
+TEST_F(CommLibraryTest, AnExternalQueueIsBoundedAndSaysSoOnce)
+{
+    const QString task = readyTask();
+    const QString ext = QString::fromUtf8(lib.getData("$SYSTEM", "EXTERNALTASK:Demo"));
+    const QByteArray text = "|OBJECTTYPE|GQUALIST|APPLETDATA|row|";
+    for (qsizetype i = 0; i < qccomm::ExternalTask::kMaxRecords + 3; ++i)
+        deliver(task, Message::make(MessageType::OutputRecord, {text, ext.toUtf8()}));
+    EXPECT_EQ(lib.externalTask(ext)->queuedRecords(), qccomm::ExternalTask::kMaxRecords);
+    const QStringList own = drain(task);
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_TRUE(own[0].contains("is full"));
+
+    // Room again: records are taken, and a later overflow is told again.
+    EXPECT_EQ(lib.getData(ext, ""), text);
+    deliver(task, Message::make(MessageType::OutputRecord,
+                                {"|OBJECTTYPE|ZFHSTATUS|APPLETDATA|last|", ext.toUtf8()}));
+    deliver(task, Message::make(MessageType::OutputRecord, {text, ext.toUtf8()}));
+    EXPECT_EQ(drain(task).size(), 1);
+    const QStringList queued = drain(ext);
+    EXPECT_EQ(queued.size(), qccomm::ExternalTask::kMaxRecords);
+    EXPECT_EQ(OutputRecord::parse(queued.back()).data, "last");
+}
+
+TEST_F(CommLibraryTest, AnExternalTaskIdIsNeverAHostSessionId)
+{
+    const QString task = QString::fromUtf8(lib.getData("$SYSTEM", "NEWUSERTASK:Demo"));
+    lib.hookNotify(task, CommLibrary::Connected, nullptr, 0);
+    deliver(task, Message::make(MessageType::Welcome, {"1", "TESTHOST"}));
+    deliver(task, Message::make(MessageType::SessionId, {"QX1"}));
+    const QString ext = QString::fromUtf8(lib.getData("$SYSTEM", "EXTERNALTASK:Demo"));
+    EXPECT_EQ(ext, "QX2");
+
+    // The other way round: a host may not take an external task's id.
+    const QString b = QString::fromUtf8(lib.getData("$SYSTEM", "NEWUSERTASK:B"));
+    lib.hookNotify(b, CommLibrary::Connected, nullptr, 0);
+    deliver(b, Message::make(MessageType::Welcome, {"1", "TESTHOST"}));
+    deliver(b, Message::make(MessageType::SessionId, {ext.toUtf8()}));
+    EXPECT_EQ(kinds(drain(b)), QStringList{"SYEV"});
+    EXPECT_EQ(lib.channel(ext), nullptr);
 }

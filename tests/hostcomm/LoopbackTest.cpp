@@ -2,6 +2,7 @@
 // through the real callbacks.
 #include "WorkstationHarness.h"
 
+#include "ActionJson.h"
 #include "DemoFlowReader.h"
 #include "HostServer.h"
 #include "UserStore.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -266,4 +269,66 @@ TEST_F(LoopbackTest, ManySessionsAtOnceGetTheirOwnSessionIdsAndScreens)
     }
     sessions.removeDuplicates();
     EXPECT_EQ(sessions.size(), 5);
+}
+
+TEST_F(LoopbackTest, AnExternalTaskGetsItsReportInChunksApartFromTheSession)
+{
+    demo.reports.rowsPerChunk = 400;
+    host.setDemo(demo, users);
+    const QString task = connectedTask();
+    const OutputRecord signOn = OutputRecord::parse(harness.waitForRecord(task));
+    const QString session = signOn.sessionId;
+    ASSERT_EQ(harness.getData("$SYSTEM", "EXTERNALTASK:demo").left(2), "QX");
+    ASSERT_EQ(
+        harness.gext(session, QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|alice|@PASSWORD|") + kPassword + "|"),
+        1);
+    EXPECT_FALSE(harness.waitForRecordContaining(task, "Signed on.").isEmpty());
+
+    const QString ext = harness.getData("$SYSTEM", "EXTERNALTASK:demo");
+    ASSERT_EQ(harness.gext(ext, "OFFSTACK:GQUA|DEMO/WORKQUEUE| | ||"), 1);
+    QStringList statuses;
+    QString key;
+    int rows = 0;
+    // The more-rows message as a report client builds it from the chunk before.
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        SCOPED_TRACE(chunk);
+        const OutputRecord list = OutputRecord::parse(harness.waitForRecord(ext));
+        ASSERT_EQ(list.kind, "GQUALIST");
+        rows += int(list.data.count("\n01\""));
+        const qsizetype sk = list.data.indexOf("\nSK\"");
+        ASSERT_GE(sk, 0);
+        key = list.data.mid(sk + 4, list.data.indexOf(u'"', sk + 4) - sk - 4);
+        statuses.append(OutputRecord::parse(harness.waitForRecord(ext)).data);
+        if (!key.isEmpty())
+            harness.gext(ext, "GQUAMESSAGE:ZRWR|XX|GQUA|DEMO/WORKQUEUE| | | |" + key + "|DEMO/WORKQUEUE");
+    }
+    EXPECT_EQ(rows, 1000);
+    EXPECT_TRUE(key.isEmpty());
+    EXPECT_EQ(statuses, (QStringList{"400 rows sent.", "400 rows sent.", "Report complete: 1000 rows."}));
+    EXPECT_TRUE(harness.waitForRecord(task, 200).isEmpty()); // the session saw none of it
+
+    // A scripted answer on the external task names it through "$TASK".
+    const auto actions = hostsim::actionsFromJson(
+        QJsonDocument::fromJson(
+            R"([{"record":{"kind":"ZFHSTATUS","data":"scripted for $TASK"},"task":"$TASK"}])")
+            .array(),
+        nullptr);
+    ASSERT_TRUE(actions);
+    host.script().addRule(QRegularExpression("^PING$"), *actions, false);
+    harness.gext(ext, "PING");
+    EXPECT_EQ(OutputRecord::parse(harness.waitForRecord(ext)).data, "scripted for " + ext);
+    harness.gext(session, "PING"); // the same rule for the session's own command
+    EXPECT_EQ(OutputRecord::parse(harness.waitForRecord(task)).data, "scripted for " + session);
+
+    EXPECT_EQ(harness.gext("$SYSTEM", "EXTERNALTASKCLOSE:" + ext), 1);
+    EXPECT_EQ(harness.gext(ext, "PING"), 0);
+    QStringList closes;
+    for (int i = 0; i < 100 && closes.isEmpty(); ++i) {
+        harness.waitForRecord(task, 10);
+        for (const auto &m : host.script().received()) {
+            if (m.type == qcproto::MessageType::Command && m.fields[0] == "$SYSTEM")
+                closes.append(QString::fromUtf8(m.fields[1]));
+        }
+    }
+    EXPECT_EQ(closes, QStringList{"EXTERNALTASKCLOSE:" + ext});
 }

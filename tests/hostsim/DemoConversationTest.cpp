@@ -155,3 +155,25 @@ TEST(DemoFlowReader, RefusesFlowsThatLeadNowhere)
         EXPECT_TRUE(error.contains(c.why)) << error.toStdString();
     }
 }
+
+TEST_F(DemoConversationTest, AnswersReportRequestsOfExternalTasksOnlyOnceSignedOn)
+{
+    DemoConversation c(flow, users, "QS0000TEST");
+    c.start();
+    const QString request = "OFFSTACK:GQUA|DEMO/TEAMLIST| | ||";
+    const HostActions early = c.onExternalCommand("QX1", request);
+    ASSERT_EQ(early.size(), 1);
+    EXPECT_EQ(early[0].message.text(1), "QX1");
+    EXPECT_EQ(Sent(early).statuses(), QStringList{"ERROR: sign on first."});
+
+    c.onSignOn("demo", "demo");
+    const HostActions answer = c.onExternalCommand("QX1", request);
+    const Sent sent(answer);
+    ASSERT_EQ(sent.records.size(), 2);
+    EXPECT_EQ(sent.records[0].kind, "GQUALIST");
+    EXPECT_EQ(sent.records[0].sessionId, "QS0000TEST");
+    EXPECT_EQ(sent.statuses(), QStringList{"Report complete: 20 rows."});
+    for (const HostAction &a : answer)
+        EXPECT_EQ(a.message.text(1), "QX1");
+    EXPECT_EQ(c.currentScreen(), "mainmenu"); // the session's own conversation is untouched
+}

@@ -32,7 +32,7 @@ public:
     // Reads the demo flow and listens on a free port.
     bool start(QString *error)
     {
-        auto read = hostsim::DemoFlowReader::readFolder(QStringLiteral(QC_HOSTSIM_DEMO_DIR), error);
+        auto read = hostsim::DemoFlowReader::readFolder(demoFolder, error);
         if (!read)
             return false;
         flow = *read;
@@ -67,6 +67,8 @@ public:
         return texts.isEmpty() ? QString() : texts.last();
     }
 
+    // Where start() reads the demo from: a test may give a copy with files of its own.
+    QString demoFolder = QStringLiteral(QC_HOSTSIM_DEMO_DIR);
     hostsim::DemoFlow flow;
     hostsim::HostServer server;
 

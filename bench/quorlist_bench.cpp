@@ -107,6 +107,7 @@ int main(int argc, char **argv)
 
     QList<double> firstScreen, setData, layout, paint, sort;
     qint64 listBytes = 0;
+    qint64 sortedBytes = 0;
     for (int round = 0; round < kRounds; ++round) {
         auto list = std::make_unique<quorlist>();
         list->resize(1000, 700);
@@ -135,6 +136,11 @@ int main(int argc, char **argv)
         list->view()->horizontalHeader()->sectionClicked(3);
         list->grab();
         sort << double(t.nsecsElapsed()) / 1e6;
+        if (round == 0) {
+            QString tag = QStringLiteral("1");
+            list->GetQuorPreference(QStringLiteral("TAGORDER"), tag); // builds the tag order
+            sortedBytes = rss() - emptyList;
+        }
         const QString top = list->model()->shownValue(0, 3);
         const QString second = list->model()->shownValue(1, 3);
         if (top.compare(second, Qt::CaseInsensitive) > 0)
@@ -147,8 +153,9 @@ int main(int argc, char **argv)
     print("sort by a text column, repainted", sort, 2000);
     const double collectionPerRow = double(withReport - before - textBytes) / double(kRows);
     const double listPerRow = double(listBytes) / double(kRows);
-    std::printf(
-        "memory per row beyond its text: collection %.1f B, list %.1f B, together %.1f B  goal < 200 B\n",
-        collectionPerRow, listPerRow, collectionPerRow + listPerRow);
+    const double sortedPerRow = double(sortedBytes) / double(kRows);
+    std::printf("memory per row beyond its text: collection %.1f B, list %.1f B (%.1f B once sorted), "
+                "together %.1f B  goal < 200 B\n",
+                collectionPerRow, listPerRow, sortedPerRow, collectionPerRow + sortedPerRow);
     return 0;
 }

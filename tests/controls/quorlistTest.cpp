@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -663,4 +664,31 @@ TEST_F(quorlistTest, ReportValueWithBarsSetsTheParameters)
     EXPECT_EQ(list.property("QuorParam4").toString(), "");
     EXPECT_TRUE(list.AllZero("^0^ ^"));
     EXPECT_FALSE(list.AllZero("^0^3"));
+}
+
+TEST_F(quorlistTest, IconsComeFromTheFolderAndAMissingOrBrokenOneIsNoIcon)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(dir.filePath("mail.bmp")));
+    QFile broken(dir.filePath("note06.ico"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not an icon");
+    broken.close();
+    FakeSource *source = attachSource();
+    source->home = dir.path();
+    list.LoadIcons(".");
+    list.SetQuorPreference("HACKICONS", "2");
+    list.SetData(MakeReport({{"Name", "", "", "50"}, {"Type", "", "", "50"}},
+                            {{"a", "EATT"}, {"b", "IATT"}, {"c", "???"}}));
+    const auto decorated = [this](int row) {
+        return list.model()->data(list.model()->index(row, 0), Qt::DecorationRole).isValid();
+    };
+    EXPECT_TRUE(decorated(0));  // MAIL
+    EXPECT_FALSE(decorated(1)); // NOTE06 could not be read
+    EXPECT_FALSE(decorated(2)); // QUORSYS is not in the folder
+    list.show();
+    list.grab(); // painting rows without their icons is fine
 }

@@ -1,0 +1,220 @@
+// The report list driven through its real report retrieval object, against a
+// scripted workstation session: the request it sends, the rows the session
+// hands out, the host's file delivery, Submit's retries and the widths kept in
+// the session's table store.
+#include "GquaReportSource.h"
+#include "ReportListModel.h"
+#include "automation/objCorva.h"
+#include "components/Components.h"
+#include "quorlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QChar kSep(0x81);
+const QString kTask = QStringLiteral("T42");
+
+// The session's table store: one table, records by key.
+class ScriptedDataServer : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString GetTable(const QString &TableName) const
+    {
+        return TableName == QLatin1String("gridconfig") ? QStringLiteral("T_1") : QString();
+    }
+    Q_INVOKABLE QStringList dbGetValues(const QString &hTable, const QString &theKey,
+                                        const QString &theField) const
+    {
+        if (hTable != QLatin1String("T_1") || theField != QLatin1String("ColWidths") ||
+            !records.contains(theKey))
+            return {};
+        return {records.value(theKey)};
+    }
+    Q_INVOKABLE bool dbAddRecord(const QString &hTable, const QString &newKey, const QStringList &fieldNames,
+                                 const QStringList &values)
+    {
+        if (hTable != QLatin1String("T_1") || fieldNames != QStringList{"ColWidths"} || values.size() != 1)
+            return false;
+        records.insert(newKey, values.first());
+        return true;
+    }
+
+    QHash<QString, QString> records;
+};
+
+// A session whose task data comes from a queue and which records every GEXT.
+class ScriptedSession : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString Execute(const QString &operation, const QString &applet_id, const QString &theData)
+    {
+        if (operation == QLatin1String("GEXT")) {
+            gexts << applet_id + u'|' + theData;
+            return gextAnswers.isEmpty() ? QStringLiteral("1") : gextAnswers.takeFirst();
+        }
+        if (operation == QLatin1String("getData")) {
+            if (applet_id == QLatin1String("$SYSTEM"))
+                return theData == QLatin1String("EXTERNALTASK:DEMO") ? kTask : QString();
+            if (applet_id == kTask && theData.isEmpty())
+                return polls.isEmpty() ? QString() : polls.takeFirst();
+            return QString();
+        }
+        return answers.value(operation);
+    }
+    Q_INVOKABLE QObject *GetDataServer() { return &dataServer; }
+
+    QStringList gexts;
+    QStringList gextAnswers;
+    QStringList polls;
+    QHash<QString, QString> answers;
+    ScriptedDataServer dataServer;
+};
+
+class ScriptedCorva : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ScriptedCorva(QObject *session) : m_session(session) {}
+    Q_INVOKABLE QObject *GetSession(const QString &) { return m_session; }
+
+private:
+    QObject *m_session;
+};
+
+QString record(const QString &type, const QString &data, const QString &appletId = kTask)
+{
+    return kSep + QStringLiteral("OBJECTTYPE") + kSep + type + kSep + QStringLiteral("APPLETID") + kSep +
+           appletId + kSep + QStringLiteral("APPLETDATA") + kSep + data;
+}
+
+// A whole report of three rows; the third column is hidden.
+QString report()
+{
+    return QStringLiteral(
+        "\nAC\"GQUA\",\"SALES/OPEN\",\"EAST\",\"2026\",\"\"\n"
+        "PR\"Region\",\"Year\",\"Kind\"\nPV\"\",\"\",\"\"\n"
+        "SP\"a\",\"b\",\"Open sales\",\"By region\",\"e\",\"f\",\"g\",\"....\"\n"
+        "FD\"CUST|Customer|60|L|N|X\",\"AMT|Amount|40|R|N|9.99\",\"NOTE|Note|10|L|N|X|<HIDE>\"\n"
+        "01\"C1\",\"10\",\"n1\"\n01\"C2\",\"20\",\"n2\"\n01\"C3\",\"30\",\"<b>n3</b>\"\n"
+        "SK\"\"\n");
+}
+
+class GquaReportSourceTest : public ::testing::Test
+{
+protected:
+    GquaReportSourceTest()
+        : components(QStringLiteral("/nonexistent"), QStringLiteral("/nonexistent/components.ini"))
+    {
+        QDir(dir.path()).mkdir("tmp");
+        session.answers = {{"SessionName", "DEMO"},
+                           {"SessionID", "QS1"},
+                           {"SessionDirectory", dir.path() + u'/'},
+                           {"TempDirectory", dir.path() + QStringLiteral("/tmp/")},
+                           {"Offline", "False"},
+                           {"SessionDate", "12/13/2026"}};
+        components.addLocalClass(QString::fromLatin1(objCorva::kProgId),
+                                 [this] { return new ScriptedCorva(&session); });
+        list.resize(1000, 300);
+        list.setWait([this](int ms) { waits << ms; });
+        list.setProperty("QuorCachingEnabled", false);
+        list.setProperty("QuorBrowse_UserView", "SALES");
+        list.setProperty("QuorBrowse_Report", "OPEN|EAST|2026|");
+        list.setReportSource(std::make_unique<qc::GquaReportSource>(components));
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList values;
+        for (int r = 0; r < list.model()->rowCount(); ++r)
+            values << list.model()->shownValue(r, c);
+        return values;
+    }
+
+    QTemporaryDir dir;
+    ScriptedSession session;
+    qc::Components components;
+    QList<int> waits;
+    quorlist list;
+};
+
+} // namespace
+
+TEST_F(GquaReportSourceTest, ARefreshSendsTheReportCommandAndThePolledRowsFillTheList)
+{
+    QSignalSpy loaded(&list, &quorlist::DataLoaded);
+    list.Refresh();
+    ASSERT_FALSE(session.gexts.isEmpty());
+    EXPECT_EQ(session.gexts.last(), kTask + QStringLiteral("|OFFSTACK:GQUA|SALES/OPEN|EAST|2026||"));
+    session.polls << record("GQUALIST", report()) << record("ZFHSTATUS", "Report complete");
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(loaded.first().first().toString(), "GQUA|SALES/OPEN|EAST|2026||");
+    ASSERT_EQ(list.model()->columnCount(), 2);
+    EXPECT_EQ(column(0), QStringList({"C1", "C2", "C3"}));
+    EXPECT_EQ(list.picture(), quorlist::Picture::Hidden);
+    EXPECT_FALSE(list.timerActive());
+
+    // Widths go to the session's grid table when the list is cleared.
+    list.view()->horizontalHeader()->resizeSection(1, 300);
+    list.ClearList();
+    EXPECT_EQ(session.dataServer.records.value("PLquorlistSALESOPEN"), "^60^30");
+    EXPECT_EQ(session.dataServer.records.value("PLquorlistdefwidthsSALESOPEN"), "^60^40^10");
+}
+
+TEST_F(GquaReportSourceTest, SavedWidthsComeBackFromTheSessionsTable)
+{
+    session.dataServer.records = {{"PLquorlistdefwidthsSALESOPEN", "^60^40^10"},
+                                  {"PLquorlistSALESOPEN", "^25^50"}};
+    QSignalSpy loaded(&list, &quorlist::DataLoaded);
+    list.Refresh();
+    session.polls << record("GQUALIST", report()) << record("ZFHSTATUS", "");
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(list.view()->horizontalHeader()->sectionSize(0), 250);
+    EXPECT_EQ(list.view()->horizontalHeader()->sectionSize(1), 500);
+}
+
+TEST_F(GquaReportSourceTest, SubmitSendsThroughTheTaskAndRetriesARefusal)
+{
+    QSignalSpy loaded(&list, &quorlist::DataLoaded);
+    list.Refresh();
+    session.polls << record("GQUALIST", report()) << record("ZFHSTATUS", "");
+    ASSERT_TRUE(loaded.wait(5000));
+    list.SelectItem(3);
+    session.gexts.clear();
+    session.gextAnswers = {"0", "1"};
+    QSignalSpy done(&list, &quorlist::SubmitDone);
+    list.Submit("ITEM|[CUST]|[NOTE]");
+    EXPECT_EQ(session.gexts,
+              QStringList({kTask + "|OFFSTACK:ITEM|C3|<b>n3</b>", kTask + "|OFFSTACK:ITEM|C3|<b>n3</b>"}));
+    EXPECT_EQ(waits, QList<int>({1000}));
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_FALSE(list.IsSelected(3));
+}
+
+TEST_F(GquaReportSourceTest, TheHostsFileDeliveryIsReadFromTheSessionsTempFolder)
+{
+    const auto write = [this](const QString &name, const QByteArray &text) {
+        QFile f(dir.filePath("tmp/" + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("metadat2.txt", "|Name|Width|Display\n|Title|10|Y\n|key|5|N\n");
+    write("rows2.txt", "|First|K1\n|Second|K2\n");
+    list.Refresh();
+    session.polls << record("GQUA", "rows2", "R9");
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(inserted.wait(5000));
+    EXPECT_EQ(column(0), QStringList({"First", "Second"}));
+    EXPECT_EQ(list.model()->tag(1), "KEY:K2");
+}
+
+#include "GquaReportSourceTest.moc"

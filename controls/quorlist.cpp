@@ -352,7 +352,6 @@ void quorlist::runCommand(const QString &command, bool userRequested)
     if (userRequested)
         policy = QStringLiteral("0");
     m_moreInFlight = false;
-    m_moreKnown = false;
     const qint16 result = m_source->RunReport(command, true, m_recordCount, caching, policy);
     QCoreApplication::processEvents();
     switch (result) {

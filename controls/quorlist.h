@@ -294,7 +294,6 @@ private:
     bool m_running = false;
     bool m_moreInFlight = false;
     qsizetype m_moreCheckedAt = -1;
-    bool m_moreKnown = false;
     QString m_lastCommand;
     qsizetype m_selectAfterMore = 0;
     QString m_lastAppletId;

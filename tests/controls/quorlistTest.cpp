@@ -1,4 +1,6 @@
 #include "quorlist.h"
+
+#include "../support/EventLoopWait.h"
 #include "ListContainer.h"
 #include "ListFixtures.h"
 #include "ListPrint.h"
@@ -691,4 +693,43 @@ TEST_F(quorlistTest, IconsComeFromTheFolderAndAMissingOrBrokenOneIsNoIcon)
     EXPECT_FALSE(decorated(2)); // QUORSYS is not in the folder
     list.show();
     list.grab(); // painting rows without their icons is fine
+}
+
+TEST_F(quorlistTest, AutorefreshRunsTheReportOnTheFirstTickAndWhenTheCommandChanges)
+{
+    list.setProperty("Autorefresh", true);
+    FakeSource *source = attachSource();
+    ASSERT_TRUE(qctest::waitUntil([source] { return source->calls.size() == 1; }, 2000));
+    EXPECT_TRUE(source->calls.first().startsWith("RunReport|GQUA|SALES/PEOPLE|"));
+    list.setProperty("QuorBrowse_Command", "LIST");
+    ASSERT_TRUE(qctest::waitUntil([source] { return source->calls.size() == 2; }, 2000));
+    EXPECT_TRUE(source->calls.last().startsWith("RunReport|LIST|SALES/PEOPLE|"));
+}
+
+TEST_F(quorlistTest, WithoutAutorefreshAnIdleListStopsItsTimer)
+{
+    attachSource();
+    EXPECT_TRUE(list.timerActive());
+    EXPECT_TRUE(qctest::waitUntil([this] { return !list.timerActive(); }, 2000));
+}
+
+TEST_F(quorlistTest, GetMoreDataSelectsTheFirstNewRowWhenTheChunkArrives)
+{
+    FakeSource *source = attachSource();
+    list.SetData(people());
+    list.SelectItem(1);
+    list.GetMoreData();
+    EXPECT_EQ(source->calls.count("GetMoreData"), 1);
+    EXPECT_TRUE(list.timerActive());
+    ReportCollectionPtr more = people();
+    more->appendRow(JoinRow({"1", "Cole", "Ely", "0135"}));
+    more->set("NUMBEROFROWS", "4");
+    source->collection = more;
+    Q_EMIT source->GQUALIST(4, true);
+    EXPECT_EQ(list.selectedItem(), 4);
+    EXPECT_EQ(list.GetItemData(0).value("Name").toString(), "Cole");
+
+    list.SetQuorPreference("SETICONS", "MAIL");
+    for (qsizetype pos = 0; pos < 4; ++pos)
+        EXPECT_EQ(list.model()->iconKey(pos), "MAIL");
 }

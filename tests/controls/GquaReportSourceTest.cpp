@@ -109,6 +109,18 @@ QString report()
         "SK\"\"\n");
 }
 
+// One chunk of a longer report: rows first..first+count-1, then the next start key ("" for the last).
+QString chunk(int first, int count, const QString &nextKey)
+{
+    QString text = QStringLiteral("\nAC\"GQUA\",\"SALES/OPEN\",\"EAST\",\"2026\",\"\"\n"
+                                  "PR\"Region\",\"Year\",\"Kind\"\nPV\"\",\"\",\"\"\n"
+                                  "SP\"a\",\"b\",\"Open sales\",\"By region\",\"e\",\"f\",\"g\",\"....\"\n"
+                                  "FD\"CUST|Customer|60|L|N|X\",\"AMT|Amount|40|R|N|9.99\"\n");
+    for (int i = first; i < first + count; ++i)
+        text += QStringLiteral("01\"C%1\",\"%2\"\n").arg(i).arg(i * 10);
+    return text + QStringLiteral("SK\"") + nextKey + QStringLiteral("\"\n");
+}
+
 class GquaReportSourceTest : public ::testing::Test
 {
 protected:
@@ -168,6 +180,30 @@ TEST_F(GquaReportSourceTest, ARefreshSendsTheReportCommandAndThePolledRowsFillTh
     list.ClearList();
     EXPECT_EQ(session.dataServer.records.value("PLquorlistSALESOPEN"), "^60^30");
     EXPECT_EQ(session.dataServer.records.value("PLquorlistdefwidthsSALESOPEN"), "^60^40^10");
+}
+
+TEST_F(GquaReportSourceTest, RowsWantedAreFetchedInChunksWhileTheNoticeCountsUp)
+{
+    list.setProperty("RecordCount", 250);
+    QStringList notices;
+    QList<int> shown;
+    QObject::connect(list.reportSource(), &qc::ListReportSource::GQUALIST, &list, [&] {
+        notices << list.notice();
+        shown << list.GetListCount();
+    });
+    QSignalSpy loaded(&list, &quorlist::DataLoaded);
+    list.Refresh();
+    session.polls << record("GQUALIST", chunk(1, 100, "K101")) << record("GQUALIST", chunk(101, 100, "K201"))
+                  << record("GQUALIST", chunk(201, 50, "")) << record("ZFHSTATUS", "");
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(notices, QStringList({"100 records received.  Double click hourglass to cancel.",
+                                    "200 records received.  Double click hourglass to cancel.", ""}));
+    EXPECT_EQ(shown, QList<int>({0, 0, 250}));
+    EXPECT_EQ(list.model()->shownValue(249, 0), "C250");
+    const QStringList more = session.gexts.filter(QStringLiteral("|GQUAMESSAGE:ZRWR|"));
+    ASSERT_EQ(more.size(), 2);
+    EXPECT_TRUE(more.at(0).contains("K101"));
+    EXPECT_TRUE(more.at(1).contains("K201"));
 }
 
 TEST_F(GquaReportSourceTest, SavedWidthsComeBackFromTheSessionsTable)

@@ -996,6 +996,14 @@ bool quorlist::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void quorlist::changeEvent(QEvent *event)
+{
+    // Rows are one line of the list's font high.
+    if (event->type() == QEvent::FontChange)
+        m_view->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
+    QWidget::changeEvent(event);
+}
+
 // ---------------------------------------------------------------- rows as text
 
 QString quorlist::rowValue(int row, const QString &name) const

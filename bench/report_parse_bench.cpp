@@ -3,36 +3,16 @@
 // line and field separators (the floor). CPU time, best of several rounds.
 //
 //   report_parse_bench [rows] [rounds]
+#include "CpuTime.h"
 #include "reports/ReportResponse.h"
 
 #include <QString>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <functional>
 
 namespace {
 
 constexpr int kColumns = 20;
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double best(int rounds, const std::function<void()> &work)
-{
-    double bestTime = 1e30;
-    for (int i = 0; i < rounds; ++i) {
-        const double start = cpuSeconds();
-        work();
-        bestTime = std::min(bestTime, cpuSeconds() - start);
-    }
-    return bestTime;
-}
 
 // Every tenth row has a comma inside quotes and a continuation line.
 QString response(int rows)

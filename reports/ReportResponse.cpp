@@ -177,9 +177,14 @@ void ReplaceAll(QString &text, const QString &find, const QString &replacement, 
     out.reserve(text.size());
     qsizetype i = 0;
     qsizetype low = 0; // in out: no match starts before this
+    // When no character of the replacement (or the space) is in find, a
+    // replacement never takes part in a new occurrence: no look back needed.
+    bool lookBack = replacement.isEmpty() || find.contains(u' ');
+    for (const QChar c : replacement)
+        lookBack = lookBack || find.contains(c, Qt::CaseInsensitive);
     for (;;) {
         qsizetype at = -1;
-        if (low < out.size()) {
+        if (lookBack && low < out.size()) {
             const QString window = QStringView(out).mid(low) + in.mid(i, length - 1);
             const qsizetype w = window.indexOf(find, 0, Qt::CaseInsensitive);
             if (w >= 0 && low + w < out.size()) {

@@ -10,7 +10,10 @@
 namespace qc {
 
 // sessionDir + "reports/" + clean(userView)/clean(report)/"p1"+clean(p2)/"p2"+clean(p3)/
-// "p3"+clean(p4)/"report.cac", creating the folders. "" when a folder cannot be made.
+// "p3"+clean(p4)/"report.cac", creating the folders. "" when a folder cannot be made
+// or would lie outside the session's reports folder. An empty (or blank) user view
+// or report is the folder "<empty>", "." and ".." are "<dot>" and "<dotdot>": names
+// no cleaned value can produce, so no two requests share a file by accident.
 QString ReportCachePath(const QString &sessionDir, const QString &userView, const QString &report,
                         const QString &p2, const QString &p3, const QString &p4);
 // Writes the file atomically; false (nothing written) when it cannot, or when
@@ -24,7 +27,7 @@ ReportCollectionPtr ReadReportCache(const QString &path);
 bool CacheIsFresh(const QString &path, const QString &policy, const QDateTime &sessionStart,
                   const QDateTime &now = QDateTime::currentDateTime());
 // Day ("d") or month ("m") boundaries between the file's last change and now; 0
-// when its time cannot be read.
+// when its time cannot be read, negative for a file dated after now.
 int FileAge(const QString &path, QChar unit, const QDateTime &now = QDateTime::currentDateTime());
 
 // What the retrieval library does with a cached copy before it asks the host.

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // The host's report response text and the operations on the report collection
 // it becomes. Comparisons ignore case; positions are 1-based; LF is "\n"; the
@@ -13,10 +14,13 @@ namespace qc {
 
 // Fills an empty collection from a response text.
 void ParseReportResponse(const QString &text, ReportCollection &collection);
-// Adds the ten column keys from one FD line (the line with its code).
+// Adds the ten column keys from one FD line (the line with its code). A width
+// that is not a whole number is taken as "0"; the other fields stay as given.
 void ParseColumnDefinitions(const QString &fdLine, ReportCollection &collection);
+void ParseColumnDefinitions(QStringView fdLine, ReportCollection &collection);
 // One row's text (without its code) to a row string (separator-led).
 QString SplitCsvRow(const QString &rowText);
+QString SplitCsvRow(QStringView rowText);
 // Removes the next quoted token from a comma-separated line and returns it.
 QString NextQuotedToken(QString &text);
 // Replaces every occurrence; adds the number of replacements to count.

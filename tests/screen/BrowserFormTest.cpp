@@ -3,6 +3,8 @@
 #include "ScreenFakes.h"
 #include "config/Preferences.h"
 #include "postdata/PostDataDecoder.h"
+#include "screen/EmbeddedControlFactory.h"
+#include "screen/EmbeddedObjects.h"
 #include "screen/PageBridge.h"
 #include "screen/PageScript.h"
 #include "screen/ScreenPage.h"
@@ -11,6 +13,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -23,6 +27,27 @@
 namespace {
 
 const QChar sep(0x81);
+
+// Makes a label for every control a page embeds, and keeps what the page asked for.
+class RecordingControlFactory : public EmbeddedControlFactory
+{
+public:
+    QWidget *create(const QString &className, const QVariantMap &parameters, EmbeddedControlHost &host,
+                    QWidget *parent) override
+    {
+        if (className != QLatin1String("testlist"))
+            return nullptr;
+        made << className;
+        params = parameters;
+        this->host = &host;
+        widget = new QLabel(QStringLiteral("list"), parent);
+        return widget;
+    }
+    QStringList made;
+    QVariantMap params;
+    EmbeddedControlHost *host = nullptr;
+    QPointer<QWidget> widget;
+};
 
 class BrowserFormTest : public ::testing::Test
 {
@@ -614,6 +639,14 @@ window.__quor.populate = function () { window.handedOver.push([].slice.call(argu
         EXPECT_FALSE(frame.locked);
     }
 
+    // Nor does it get a control of the program's laid over it.
+    RecordingControlFactory factory;
+    form->setControlFactory(&factory);
+    js(QStringLiteral("window.__quor.send('embedAdded', ['#1', 'testlist', '{}', '{}']);"));
+    QTest::qWait(300);
+    EXPECT_TRUE(factory.made.isEmpty());
+    EXPECT_EQ(form->embeddedObjects().count(), 0);
+
     // Host data meant for a screen never reaches the web page.
     form->frames().bBuildingScreen = false;
     form->PopulateHTMLElement(QStringLiteral("BANNER"), QStringLiteral("DIV"), QStringLiteral("host data"),
@@ -721,6 +754,75 @@ TEST_F(BrowserFormTest, ALoopingScriptLeavesTheWindowAnsweringAndTheNextScreenSh
     EXPECT_TRUE(show(write(QStringLiteral("s1.htm"), kSignon)));
     EXPECT_TRUE(form->page()->url().toLocalFile().endsWith(QStringLiteral("s1.htm")));
     EXPECT_TRUE(session.callsOf(QStringLiteral("SUBMITCOMMAND")).isEmpty());
+}
+
+const QByteArray kEmbeddingPage = R"HTML(<html><head><meta charset="utf-8"></head>
+<body style="margin:0"><div style="height:50px"></div>
+<form><input name="CUST" value="Smith"><input name="ITEMID" value=""><input type="button" name="GO" onclick="window.clicked=1"></form>
+<object id="list1" type="application/x-quorcorva-testlist" width="300" height="120">
+<param name="QuorBrowse_Report" value="WORKQ|A B"></object>
+<object type="application/x-quorcorva-nosuchcontrol" width="10" height="10"></object>
+<div style="height:2000px"></div>
+<script>window.events = [];
+function list1_DblClick(a, b) { events.push(['fn', a, b]); }
+document.getElementById('list1').addEventListener('DblClick', function (e) { events.push(['ev'].concat(e.detail)); });
+</script></body></html>)HTML";
+
+TEST_F(BrowserFormTest, AnEmbeddedControlStandsOverItsElementAndTalksToItsPage)
+{
+    RecordingControlFactory factory;
+    form->setControlFactory(&factory);
+    form->show();
+    ASSERT_TRUE(show(write(QStringLiteral("embed.htm"), kEmbeddingPage)));
+    ASSERT_TRUE(qctest::waitUntil([&] { return factory.widget && factory.widget->isVisible(); }, 5000));
+    EXPECT_EQ(factory.made, QStringList{QStringLiteral("testlist")}) << "an unknown class makes nothing";
+    EXPECT_EQ(factory.params.value(QStringLiteral("QuorBrowse_Report")).toString(),
+              QStringLiteral("WORKQ|A B"));
+
+    const QVariantList box =
+        js(QStringLiteral("(function(){var r=document.getElementById('list1')"
+                          ".getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()"))
+            .toList();
+    ASSERT_EQ(box.size(), 4);
+    const qreal zoom = form->view()->zoomFactor();
+    EXPECT_EQ(factory.widget->geometry(),
+              QRect(qRound(box[0].toDouble() * zoom), qRound(box[1].toDouble() * zoom),
+                    qRound(box[2].toDouble() * zoom), qRound(box[3].toDouble() * zoom)));
+    EXPECT_EQ(factory.widget->width(), qRound(300 * zoom));
+
+    // The page scrolls: the control follows its element.
+    const int top = factory.widget->y();
+    js(QStringLiteral("window.scrollTo(0, 40)"));
+    EXPECT_TRUE(qctest::waitUntil([&] { return factory.widget->y() == top - qRound(40 * zoom); }, 5000))
+        << factory.widget->y() << " from " << top;
+
+    // Fields as the page last reported them, case-insensitively.
+    EXPECT_EQ(factory.host->fieldText(QStringLiteral("cust")), QStringLiteral("Smith"));
+    js(QStringLiteral("var c=document.forms[0].CUST; c.value='Jones'; c.dispatchEvent(new Event('change'))"));
+    EXPECT_TRUE(qctest::waitUntil(
+        [&] { return factory.host->fieldText(QStringLiteral("CUST")) == QLatin1String("Jones"); }, 5000));
+
+    // Events reach the element's listeners and the page's "<id>_<event>" function;
+    // values are data, never script.
+    factory.host->raiseEvent(QStringLiteral("DblClick"), {7, QStringLiteral("');window.hacked=1;('")});
+    EXPECT_TRUE(qctest::waitUntil([&] { return js(QStringLiteral("events.length")).toInt() == 2; }, 5000));
+    EXPECT_EQ(js(QStringLiteral("JSON.stringify(events)")).toString(),
+              QStringLiteral(R"([["ev",7,"');window.hacked=1;('"],["fn",7,"');window.hacked=1;('"]])"));
+    EXPECT_FALSE(js(QStringLiteral("!!window.hacked")).toBool());
+
+    factory.host->fillFields({{QStringLiteral("itemid"), QStringLiteral("4711")}});
+    EXPECT_TRUE(qctest::waitUntil(
+        [&] {
+            return js(QStringLiteral("document.forms[0].ITEMID.value")).toString() == QLatin1String("4711");
+        },
+        5000));
+    factory.host->clickElement(QStringLiteral("go"));
+    EXPECT_TRUE(qctest::waitUntil([&] { return js(QStringLiteral("window.clicked === 1")).toBool(); }, 5000));
+
+    // The next screen takes the control away.
+    ASSERT_TRUE(show(write(QStringLiteral("s2.htm"), kSignon)));
+    EXPECT_TRUE(qctest::waitUntil([&] { return factory.widget.isNull(); }, 5000));
+    EXPECT_EQ(form->embeddedObjects().count(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "BrowserForm.h"
 
+#include "EmbeddedObjects.h"
 #include "FormFields.h"
 #include "MainFrameLink.h"
 #include "OwnPage.h"
@@ -74,7 +75,12 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     connect(m_bridge, &PageBridge::frameLoaded, this, &BrowserForm::onFrameLoaded);
     connect(m_bridge, &PageBridge::frameChanged, this, &BrowserForm::onFrameShown);
     connect(m_bridge, &PageBridge::statusTextChanged, this, &BrowserForm::onStatusText);
+    m_embedded = new EmbeddedObjects(*m_view, nullptr, this);
+    connect(m_bridge, &PageBridge::embedFound, m_embedded, &EmbeddedObjects::add);
+    connect(m_bridge, &PageBridge::embedFieldsChanged, m_embedded, &EmbeddedObjects::updateFields);
+    connect(m_bridge, &PageBridge::embedMoved, m_embedded, &EmbeddedObjects::layout);
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_embedded->clear();
         m_loading = true;
         if (bWaitingForWeb)
             displayCommand(QStringLiteral("STATE"), QStringLiteral("BUSY"));
@@ -93,7 +99,13 @@ BrowserForm::~BrowserForm()
     // The page answers its pending scripts while it goes: nothing may reach us then.
     m_closing = true;
     m_watchdog->stop();
+    m_embedded->clear();
     delete m_view;
+}
+
+void BrowserForm::setControlFactory(EmbeddedControlFactory *factory)
+{
+    m_embedded->setFactory(factory);
 }
 
 bool BrowserForm::operatorMode() const

@@ -15,6 +15,8 @@
 #include <optional>
 
 struct AppState;
+class EmbeddedControlFactory;
+class EmbeddedObjects;
 class MainFrameLink;
 class PageBridge;
 class Preferences;
@@ -68,6 +70,9 @@ public:
 
     ScreenSession &session() { return m_session; }
     QWebEngineView *view() const { return m_view; }
+    // The controls host pages embed are made by this factory (none: none are shown).
+    void setControlFactory(EmbeddedControlFactory *factory);
+    EmbeddedObjects &embeddedObjects() { return *m_embedded; }
     ScreenPage *page() const { return m_page; }
     const QString &title() const { return m_Title; }
     const QString &activeFrame() const { return theActiveFrame; }
@@ -130,6 +135,7 @@ private:
     ScreenPage *m_page = nullptr;
     QWebChannel *m_channel = nullptr;
     PageBridge *m_bridge = nullptr;
+    EmbeddedObjects *m_embedded = nullptr;
     RendererWatchdog *m_watchdog = nullptr;
 
     FrameTracker m_frames;

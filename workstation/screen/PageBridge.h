@@ -53,6 +53,24 @@ public Q_SLOTS:
         if (ownPageShown())
             Q_EMIT statusTextChanged(text);
     }
+    // The page embeds a control: its id, class, parameters and its document's
+    // form fields (JSON objects).
+    void embedAdded(const QString &id, const QString &className, const QString &params, const QString &fields)
+    {
+        if (ownPageShown())
+            Q_EMIT embedFound(id, className, params, fields);
+    }
+    void embedFields(const QString &framePath, const QString &fields)
+    {
+        if (ownPageShown())
+            Q_EMIT embedFieldsChanged(framePath, fields);
+    }
+    // Where the embedded controls' elements now stand (JSON array).
+    void embedLayout(const QString &json)
+    {
+        if (ownPageShown())
+            Q_EMIT embedMoved(json);
+    }
 
 Q_SIGNALS:
     void posted(const QString &actionUrl, const QString &targetFrame, const QString &windowName,
@@ -61,6 +79,10 @@ Q_SIGNALS:
     void frameLoaded(const QString &json);
     void frameChanged(const QString &frameName, const QString &url);
     void statusTextChanged(const QString &text);
+    void embedFound(const QString &id, const QString &className, const QString &params,
+                    const QString &fields);
+    void embedFieldsChanged(const QString &framePath, const QString &fields);
+    void embedMoved(const QString &json);
 
 private:
     bool ownPageShown() const { return m_guard.ownPageShown(); }

@@ -1,5 +1,6 @@
 #include "ScreenProfile.h"
 
+#include "EmbedScript.h"
 #include "FileAccessRule.h"
 #include "PageScript.h"
 #include "ScreenLog.h"
@@ -34,6 +35,18 @@ public:
     }
 };
 
+QWebEngineScript script(const char *name, const QString &source, QWebEngineScript::InjectionPoint point,
+                        bool subFrames)
+{
+    QWebEngineScript s;
+    s.setName(QLatin1String(name));
+    s.setSourceCode(source);
+    s.setInjectionPoint(point);
+    s.setWorldId(QWebEngineScript::MainWorld);
+    s.setRunsOnSubFrames(subFrames);
+    return s;
+}
+
 FileRequestGuard *guard()
 {
     static FileRequestGuard *g = new FileRequestGuard(QCoreApplication::instance());
@@ -63,21 +76,12 @@ QWebEngineProfile *instance()
         s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
 
         // The channel only lives in the top document; frames report through it.
-        QWebEngineScript channel;
-        channel.setName(QStringLiteral("quorchannel"));
-        channel.setSourceCode(PageScript::channelSource());
-        channel.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        channel.setWorldId(QWebEngineScript::MainWorld);
-        channel.setRunsOnSubFrames(false);
-        p->scripts()->insert(channel);
-
-        QWebEngineScript hook;
-        hook.setName(QStringLiteral("quorhook"));
-        hook.setSourceCode(PageScript::hookSource());
-        hook.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        hook.setWorldId(QWebEngineScript::MainWorld);
-        hook.setRunsOnSubFrames(true);
-        p->scripts()->insert(hook);
+        p->scripts()->insert(
+            script("quorchannel", PageScript::channelSource(), QWebEngineScript::DocumentCreation, false));
+        p->scripts()->insert(
+            script("quorhook", PageScript::hookSource(), QWebEngineScript::DocumentCreation, true));
+        p->scripts()->insert(
+            script("quorembed", EmbedScript::source(), QWebEngineScript::DocumentReady, true));
         return p;
     }();
     return profile;

@@ -7,6 +7,7 @@
 //
 //   hostcomm_codec_bench [rounds]
 #include "CommLibrary.h"
+#include "CpuTime.h"
 #include "protocol/FrameCodec.h"
 
 #include <QDir>
@@ -20,25 +21,6 @@
 using namespace qcproto;
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// Best of several rounds, so one scheduling hiccup does not count.
-double best(int rounds, const std::function<void()> &work)
-{
-    double bestTime = 1e30;
-    for (int i = 0; i < rounds; ++i) {
-        const double start = cpuSeconds();
-        work();
-        bestTime = std::min(bestTime, cpuSeconds() - start);
-    }
-    return bestTime;
-}
 
 QByteArray typicalStream(int messages, int *records)
 {

@@ -20,10 +20,16 @@ QString key(const char *name)
     return QString::fromLatin1(name);
 }
 
-// A record code: an LF and two characters, found without regard to case.
+// A record code: an LF and the code after it, found without regard to case.
+// Hopping from LF to LF is many times faster than a search for the whole needle.
 qsizetype findRecord(QStringView text, QStringView lfAndCode, qsizetype from = 0)
 {
-    return text.indexOf(lfAndCode, from, Qt::CaseInsensitive);
+    const QStringView code = lfAndCode.mid(1);
+    for (qsizetype lf = text.indexOf(u'\n', from); lf >= 0; lf = text.indexOf(u'\n', lf + 1)) {
+        if (text.mid(lf + 1, code.size()).compare(code, Qt::CaseInsensitive) == 0)
+            return lf;
+    }
+    return -1;
 }
 
 // The text from `from` up to (not including) the next LF, or to the end.
@@ -171,9 +177,14 @@ void ReplaceAll(QString &text, const QString &find, const QString &replacement, 
     out.reserve(text.size());
     qsizetype i = 0;
     qsizetype low = 0; // in out: no match starts before this
+    // When no character of the replacement (or the space) is in find, a
+    // replacement never takes part in a new occurrence: no look back needed.
+    bool lookBack = replacement.isEmpty() || find.contains(u' ');
+    for (const QChar c : replacement)
+        lookBack = lookBack || find.contains(c, Qt::CaseInsensitive);
     for (;;) {
         qsizetype at = -1;
-        if (low < out.size()) {
+        if (lookBack && low < out.size()) {
             const QString window = QStringView(out).mid(low) + in.mid(i, length - 1);
             const qsizetype w = window.indexOf(find, 0, Qt::CaseInsensitive);
             if (w >= 0 && low + w < out.size()) {
@@ -435,7 +446,7 @@ void ParseReportResponse(const QString &response, ReportCollection &collection)
         ParseColumnDefinitions(text.mid(from, (lf < 0 ? text.size() : lf + 1) - from), collection);
     }
 
-    const qsizetype firstRow = text.indexOf(u"\n01", from);
+    const qsizetype firstRow = findRecord(text, u"\n01", from);
     if (firstRow < 0) {
         const qsizetype sk = findRecord(text, u"\nSK\"", from);
         collection.set(key("NEXTSTARTKEY"), sk < 0 ? QString() : startKeyAt(text, sk));
@@ -450,7 +461,7 @@ void ParseReportResponse(const QString &response, ReportCollection &collection)
     qsizetype rows = 0;
     qsizetype start = 0;
     for (;;) {
-        const qsizetype next = region.indexOf(u"\n01", start);
+        const qsizetype next = findRecord(region, u"\n01", start);
         QStringView piece;
         if (next < 0) {
             // The last piece goes without the region's final character.

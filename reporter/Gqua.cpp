@@ -171,7 +171,8 @@ void Gqua::forgetRequestProgress()
 qint16 Gqua::RunReport(const QString &theCommand, bool Override, qint32 records_to_retrieve, bool Caching,
                        const QString &CacheFrequency)
 {
-    if (d->corva.ProSessionID().isEmpty()) {
+    // Without a task of its own the host's answer could reach no one.
+    if (d->corva.ProSessionID().isEmpty() || d->taskId().isEmpty()) {
         QString active = QStringLiteral("GETACTIVESESSION");
         if (!EstablishConnection(active)) {
             d->currentCommand.clear();
@@ -280,7 +281,8 @@ void Gqua::CheckForReport()
         if (contains(appletData, "Possible GDOO configuration error"))
             return;
         bool finished = false;
-        if (contains(appletData, "ERROR") || !d->moreRequested) {
+        // "ERROR" is the host's keyword, in capitals; "0 errors" ends nothing.
+        if (appletData.contains(QLatin1String("ERROR")) || !d->moreRequested) {
             if (d->running) {
                 finished = true;
                 d->running = false;

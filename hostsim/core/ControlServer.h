@@ -22,7 +22,8 @@ class HostServer;
 //        "corruptNext":"length"|"garbage"|""}          -> {"ok":true}
 //   {"cmd":"demo","enabled":bool}                    -> {"ok":true}
 //   {"cmd":"clear"}   rules and the received log     -> {"ok":true}
-// Failures answer {"ok":false,"error":text}. Actions: see ActionJson.h.
+// Failures answer {"ok":false,"error":text}. Actions: see ActionJson.h; in a
+// rule's actions "$TASK" becomes the service of the command that matched.
 class ControlServer : public QObject
 {
     Q_OBJECT

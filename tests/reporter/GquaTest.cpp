@@ -39,7 +39,7 @@ public:
         }
         if (operation == QLatin1String("getData")) {
             if (applet_id == QLatin1String("$SYSTEM"))
-                return theData == QLatin1String("EXTERNALTASK:DEMO") ? kTask : QString();
+                return theData == QLatin1String("EXTERNALTASK:DEMO") ? externalTask : QString();
             if (theData == QLatin1String("RESTARTKEY"))
                 return restartKey;
             if (applet_id == kTask && theData.isEmpty())
@@ -49,6 +49,7 @@ public:
         return answers.value(operation);
     }
 
+    QString externalTask = kTask;
     QStringList gexts;
     QStringList gextAnswers;
     QStringList polls;
@@ -239,6 +240,14 @@ TEST_F(GquaTest, WithoutASessionOrWhenTheSendFailsTheResultIsFailure)
         QString empty;
         EXPECT_FALSE(orphan.EstablishConnection(empty));
     }
+    {
+        // A session whose host gives no task: a request could never be answered.
+        session->externalTask.clear();
+        auto g = attach();
+        EXPECT_EQ(g->RunReport(kCommand, false), Gqua::kFailed);
+        EXPECT_TRUE(session->gexts.filter(QStringLiteral("OFFSTACK")).isEmpty());
+        session->externalTask = kTask;
+    }
     auto g = attach();
     // The workstation goes away between the connection and the request.
     session.reset();
@@ -400,7 +409,14 @@ TEST_F(GquaTest, StatusRecordsFinishTheRunningReport)
     EXPECT_EQ(g->Ready(), 1);
     deliver(*g, {record(QStringLiteral("ZFHSTATUS"), QStringLiteral("Later"))});
     EXPECT_EQ(events.last(), QStringLiteral("ZFHSTATUS Later 0"));
+    // A status that only mentions errors does not end a report waiting for its next chunk.
+    g->RunReport(kCommand, false, 10);
+    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("K3"))),
+                 record(QStringLiteral("ZFHSTATUS"), QStringLiteral("2 rows sent, 0 errors"))});
+    EXPECT_EQ(events.last(), QStringLiteral("ZFHSTATUS 2 rows sent, 0 errors 0"));
+    EXPECT_EQ(g->Ready(), 0);
     // An error ends a report even while a more-request is out, refused here: it is not repeated.
+    g->Clear();
     session->gextAnswers << QStringLiteral("1") << QStringLiteral("0");
     g->RunReport(kCommand, false, 10);
     deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("K3"))),

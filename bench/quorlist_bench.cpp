@@ -1,10 +1,11 @@
 // The report list on a report of 1 000 000 rows and 10 columns: time from
 // SetData to the first screen laid out and painted (offscreen), time to sort by
-// a text column (header click, then the screen painted again), and memory per
-// row beyond the rows' own text: the resident size the collection adds minus
-// its string bytes, and what the list adds on top of the collection. Prints
-// the median and range of a few rounds. Goals: first screen < 100 ms, sort
-// < 2 s, < 200 bytes per row.
+// a text column (header click, then the screen painted again), time to scroll
+// to the last row and paint it, and memory per row beyond the rows' own text:
+// the resident size the collection adds minus its string bytes, and what the
+// list adds on top of the collection. Prints the median and range of a few
+// rounds. Goals: first screen < 100 ms, sort < 2 s, < 200 bytes per row; a
+// scroll "without delay" is taken as < 100 ms.
 #include "ListColumns.h"
 #include "ReportListModel.h"
 #include "quorlist.h"
@@ -105,7 +106,7 @@ int main(int argc, char **argv)
     std::printf("report: %lld rows x %d columns built in %.0f ms; row text %.1f MB\n", qint64(kRows),
                 kColumns, buildMs, double(textBytes) / 1e6);
 
-    QList<double> firstScreen, setData, layout, paint, sort;
+    QList<double> firstScreen, setData, layout, paint, sort, scroll;
     qint64 listBytes = 0;
     qint64 sortedBytes = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -141,6 +142,11 @@ int main(int argc, char **argv)
             list->GetQuorPreference(QStringLiteral("TAGORDER"), tag); // builds the tag order
             sortedBytes = rss() - emptyList;
         }
+        t.start();
+        list->view()->scrollToBottom();
+        list->grab();
+        scroll << double(t.nsecsElapsed()) / 1e6;
+
         const QString top = list->model()->shownValue(0, 3);
         const QString second = list->model()->shownValue(1, 3);
         if (top.compare(second, Qt::CaseInsensitive) > 0)
@@ -151,6 +157,7 @@ int main(int argc, char **argv)
     std::printf("  of which SetData %.1f ms, layout %.1f ms, paint %.1f ms (medians)\n", median(setData),
                 median(layout), median(paint));
     print("sort by a text column, repainted", sort, 2000);
+    print("scroll to the last row, repainted", scroll, 100);
     const double collectionPerRow = double(withReport - before - textBytes) / double(kRows);
     const double listPerRow = double(listBytes) / double(kRows);
     const double sortedPerRow = double(sortedBytes) / double(kRows);

@@ -461,7 +461,8 @@ void quorlist::onStatus(const QString &message, bool finished)
     m_timer.stop();
     m_running = false;
     m_moreInFlight = false;
-    if (message.contains(QLatin1String("ERROR"), Qt::CaseInsensitive)) {
+    // The host writes ERROR in capitals; the retrieval class ends a report on the same test.
+    if (message.contains(QLatin1String("ERROR"))) {
         Q_EMIT ReportAborted(m_lastCommand);
         showPicture(Picture::Error);
     } else {

@@ -522,6 +522,8 @@ TEST_F(quorlistTest, RefreshRunsTheExpandedCommandAndTheEventsFillTheList)
     EXPECT_EQ(trail.readAll(), "^People^SALES^PEOPLE^Y2026^^P4^\n");
     QDir(source->session).removeRecursively();
 
+    Q_EMIT source->ZFHSTATUS("no errors", true);
+    EXPECT_TRUE(aborted.isEmpty());
     Q_EMIT source->ZFHSTATUS("HOST ERROR 12", true);
     EXPECT_EQ(aborted.size(), 1);
     EXPECT_EQ(list.picture(), quorlist::Picture::Error);

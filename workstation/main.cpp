@@ -1,6 +1,7 @@
 // QCpro: the QuorCORVA operator workstation.
 #include "automation/CorvaService.h"
 #include "core/RecordingPrompter.h"
+#include "embedded/ControlFactory.h"
 #include "startup/StartupLog.h"
 #include "startup/TerminationSignals.h"
 #include "startup/Workstation.h"
@@ -72,7 +73,14 @@ int main(int argc, char *argv[])
 
     Workstation workstation({programDirectory(), QCoreApplication::applicationFilePath(), args.join(u' ')},
                             *prompter);
+    // Host pages' controls; made before the windows that hold them, so it outlives them.
+    ControlFactory controls([&workstation] { return workstation.components(); },
+                            [&workstation] {
+                                const AppState &s = workstation.state();
+                                return QStringList{s.WorkDir, s.ProgramDir};
+                            });
     WidgetStartupUi ui(workstation.state(), workstation.commands());
+    ui.setControlFactory(&controls);
     ui.setUnattended(promptLog != nullptr);
     workstation.setUi(&ui);
     WidgetAutomationWindows automationWindows(workstation, ui);

@@ -148,6 +148,7 @@ void ScreenLayer::ensureForm(SessionScreen &screen)
     if (screen.form() || m_app.Embedded)
         return;
     auto *form = new BrowserForm(screen, m_frame.get(), m_app, m_prefs);
+    form->setControlFactory(m_controlFactory);
     screen.setForm(form);
     QMdiSubWindow *sub = m_frame->addChild(form);
     sub->showMaximized();

@@ -14,6 +14,7 @@
 
 struct AppState;
 class BrowserForm;
+class EmbeddedControlFactory;
 class CommandServices;
 class frmMDIFrame;
 class MgrMain;
@@ -44,6 +45,8 @@ public:
     ~ScreenLayer() override;
 
     frmMDIFrame &frame() const { return *m_frame; }
+    // Makes the controls host pages embed in the screen windows made from now on.
+    void setControlFactory(EmbeddedControlFactory *factory) { m_controlFactory = factory; }
 
     // DisplaySink. "SHOWSERVERPAGE" takes the screen file and its page directive.
     QString do_gui_command(Session &session, const QString &command, const QString &data) override;
@@ -90,6 +93,7 @@ private:
     MgrMain &m_manager;
     objQCCOMM &m_comm;
     std::unique_ptr<frmMDIFrame> m_frame;
+    EmbeddedControlFactory *m_controlFactory = nullptr;
     std::map<const QObject *, std::unique_ptr<SessionScreen>> m_screens;
     PrinterSetup m_printerSetup;
     QStringList m_providedWindows;

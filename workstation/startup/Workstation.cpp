@@ -12,6 +12,7 @@
 #include "commands/CommandProcessor.h"
 #include "commands/CommandServices.h"
 #include "components/ComponentServer.h"
+#include "components/Components.h"
 #include "config/Preferences.h"
 #include "connections/ConnectionFile.h"
 #include "core/Prompter.h"
@@ -67,6 +68,10 @@ void Workstation::startAutomation()
         if (m_automation)
             m_automation->windows().closeSessionChooser();
     });
+    m_components = std::make_unique<qc::Components>(m_options.programDir);
+    m_components->addLocalClass(CorvaService::kProgId, [this]() -> QObject * {
+        return m_automation ? new CORVA(*m_automation) : nullptr;
+    });
     m_corvaService = std::make_unique<CorvaService>(*m_automation);
     // Shell clients hold no references (each gdbus call is a connection of its
     // own): they find the manager's own object under its class name.
@@ -79,6 +84,7 @@ void Workstation::startAutomation()
 void Workstation::endAutomation()
 {
     m_corvaService.reset();
+    m_components.reset();
     m_objCorva.reset();
     m_automation.reset();
 }

@@ -17,6 +17,9 @@ class CorvaContext;
 class CorvaService;
 class MgrMain;
 class OutputDispatch;
+namespace qc {
+class Components;
+}
 namespace qcws {
 class ConnectionFile;
 class clsDataServer;
@@ -69,6 +72,10 @@ public:
     CorvaContext *automation() const { return m_automation.get(); }
     // The automation class on the session bus; none before start().
     CorvaService *corvaService() const { return m_corvaService.get(); }
+    // The program's own component set: the automation object is made in
+    // process, so the program's controls never call their own program over
+    // the bus. None before start().
+    qc::Components *components() const { return m_components.get(); }
 
     // QccommClient
     int sendToHost(const QString &taskId, const QByteArray &bytes) override;
@@ -108,6 +115,7 @@ private:
     AutomationWindows *m_automationWindows = nullptr;
     std::unique_ptr<CorvaContext> m_automation;
     std::unique_ptr<CorvaService> m_corvaService;
+    std::unique_ptr<qc::Components> m_components;
     // The session manager's own automation object (objCorva), held until the
     // exit sequence has closed the last session.
     std::unique_ptr<CORVA> m_objCorva;

@@ -68,6 +68,7 @@ void WidgetStartupUi::loadMainWindow(Preferences &prefs, Prompter &prompter, Mgr
 {
     prefs.LoadWindowSettings();
     m_screens = std::make_unique<ScreenLayer>(m_state, m_commands, prefs, prompter, manager, comm);
+    m_screens->setControlFactory(m_controlFactory);
     connect(&m_screens->frame(), &frmMDIFrame::closeRequested, this, &StartupUi::closeRequested);
     m_manager = &manager;
     manager.setDisplay(m_screens.get());

@@ -14,6 +14,8 @@ class ScreenLayer;
 class DialogLauncher;
 
 // The real windows of start-up and exit.
+class EmbeddedControlFactory;
+
 class WidgetStartupUi : public StartupUi
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
     DialogLauncher *dialogs() const { return m_dialogs.get(); }
     // Nobody is there to answer dialogs: they count as cancelled.
     void setUnattended(bool on) { m_unattended = on; }
+    // Makes the controls host pages embed; given before the main window loads.
+    void setControlFactory(EmbeddedControlFactory *factory) { m_controlFactory = factory; }
 
 private:
     void installDialogs(Preferences &prefs, Prompter &prompter, MgrMain &manager);
@@ -44,6 +48,7 @@ private:
     AppState &m_state;
     CommandServices &m_commands;
     bool m_unattended = false;
+    EmbeddedControlFactory *m_controlFactory = nullptr;
     QPointer<Rsplash> m_splash;
     // The screen layer and the main frame it makes; none before the main window loads or after the unload.
     std::unique_ptr<ScreenLayer> m_screens;

@@ -1,0 +1,134 @@
+#include "ControlFactory.h"
+
+#include "EmbeddedLog.h"
+
+#include "controls/GquaReportSource.h"
+#include "controls/ListContainer.h"
+#include "controls/quorlist.h"
+#include "files/OwnFilePolicy.h"
+
+#include <QMetaProperty>
+
+namespace {
+
+// The list's questions answered by the page it is embedded in.
+class PageListContainer : public QObject, public qc::ListContainer
+{
+public:
+    PageListContainer(EmbeddedControlHost &host, QObject *parent) : QObject(parent), m_host(host) {}
+
+    QString controlText(const QString &name) override { return m_host.fieldText(name); }
+    void fillFields(const QList<QPair<QString, QString>> &uddValues) override
+    {
+        m_host.fillFields(uddValues);
+    }
+    void clickElement(const QString &name) override { m_host.clickElement(name); }
+
+private:
+    EmbeddedControlHost &m_host;
+};
+
+QVariant converted(const QString &text, QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Bool: {
+        const QString t = text.trimmed().toLower();
+        return t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1") ||
+               t == QLatin1String("yes");
+    }
+    case QMetaType::Int: {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    case QMetaType::QString:
+        return text;
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+ControlFactory::ControlFactory(std::function<qc::Components *()> components,
+                               std::function<QStringList()> fileRoots)
+    : m_components(std::move(components)), m_fileRoots(std::move(fileRoots))
+{
+}
+
+QStringList ControlFactory::applyParameters(QObject &control, const QVariantMap &parameters)
+{
+    QStringList set;
+    const QMetaObject *meta = control.metaObject();
+    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty p = meta->property(i);
+            if (!p.isWritable() || QString::fromLatin1(p.name()).compare(it.key(), Qt::CaseInsensitive) != 0)
+                continue;
+            const QVariant value = converted(it.value().toString(), p.metaType());
+            if (value.isValid() && p.write(&control, value))
+                set << QString::fromLatin1(p.name());
+            break;
+        }
+    }
+    return set;
+}
+
+QWidget *ControlFactory::create(const QString &className, const QVariantMap &parameters,
+                                EmbeddedControlHost &host, QWidget *parent)
+{
+    if (className == QLatin1String("quorlist"))
+        return makeList(parameters, host, parent);
+    return nullptr;
+}
+
+QWidget *ControlFactory::makeList(const QVariantMap &parameters, EmbeddedControlHost &host, QWidget *parent)
+{
+    qc::Components *components = m_components();
+    if (!components)
+        return nullptr;
+    QVariantMap params = parameters;
+    // A page's list from a file reads only the program's own folders.
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (it.key().compare(QLatin1String("QuorBrowse_Command"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString command = it.value().toString().trimmed();
+        if (!command.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+            continue;
+        const QString file = OwnFilePolicy(m_fileRoots()).resolve(command.mid(5));
+        if (file.isEmpty())
+            qCWarning(lcEmbedded) << "a page's list may not read" << command.mid(5);
+        it.value() = file.isEmpty() ? QString() : QStringLiteral("file:") + file;
+    }
+
+    auto *list = new quorlist(parent);
+    list->setContainer(new PageListContainer(host, list));
+    // The session is named before the source attaches, so it attaches once.
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (it.key().compare(QLatin1String("QuorServerName"), Qt::CaseInsensitive) == 0)
+            list->setQuorServerName(it.value().toString());
+    }
+    list->setReportSource(std::make_unique<qc::GquaReportSource>(*components));
+    applyParameters(*list, params);
+
+    auto raise = [h = &host](const char *event, const QVariantList &args = {}) {
+        h->raiseEvent(QLatin1String(event), args);
+    };
+    QObject::connect(list, &quorlist::DblClick, list, [raise] { raise("DblClick"); });
+    QObject::connect(list, &quorlist::DataLoaded, list,
+                     [raise](const QString &r) { raise("DataLoaded", {r}); });
+    QObject::connect(list, &quorlist::onNodeChange, list,
+                     [raise](const QVariantMap &p) { raise("onNodeChange", {p}); });
+    QObject::connect(list, &quorlist::doAction, list, [raise](int item, int col, const QString &word) {
+        raise("doAction", {item, col, word});
+    });
+    QObject::connect(list, &quorlist::doGraph, list,
+                     [raise](int rows, const QString &legends, const QString &labels, const QString &data) {
+                         raise("doGraph", {rows, legends, labels, data});
+                     });
+    QObject::connect(list, &quorlist::CollectionLoaded, list, [raise] { raise("CollectionLoaded"); });
+    QObject::connect(list, &quorlist::SubmitDone, list, [raise] { raise("SubmitDone"); });
+    QObject::connect(list, &quorlist::ReportAborted, list,
+                     [raise](const QString &r) { raise("ReportAborted", {r}); });
+    return list;
+}

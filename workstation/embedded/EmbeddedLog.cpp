@@ -1,0 +1,3 @@
+#include "EmbeddedLog.h"
+
+Q_LOGGING_CATEGORY(lcEmbedded, "qcws.embedded")

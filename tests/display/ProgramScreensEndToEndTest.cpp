@@ -170,7 +170,7 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
                       "f.NOTES.value='a|b [x]'; f['@ACTION=SAVE'].click();"));
     ASSERT_TRUE(waitReceived(X("~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~ITEMID~4711~CUSTNAME~"
                                "J\xc3\xb6nes & Co~AMOUNT~125.50~PRIORITY~NORMAL~CHANNEL~PHONE~URGENT~Y~"
-                               "NOTES~a|b [x]~")));
+                               "TM-NAME~~TM-USER~~NOTES~a|b [x]~")));
     ASSERT_TRUE(waitForScreen("_workitem-saved.htm", "Work item 4711 saved."));
 
     // A menu action takes the fields of the form on the screen.
@@ -178,8 +178,9 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
     EXPECT_EQ(
         session->Execute(QStringLiteral("SUBMITCOMMAND"), QStringLiteral("SESSION"), QStringLiteral("SAVE")),
         QStringLiteral("1"));
-    ASSERT_TRUE(waitReceived(X("~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~ITEMID~4711~CUSTNAME~"
-                               "J\xc3\xb6nes & Co~AMOUNT~99~PRIORITY~NORMAL~CHANNEL~PHONE~NOTES~a|b [x]~")));
+    ASSERT_TRUE(waitReceived(
+        X("~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~ITEMID~4711~CUSTNAME~"
+          "J\xc3\xb6nes & Co~AMOUNT~99~PRIORITY~NORMAL~CHANNEL~PHONE~TM-NAME~~TM-USER~~NOTES~a|b [x]~")));
     ASSERT_TRUE(waitForScreen("_workitem-saved.htm", "Work item 4711 saved again."));
 
     // A pseudo-link on the screen is a command of its own, without the form.
@@ -217,7 +218,7 @@ TEST_F(ProgramScreensEndToEndTest, AToolbarFormPostedWithTheMouseSendsTheShownFi
         clickElement(QStringLiteral("input[name='@ACTION=SAVE']"));
         ASSERT_TRUE(waitReceived(X("~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~ITEMID~4711~CUSTNAME~"
                                    "Smith & Co~AMOUNT~") +
-                                 amount + X("~PRIORITY~NORMAL~CHANNEL~PHONE~NOTES~~")));
+                                 amount + X("~PRIORITY~NORMAL~CHANNEL~PHONE~TM-NAME~~TM-USER~~NOTES~~")));
         EXPECT_NE(frame->statusPanel(QStringLiteral("ZFHSTATUS")), noForm);
         ASSERT_TRUE(waitForScreen("_workitem", answers[round]));
     }

@@ -11,9 +11,13 @@
 #include "controls/quorlist.h"
 #include "core/RecordingPrompter.h"
 #include "embedded/ControlFactory.h"
+#include "embedded/PageAppletReports.h"
+#include "reporter/Gqua.h"
 #include "screen/BrowserForm.h"
 #include "screen/EmbeddedObjects.h"
 #include "screen/ScreenPage.h"
+#include "sessions/MgrMain.h"
+#include "sessions/Session.h"
 #include "startup/Workstation.h"
 
 #include "../screen/ScreenFakes.h"
@@ -140,6 +144,63 @@ TEST_F(EmbeddedListEndToEndTest, APageShowsTheHostsWorkQueueAndWorksWithIt)
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     EXPECT_TRUE(qctest::waitUntil([&] { return list->model()->rowCount() == 200; }, kWaitMs))
         << list->model()->rowCount();
+}
+
+// A page applet's report request runs against the host and its finished report
+// reaches the applet of that name in the page.
+TEST_F(EmbeddedListEndToEndTest, APageAppletsReportReachesTheAppletInThePage)
+{
+    Session *session = signedOnSession(ws->manager());
+    ASSERT_TRUE(session);
+    PageAppletReports applets([this] { return std::make_unique<Gqua>(components); }, session->SessionName());
+    QStringList states;
+    QStringList delivered;
+    QObject::connect(&applets, &PageAppletReports::stateChanged, [&](const QString &s) { states << s; });
+    QObject::connect(&applets, &PageAppletReports::SetAppletReport,
+                     [&](const QString &name, const QString &report, const QString &order, const QString &,
+                         const QString &headers, bool more) {
+                         delivered << name << report << order << headers << QString::number(more);
+                     });
+    applets.ProcessJavaAppletCommand(
+        QStringLiteral("action.quor?appletrequest=Team|50|false|1|GQUA|DEMO/TEAMLIST| | |"));
+    ASSERT_TRUE(qctest::waitUntil([&] { return !delivered.isEmpty(); }, kWaitMs))
+        << states.join(u',').toStdString();
+    EXPECT_EQ(states, (QStringList{QStringLiteral("BUSY"), QStringLiteral("READY")}));
+    EXPECT_EQ(delivered.at(0), QStringLiteral("Team"));
+    const QChar d(0x81);
+    EXPECT_TRUE(delivered.at(1).startsWith(d + QStringLiteral("blah") + d + QStringLiteral("blah") + d +
+                                           QStringLiteral("TM-USER(1)") + d))
+        << delivered.at(1).left(60).toStdString();
+    EXPECT_TRUE(delivered.at(1).contains(d + QStringLiteral("TM-NAME(20)") + d));
+    EXPECT_TRUE(delivered.at(2).startsWith(d + QStringLiteral("TM-USER") + d + QStringLiteral("TM-NAME")));
+    EXPECT_EQ(delivered.at(4), QStringLiteral("0"));
+    EXPECT_FALSE(applets.applet(QStringLiteral("TEAM"))->PendingCommand);
+
+    // The page's applet of that name, in a frame, takes the data as it is: no markup runs.
+    QFile inner(app.WorkDir + QStringLiteral("inner.htm"));
+    ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+    inner.write("<html><body><object name=\"team\"></object><script>"
+                "document.getElementsByName('team')[0].setReportData = function () {"
+                " window.top.got = Array.prototype.slice.call(arguments); };</script></body></html>");
+    inner.close();
+    QFile outer(app.WorkDir + QStringLiteral("outer.htm"));
+    ASSERT_TRUE(outer.open(QIODevice::WriteOnly));
+    outer.write("<html><body><iframe name=\"F\" src=\"inner.htm\"></iframe></body></html>");
+    outer.close();
+    screen.commands.ShowServerPage(outer.fileName(), QString());
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] {
+            return js(QStringLiteral("!!(frames[0] && frames[0].document.getElementsByName('team')[0] && "
+                                     "frames[0].document.getElementsByName('team')[0].setReportData)"))
+                .toBool();
+        },
+        kWaitMs));
+    form->SetAppletReport(QStringLiteral("TEAM"), QStringLiteral("<b>x</b>'\")"), delivered.at(2), QString(),
+                          delivered.at(3), true);
+    EXPECT_TRUE(qctest::waitUntil(
+        [&] { return js(QStringLiteral("window.got ? window.got.length : 0")).toInt() == 5; }, 5000));
+    EXPECT_EQ(js(QStringLiteral("window.got[0]")).toString(), QStringLiteral("<b>x</b>'\")"));
+    EXPECT_TRUE(js(QStringLiteral("window.got[4]")).toBool());
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "SessionScreen.h"
 #include "commands/CommandServices.h"
 #include "core/AppState.h"
+#include "embedded/ControlFactory.h"
 #include "mainwindow/frmMDIFrame.h"
+#include "reporter/Gqua.h"
 #include "screen/BrowserForm.h"
 #include "sessions/MgrMain.h"
 #include "sessions/Session.h"
@@ -120,6 +122,8 @@ SessionScreen &ScreenLayer::screenFor(Session &session)
     if (found != m_screens.end())
         return *found->second;
     auto screen = std::make_unique<SessionScreen>(session, m_frame.get(), m_app, m_commands, m_comm, *this);
+    if (ControlFactory *factory = m_controlFactory)
+        screen->setReportMaker([factory] { return factory->makeReport(); });
     SessionScreen &ref = *screen;
     m_screens.emplace(&session, std::move(screen));
     connect(&session, &QObject::destroyed, this, &ScreenLayer::sessionDestroyed);

@@ -14,7 +14,7 @@
 
 struct AppState;
 class BrowserForm;
-class EmbeddedControlFactory;
+class ControlFactory;
 class CommandServices;
 class frmMDIFrame;
 class MgrMain;
@@ -46,7 +46,8 @@ public:
 
     frmMDIFrame &frame() const { return *m_frame; }
     // Makes the controls host pages embed in the screen windows made from now on.
-    void setControlFactory(EmbeddedControlFactory *factory) { m_controlFactory = factory; }
+    // Its report maker also runs the reports of the pages' applets.
+    void setControlFactory(ControlFactory *factory) { m_controlFactory = factory; }
 
     // DisplaySink. "SHOWSERVERPAGE" takes the screen file and its page directive.
     QString do_gui_command(Session &session, const QString &command, const QString &data) override;
@@ -93,7 +94,7 @@ private:
     MgrMain &m_manager;
     objQCCOMM &m_comm;
     std::unique_ptr<frmMDIFrame> m_frame;
-    EmbeddedControlFactory *m_controlFactory = nullptr;
+    ControlFactory *m_controlFactory = nullptr;
     std::map<const QObject *, std::unique_ptr<SessionScreen>> m_screens;
     PrinterSetup m_printerSetup;
     QStringList m_providedWindows;

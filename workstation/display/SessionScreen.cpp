@@ -1,5 +1,8 @@
 #include "SessionScreen.h"
 
+#include "embedded/PageAppletReports.h"
+#include "reporter/Gqua.h"
+
 #include "commands/CommandServices.h"
 #include "core/AppState.h"
 #include "core/MainFrameHost.h"
@@ -59,6 +62,8 @@ QString SessionScreen::Execute(const QString &operation, const QString &appletId
     return m_session ? m_session->Execute(operation, appletId, theData) : QString();
 }
 
+SessionScreen::~SessionScreen() = default;
+
 QString SessionScreen::GetServerValue(const QString &name)
 {
     if (!m_session || m_session->mySessionID().isEmpty())
@@ -68,9 +73,22 @@ QString SessionScreen::GetServerValue(const QString &name)
 
 void SessionScreen::ProcessJavaAppletCommand(const QString &query)
 {
-    // Report requests of applets inside pages belong to the applet host.
-    if (m_session)
-        m_services.toApplet(*m_session, QString(), QStringLiteral("APPLETREQUEST"), query);
+    if (!m_session)
+        return;
+    if (!m_pageApplets) {
+        m_pageApplets = std::make_unique<PageAppletReports>(m_makeReport, m_session->SessionName());
+        QObject::connect(m_pageApplets.get(), &PageAppletReports::stateChanged, [this](const QString &state) {
+            QString data = state;
+            do_gui_command(QStringLiteral("STATE"), data);
+        });
+        QObject::connect(m_pageApplets.get(), &PageAppletReports::SetAppletReport,
+                         [this](const QString &name, const QString &report, const QString &order,
+                                const QString &widths, const QString &headers, bool more) {
+                             if (m_form)
+                                 m_form->SetAppletReport(name, report, order, widths, headers, more);
+                         });
+    }
+    m_pageApplets->ProcessJavaAppletCommand(query);
 }
 
 void SessionScreen::Activate()

@@ -5,10 +5,14 @@
 #include "sessions/Session.h"
 
 #include <QPointer>
+#include <functional>
+#include <memory>
 #include <utility>
 
 struct AppState;
 class BrowserForm;
+class Gqua;
+class PageAppletReports;
 class CommandServices;
 class MainFrameHost;
 class MainFrameLink;
@@ -24,12 +28,15 @@ public:
     // the current one; both outlive this screen.
     SessionScreen(Session &session, MainFrameLink *frame, AppState &app, CommandServices &services,
                   objQCCOMM &comm, const MainFrameHost &host);
+    ~SessionScreen() override;
 
     Session *session() const { return m_session; }
     void sessionGone() { m_session = nullptr; }
     DisplayCommands &commands() { return m_commands; }
     BrowserForm *form() const { return m_form; }
     void setForm(BrowserForm *form);
+    // Makes the report objects of the pages' applets; none: their requests are dropped.
+    void setReportMaker(std::function<std::unique_ptr<Gqua>()> make) { m_makeReport = std::move(make); }
     // The window goes: commands no longer reach it, but it may still call back
     // until it is deleted, so the screen outlives it.
     void retireForm() { m_retired = std::exchange(m_form, nullptr); }
@@ -58,6 +65,8 @@ private:
     DisplayCommands m_commands;
     QPointer<BrowserForm> m_form;
     QPointer<BrowserForm> m_retired;
+    std::function<std::unique_ptr<Gqua>()> m_makeReport;
+    std::unique_ptr<PageAppletReports> m_pageApplets;
     // Where the screen state lives once the session has gone.
     ScreenSessionState m_leftOver;
 };

@@ -6,6 +6,7 @@
 #include "controls/ListContainer.h"
 #include "controls/quorlist.h"
 #include "files/OwnFilePolicy.h"
+#include "reporter/Gqua.h"
 
 #include <QMetaProperty>
 
@@ -72,6 +73,12 @@ QStringList ControlFactory::applyParameters(QObject &control, const QVariantMap 
         }
     }
     return set;
+}
+
+std::unique_ptr<Gqua> ControlFactory::makeReport() const
+{
+    qc::Components *components = m_components();
+    return components ? std::make_unique<Gqua>(*components) : nullptr;
 }
 
 QWidget *ControlFactory::create(const QString &className, const QVariantMap &parameters,

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class Gqua;
 
 namespace qc {
 class Components;
@@ -24,6 +27,8 @@ public:
     // Sets each parameter on the property of that name (case-insensitive),
     // converted to its type; unknown names are left out. Returns the names set.
     static QStringList applyParameters(QObject &control, const QVariantMap &parameters);
+    // A report retrieval object for a page's applet; none before the program has its components.
+    std::unique_ptr<Gqua> makeReport() const;
 
 private:
     QWidget *makeList(const QVariantMap &parameters, EmbeddedControlHost &host, QWidget *parent);

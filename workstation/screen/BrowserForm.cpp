@@ -1,5 +1,6 @@
 #include "BrowserForm.h"
 
+#include "EmbedScript.h"
 #include "EmbeddedObjects.h"
 #include "FormFields.h"
 #include "MainFrameLink.h"
@@ -106,6 +107,14 @@ BrowserForm::~BrowserForm()
 void BrowserForm::setControlFactory(EmbeddedControlFactory *factory)
 {
     m_embedded->setFactory(factory);
+}
+
+void BrowserForm::SetAppletReport(const QString &AppletName, const QString &reportstr, const QString &order,
+                                  const QString &widths, const QString &Headers, bool isMoreData)
+{
+    const QJsonArray args{reportstr, order, widths, Headers, isMoreData};
+    m_page->runJavaScript(EmbedScript::setAppletReportCall(
+        AppletName, QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact))));
 }
 
 bool BrowserForm::operatorMode() const

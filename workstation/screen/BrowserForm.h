@@ -72,6 +72,9 @@ public:
     QWebEngineView *view() const { return m_view; }
     // The controls host pages embed are made by this factory (none: none are shown).
     void setControlFactory(EmbeddedControlFactory *factory);
+    // Hands a finished report to the page applet of that name; none there: nothing happens.
+    void SetAppletReport(const QString &AppletName, const QString &reportstr, const QString &order,
+                         const QString &widths, const QString &Headers, bool isMoreData);
     EmbeddedObjects &embeddedObjects() { return *m_embedded; }
     ScreenPage *page() const { return m_page; }
     const QString &title() const { return m_Title; }

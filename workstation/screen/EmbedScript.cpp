@@ -163,6 +163,41 @@ const char kEmbed[] = R"JS(
       }
       return filled;
     },
+    // The page applet of that name (name or id, any case) that takes report
+    // data: in the document, then its frames, then their frames.
+    setAppletReport: function (name, args) {
+      var want = String(name).toUpperCase();
+      function find(doc) {
+        var list = doc.querySelectorAll('[name], [id]');
+        for (var i = 0; i < list.length; ++i) {
+          var el = list[i];
+          var n = String(el.getAttribute('name') || el.id || '').toUpperCase();
+          if (n === want && typeof el.setReportData === 'function') return el;
+        }
+        return null;
+      }
+      function framesOf(doc) {
+        var out = [];
+        var list = doc.querySelectorAll('frame, iframe');
+        for (var i = 0; i < list.length; ++i) {
+          try { if (list[i].contentWindow.document) out.push(list[i].contentWindow.document); } catch (e) {}
+        }
+        return out;
+      }
+      var found = find(document);
+      var level = framesOf(document);
+      for (var depth = 0; !found && depth < 2; ++depth) {
+        var next = [];
+        for (var i = 0; !found && i < level.length; ++i) {
+          found = find(level[i]);
+          next = next.concat(framesOf(level[i]));
+        }
+        level = next;
+      }
+      if (!found) return false;
+      found.setReportData.apply(found, args);
+      return true;
+    },
     click: function (id, name) {
       var el = lookup(id);
       var form = el ? el.ownerDocument.forms[0] : null;
@@ -208,6 +243,11 @@ QString raiseEventCall(const QString &embedId, const QString &event, const QStri
 QString fillFieldsCall(const QString &embedId, const QString &valuesJson)
 {
     return call("fillFields", PageScript::quoted(embedId) + u',' + valuesJson);
+}
+
+QString setAppletReportCall(const QString &appletName, const QString &argumentsJson)
+{
+    return call("setAppletReport", PageScript::quoted(appletName) + u',' + argumentsJson);
 }
 
 QString clickElementCall(const QString &embedId, const QString &name)

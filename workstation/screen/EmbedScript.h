@@ -18,6 +18,8 @@ QString raiseEventCall(const QString &embedId, const QString &event, const QStri
 // Sets every form element of the control's document whose name or id is a key of
 // valuesJson (a JSON object) to its value.
 QString fillFieldsCall(const QString &embedId, const QString &valuesJson);
+// Hands report data to the page applet of that name: its setReportData(args...).
+QString setAppletReportCall(const QString &appletName, const QString &argumentsJson);
 // Clicks the element of that name in the first form of the control's document.
 QString clickElementCall(const QString &embedId, const QString &name);
 

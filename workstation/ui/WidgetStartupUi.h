@@ -14,7 +14,7 @@ class ScreenLayer;
 class DialogLauncher;
 
 // The real windows of start-up and exit.
-class EmbeddedControlFactory;
+class ControlFactory;
 
 class WidgetStartupUi : public StartupUi
 {
@@ -38,7 +38,7 @@ public:
     // Nobody is there to answer dialogs: they count as cancelled.
     void setUnattended(bool on) { m_unattended = on; }
     // Makes the controls host pages embed; given before the main window loads.
-    void setControlFactory(EmbeddedControlFactory *factory) { m_controlFactory = factory; }
+    void setControlFactory(ControlFactory *factory) { m_controlFactory = factory; }
 
 private:
     void installDialogs(Preferences &prefs, Prompter &prompter, MgrMain &manager);
@@ -48,7 +48,7 @@ private:
     AppState &m_state;
     CommandServices &m_commands;
     bool m_unattended = false;
-    EmbeddedControlFactory *m_controlFactory = nullptr;
+    ControlFactory *m_controlFactory = nullptr;
     QPointer<Rsplash> m_splash;
     // The screen layer and the main frame it makes; none before the main window loads or after the unload.
     std::unique_ptr<ScreenLayer> m_screens;

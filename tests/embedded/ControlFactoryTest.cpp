@@ -18,6 +18,7 @@ public:
     void fillFields(const QList<QPair<QString, QString>> &) override {}
     void clickElement(const QString &) override {}
     QString fieldText(const QString &) const override { return {}; }
+    QString sessionName() const override { return {}; }
     QStringList events;
 };
 

@@ -798,6 +798,8 @@ TEST_F(BrowserFormTest, AnEmbeddedControlStandsOverItsElementAndTalksToItsPage)
 
     // Fields as the page last reported them, case-insensitively.
     EXPECT_EQ(factory.host->fieldText(QStringLiteral("cust")), QStringLiteral("Smith"));
+    EXPECT_EQ(factory.host->sessionName(), QStringLiteral("Demo"))
+        << "the session whose screen shows the page";
     js(QStringLiteral("var c=document.forms[0].CUST; c.value='Jones'; c.dispatchEvent(new Event('change'))"));
     EXPECT_TRUE(qctest::waitUntil(
         [&] { return factory.host->fieldText(QStringLiteral("CUST")) == QLatin1String("Jones"); }, 5000));

@@ -110,11 +110,16 @@ QWidget *ControlFactory::makeList(const QVariantMap &parameters, EmbeddedControl
 
     auto *list = new quorlist(parent);
     list->setContainer(new PageListContainer(host, list));
-    // The session is named before the source attaches, so it attaches once.
+    // The session is named before the source attaches, so it attaches once:
+    // the one the page names, else the one whose screen shows the page.
+    QString session = host.sessionName();
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (it.key().compare(QLatin1String("QuorServerName"), Qt::CaseInsensitive) == 0)
-            list->setQuorServerName(it.value().toString());
+        if (it.key().compare(QLatin1String("QuorServerName"), Qt::CaseInsensitive) == 0 &&
+            !it.value().toString().trimmed().isEmpty())
+            session = it.value().toString();
     }
+    if (!session.isEmpty())
+        list->setQuorServerName(session);
     list->setReportSource(std::make_unique<qc::GquaReportSource>(*components));
     applyParameters(*list, params);
 

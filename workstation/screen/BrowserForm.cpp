@@ -77,6 +77,7 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     connect(m_bridge, &PageBridge::frameChanged, this, &BrowserForm::onFrameShown);
     connect(m_bridge, &PageBridge::statusTextChanged, this, &BrowserForm::onStatusText);
     m_embedded = new EmbeddedObjects(*m_view, nullptr, this);
+    m_embedded->setSessionName([this] { return m_session.SessionName(); });
     connect(m_bridge, &PageBridge::embedFound, m_embedded, &EmbeddedObjects::add);
     connect(m_bridge, &PageBridge::embedFieldsChanged, m_embedded, &EmbeddedObjects::updateFields);
     connect(m_bridge, &PageBridge::embedMoved, m_embedded, &EmbeddedObjects::layout);

@@ -21,6 +21,8 @@ public:
     virtual void clickElement(const QString &name) = 0;
     // The value of a form field of the control's page as last reported; "" when none.
     virtual QString fieldText(const QString &name) const = 0;
+    // The name of the session whose screen shows the page.
+    virtual QString sessionName() const = 0;
 };
 
 // Makes the controls host pages embed. The screen layer knows no control

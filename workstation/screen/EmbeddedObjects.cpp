@@ -97,6 +97,10 @@ public:
     {
         m_owner.runScript(EmbedScript::clickElementCall(m_id, name));
     }
+    QString sessionName() const override
+    {
+        return m_owner.m_sessionName ? m_owner.m_sessionName() : QString();
+    }
     QString fieldText(const QString &name) const override
     {
         for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     ~EmbeddedObjects() override;
 
     void setFactory(EmbeddedControlFactory *factory) { m_factory = factory; }
+    // Names the session whose screen shows the pages.
+    void setSessionName(std::function<QString()> name) { m_sessionName = std::move(name); }
 
     // The page found an object (paramsJson and fieldsJson are JSON objects).
     void add(const QString &id, const QString &className, const QString &paramsJson,
@@ -61,5 +64,6 @@ private:
 
     QWebEngineView &m_view;
     EmbeddedControlFactory *m_factory;
+    std::function<QString()> m_sessionName;
     std::vector<std::unique_ptr<Entry>> m_entries;
 };

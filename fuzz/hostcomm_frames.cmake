@@ -13,6 +13,7 @@ qc_add_fuzzer(hostcomm_frames
             ${_hostcomm}/library/CommLog.cpp
             ${_hostcomm}/library/WorkDirWriter.cpp
             ${_hostcomm}/library/TaskChannel.cpp
+            ${_hostcomm}/library/ExternalTask.cpp
             ${_hostcomm}/library/CommLibrary.cpp
     LIBS Qt6::Core)
 target_include_directories(hostcomm_frames PRIVATE ${_hostcomm} ${_hostcomm}/protocol ${_hostcomm}/library ${_hostcomm}/include)

@@ -85,6 +85,14 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     "$QC_BIN/quorctl" sessions || true
     echo "run-workstation: quorctl execute DEMO SessionName:"
     "$QC_BIN/quorctl" execute DEMO SessionName || true
+    if [ -n "${QC_DEMO_ACTION:-}" ]; then
+        # The button of that action on the demo screen, pressed through the session.
+        echo "run-workstation: demo action $QC_DEMO_ACTION"
+        sep=$(printf "\xc2\x81")
+        sid=$("$QC_BIN/quorctl" execute DEMO SessionID)
+        "$QC_BIN/quorctl" execute DEMO SUBMIT "$sid" "${sep}f990${sep}${QC_DEMO_ACTION}${sep}" >/dev/null || true
+        sleep 5
+    fi
     import -window root "$QC_SHOT"
     kill -TERM "$pid" 2>/dev/null
     wait "$pid"

@@ -37,7 +37,7 @@ def work_queue(rng):
         'description: Open work items of the demo application, oldest due first',
         'labels: Queue|Status|Owner',
         'defaults: ALL|OPEN|',
-        'column: WQ-ITEM|key|10|L|N|X',
+        'column: WQ-ITEM|key|13|L|N|X',
         'column: WQ-TYPE|Type|16|L|N|X',
         'column: WQ-CUST|Customer|28|L|N|X',
         'column: WQ-STAT|Status|18|L|N|X',

@@ -133,16 +133,19 @@ void ServerTools::ShowAppletToolbar(const QString &toolname, const QString &tool
         return;
     m_toolbarTag = toolname;
     ClearToolbar();
-    if (tooldata.isEmpty())
+    if (tooldata.isEmpty()) {
         DefaultToolbar();
-    else
-        BuildToolbar(ToolbarDefinition::parse(tooldata));
+        return;
+    }
+    ScreenSession *session = m_currentSession();
+    BuildToolbar(ToolbarDefinition::parse(tooldata), session ? session->SessionDir() : QString());
 }
 
 void ServerTools::DefaultToolbar()
 {
     ClearToolbar();
-    BuildToolbar(ToolbarDefinition::defaultToolbar());
+    // The built-in pictures only: no session is asked (the frame may still be in the making).
+    BuildToolbar(ToolbarDefinition::defaultToolbar(), QString());
 }
 
 void ServerTools::ClearToolbar()
@@ -153,12 +156,10 @@ void ServerTools::ClearToolbar()
     w.toolBut->clear();
 }
 
-void ServerTools::BuildToolbar(const QList<ToolbarEntry> &entries)
+void ServerTools::BuildToolbar(const QList<ToolbarEntry> &entries, const QString &sessionDir)
 {
     if (!m_toolbarsOn)
         return;
-    ScreenSession *session = m_currentSession();
-    const QString sessionDir = session ? session->SessionDir() : QString();
     const ToolbarPictures pictures(sessionDir);
     const ToolbarLayout layout = ToolbarLayout::build(entries, [&](const QString &key) {
         return m_images.contains(key) || !pictures.pictureFile(key).isEmpty();

@@ -67,7 +67,8 @@ private:
     void showMenus();
     void ShowAppletToolbar(const QString &toolname, const QString &tooldata);
     void ClearToolbar();
-    void BuildToolbar(const QList<ToolbarEntry> &entries);
+    // Pictures the host names are looked for in the session directory's toolbar folder.
+    void BuildToolbar(const QList<ToolbarEntry> &entries, const QString &sessionDir);
     int createButtons(const QString &btnFile);
     void menuItemChosen(int slot, int index);
     QString send(const SessionCall &call);

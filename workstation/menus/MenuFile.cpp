@@ -48,7 +48,9 @@ std::optional<QList<MenuRecord>> read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcMenus) << "menu file cannot be opened:" << path;
+        // No menu file is no fault: the program's default one is optional.
+        if (file.exists())
+            qCWarning(lcMenus) << "menu file cannot be opened:" << path;
         return std::nullopt;
     }
     if (file.size() > kMaxFileBytes) {

@@ -526,3 +526,29 @@ TEST_F(frmMDIFrameServerToolsTest, ActivatingAnotherSessionReappliesItsMenuAndTo
     EXPECT_EQ(buttons("Toolbar1").size(), 1);
     EXPECT_TRUE(buttons("toolBut").isEmpty());
 }
+
+TEST_F(frmMDIFrameServerToolsTest, ACommandThatRebuildsTheToolsFromInsideItsClickIsSafe)
+{
+    const QString first = writeFile(dir.filePath(QStringLiteral("1.PTP")), "|Caption|Name|Parent|DblClick\n"
+                                                                           "|&One|ONE||\n|Next||ONE|NEXT\n");
+    const QString second = writeFile(dir.filePath(QStringLiteral("2.PTP")), "|Caption|Name\n|&Two|TWO\n");
+    frame->loadServerMenu(first);
+    frame->set_gui(QStringLiteral("TOOLB1"), QStringLiteral("~^TOOLBUT^Go^^GO"), QString());
+    // As a host answering at once would: new menus and a new toolbar while the click runs.
+    int round = 0;
+    session.onExecute = [&](const FakeSession::Call &) {
+        frame->loadServerMenu(second);
+        frame->set_gui(QStringLiteral("TOOLB") + QString::number(++round + 1),
+                       QStringLiteral("~^TOOLBUT^Again^^GO"), QString());
+    };
+    menuItem(0, 0)->trigger();
+    EXPECT_EQ(frame->serverTools().menu(0)->title(), QStringLiteral("&Two"));
+    EXPECT_TRUE(frame->serverTools().menu(0)->actions().isEmpty());
+    buttons("toolBut").first()->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(buttons("toolBut").size(), 1);
+    EXPECT_EQ(buttons("toolBut").first()->text(), QStringLiteral("Again"));
+    EXPECT_EQ(sent(), QStringList({"MENUCOMMAND(NEXT,1)", "SUBMITCOMMAND(,GO)"}));
+    // Rebuilt toolbars keep no actions of the old ones.
+    EXPECT_EQ(frame->findChild<QToolBar *>(QStringLiteral("toolBut"))->findChildren<QAction *>().size(), 2);
+}

@@ -41,6 +41,18 @@ const Artwork kArtwork[] = {
 
 const char *const kKeyProperty = "qcKey";
 
+// Removes every action of the widget. Its own actions go later: a click may be
+// what rebuilds them, and the clicked action is still in its signal.
+void discardActions(QWidget *widget)
+{
+    const QList<QAction *> actions = widget->actions();
+    for (QAction *a : actions) {
+        widget->removeAction(a);
+        if (a->parent() == widget)
+            a->deleteLater();
+    }
+}
+
 } // namespace
 
 ServerTools::ServerTools(Widgets widgets, QString workDir, std::function<ScreenSession *()> currentSession,
@@ -82,7 +94,7 @@ void ServerTools::showMenus()
     for (int slot = 0; slot < ServerMenus::kMenus; ++slot) {
         const ServerMenus::Menu &m = m_menus.menu(slot);
         QMenu *menu = mnuMenu[size_t(slot)];
-        menu->clear();
+        discardActions(menu);
         menu->setTitle(m.caption);
         menu->menuAction()->setVisible(m.visible);
         for (int i = 0; i < m.items.size(); ++i) {
@@ -98,10 +110,17 @@ void ServerTools::showMenus()
 
 void ServerTools::menuItemChosen(int slot, int index)
 {
-    ServerMenus::Item &item = m_menus.item(slot, index);
-    const SessionCall call = ItemCommand::menuItem(item.tag, item.checked);
+    const QList<ServerMenus::Item> &items = m_menus.menu(slot).items;
+    if (index >= items.size())
+        return;
+    const ServerMenus::Item chosen = items.at(index);
+    const SessionCall call = ItemCommand::menuItem(chosen.tag, chosen.checked);
     const QString answer = send(call);
-    item.checked = ItemCommand::checkedAfter(call, answer, item.checked);
+    // The command may have brought another menu file: then this item is gone.
+    if (index >= items.size() || items.at(index).tag != chosen.tag)
+        return;
+    ServerMenus::Item &item = m_menus.item(slot, index);
+    item.checked = ItemCommand::checkedAfter(call, answer, chosen.checked);
     // The action toggled itself; the model says what it shows.
     if (QAction *a = mnuMenu[size_t(slot)]->actions().value(index))
         a->setChecked(item.checked);
@@ -152,8 +171,8 @@ void ServerTools::ClearToolbar()
 {
     if (!m_toolbarsOn)
         return;
-    w.Toolbar1->clear();
-    w.toolBut->clear();
+    discardActions(w.Toolbar1);
+    discardActions(w.toolBut);
 }
 
 void ServerTools::BuildToolbar(const QList<ToolbarEntry> &entries, const QString &sessionDir)

@@ -39,8 +39,6 @@ const Artwork kArtwork[] = {
     {"BULLET", QStyle::SP_DialogYesButton},
 };
 
-const char *const kKeyProperty = "qcKey";
-
 // Removes every action of the widget. Its own actions go later: a click may be
 // what rebuilds them, and the clicked action is still in its signal.
 void discardActions(QWidget *widget)
@@ -206,7 +204,6 @@ void ServerTools::BuildToolbar(const QList<ToolbarEntry> &entries, const QString
         QAction *a = w.Toolbar1->addAction(icon, e.key);
         a->setToolTip(e.toolTip);
         a->setStatusTip(e.toolTip);
-        a->setProperty(kKeyProperty, e.key);
         a->setEnabled(m_toolbarEnabled);
         const QString key = e.key;
         connect(a, &QAction::triggered, this, [this, key] { send(ItemCommand::toolbarButton(key)); });
@@ -215,7 +212,6 @@ void ServerTools::BuildToolbar(const QList<ToolbarEntry> &entries, const QString
         QAction *a = w.toolBut->addAction(e.text);
         a->setToolTip(e.toolTip);
         a->setStatusTip(e.toolTip);
-        a->setProperty(kKeyProperty, e.key);
         const QString key = e.key;
         connect(a, &QAction::triggered, this, [this, key] { send(ItemCommand::toolbarButton(key)); });
     }

@@ -248,8 +248,9 @@ QByteArray CommLibrary::getData(const QString &serviceName, const QString &param
     if (params.isEmpty())
         return ch->takeRecord();
     static const QLatin1StringView valueNames[] = {
-        QLatin1StringView("ZCXOPER"), QLatin1StringView("ZCXMAJOR"), QLatin1StringView("ZCXMINOR"),
-        QLatin1StringView("ZCXAPP")};
+        QLatin1StringView("ZCXOPER"), QLatin1StringView("ZCXMAJOR"),    QLatin1StringView("ZCXMINOR"),
+        QLatin1StringView("ZCXAPP"),  QLatin1StringView("TOOLBARNAME"), QLatin1StringView("TOOLBAR"),
+        QLatin1StringView("BUTTONS")};
     for (QLatin1StringView name : valueNames) {
         if (params.compare(name, Qt::CaseInsensitive) == 0)
             return ch->value(name).toUtf8();

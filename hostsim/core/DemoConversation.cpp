@@ -88,6 +88,7 @@ HostActions DemoConversation::onSignOn(const QString &user, const QString &passw
         return signOnPrompt(m_flow.signOnFailedStatus);
     m_operator = user.trimmed();
     HostActions actions{HostAction::value(QStringLiteral("ZCXOPER"), m_operator)};
+    actions += tools();
     actions += screen(m_flow.afterSignOn);
     return actions;
 }
@@ -114,6 +115,33 @@ HostActions DemoConversation::appletData(const QString &progId, const QString &f
     const QByteArray content = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     return {HostAction::file(stem + QStringLiteral(".txt"), content),
             HostAction::record(QStringLiteral("ZFHFORM"), QStringLiteral("GVBOBJECT=") + progId, stem)};
+}
+
+HostActions DemoConversation::tools() const
+{
+    if (!m_flow.tools)
+        return {};
+    const DemoTools &t = *m_flow.tools;
+    const auto content = [&](const QString &file) {
+        QFile f(QDir(m_flow.folder).filePath(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString gace = QStringLiteral("GACEDATA");
+    HostActions actions;
+    if (!t.menuFile.isEmpty()) {
+        const QString menu = m_sessionId + QStringLiteral("_menu.ptp");
+        actions << HostAction::file(menu, content(t.menuFile))
+                << HostAction::record(gace, QStringLiteral("MENU"), QStringLiteral("MENUFILE:") + menu);
+    }
+    // The workstation reads the button file as the value of BUTTONS + ".txt" in its work directory.
+    const QString buttons = t.buttonFile.isEmpty() ? QString() : m_sessionId + QStringLiteral("_buttons");
+    if (!buttons.isEmpty())
+        actions << HostAction::file(buttons + QStringLiteral(".txt"), content(t.buttonFile));
+    actions << HostAction::value(QStringLiteral("TOOLBARNAME"), t.toolbarName)
+            << HostAction::value(QStringLiteral("TOOLBAR"), t.toolbar)
+            << HostAction::value(QStringLiteral("BUTTONS"), buttons)
+            << HostAction::record(gace, QStringLiteral("MENU"), QStringLiteral("CHANGE"));
+    return actions;
 }
 
 QString DemoConversation::lookup(const QString &screenName, const QString &name) const

@@ -32,6 +32,8 @@ public:
 private:
     HostActions signOnPrompt(const QString &status);
     HostActions stop();
+    // The host's menu file, toolbar set and button file, when the flow has them.
+    HostActions tools() const;
     QString lookup(const QString &screen, const QString &name) const;
     QByteArray readTemplate(const QString &file, const QString &screen) const;
 

@@ -42,6 +42,17 @@ struct DemoReportSettings
     QStringList commands{QStringLiteral("GQUA"), QStringLiteral("LIST"), QStringLiteral("GDOO")};
 };
 
+// The host's menus, toolbars and side tabs, sent after sign-on: the menu file
+// and the button file are demo files, the toolbar a definition as the server
+// value TOOLBAR holds it.
+struct DemoTools
+{
+    QString menuFile;
+    QString toolbarName;
+    QString toolbar;
+    QString buttonFile;
+};
+
 // The demo application: screens and which action leads where.
 struct DemoFlow
 {
@@ -57,6 +68,7 @@ struct DemoFlow
     QMap<QString, DemoAction> globalActions;
     QMap<QString, DemoScreen> screens;
     DemoReportSettings reports;
+    std::optional<DemoTools> tools;
 
     const DemoScreen *screen(const QString &name) const;
     // The action on that screen, else the global one.

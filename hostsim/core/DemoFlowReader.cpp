@@ -131,6 +131,20 @@ std::optional<DemoFlow> DemoFlowReader::read(const QByteArray &json, const QStri
         fail(error, QStringLiteral("reports: rowsPerChunk must be positive, folder inside the demo folder"));
         return std::nullopt;
     }
+    if (root.contains(QLatin1StringView("tools"))) {
+        const QJsonObject t = root.value(QLatin1StringView("tools")).toObject();
+        DemoTools tools{t.value(QLatin1StringView("menuFile")).toString(),
+                        t.value(QLatin1StringView("toolbarName")).toString(),
+                        t.value(QLatin1StringView("toolbar")).toString(),
+                        t.value(QLatin1StringView("buttonFile")).toString()};
+        for (const QString &f : {tools.menuFile, tools.buttonFile}) {
+            if (f.contains(u'/') || f.contains(u'\\') || f.startsWith(u'.')) {
+                fail(error, QStringLiteral("tools: files are plain names in the demo folder"));
+                return std::nullopt;
+            }
+        }
+        flow.tools = tools;
+    }
     const QJsonObject screens = root.value(QLatin1StringView("screens")).toObject();
     for (auto it = screens.begin(); it != screens.end(); ++it) {
         const QJsonObject o = it.value().toObject();

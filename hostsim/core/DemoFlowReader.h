@@ -16,6 +16,8 @@ namespace hostsim {
 //     "unknownActionStatus": text with "%1",
 //     "globalActions": {CODE: target, ...},
 //     "reports": {"folder": dir, "rowsPerChunk": n, "commands": [COMMAND, ...]},
+//     "tools": {"menuFile": file, "toolbarName": text, "toolbar": definition,
+//               "buttonFile": file},
 //     "screens": {
 //       name: {"file": html, "status": text, "fill": {FIELD: value},
 //              "actions": {CODE: target},
@@ -31,6 +33,10 @@ namespace hostsim {
 // from (a folder below the demo folder, default "reports"), how many rows a
 // chunk holds (default 100) and which "OFFSTACK:" commands are report
 // requests (default GQUA, LIST, GDOO); see DemoReports.h.
+// "tools" (optional): after sign-on the host sends the menu file and announces
+// it ("GACEDATA" "MENUFILE:"), sets TOOLBARNAME, TOOLBAR and BUTTONS (the button
+// file, sent too) and announces them ("GACEDATA" "CHANGE"). Files are plain
+// names in the demo folder.
 class DemoFlowReader
 {
 public:

@@ -141,6 +141,11 @@ TEST_F(OutputDispatchTest, EachRecordHasItsEffect)
     elsewhere.close();
     ASSERT_TRUE(QFile::link(elsewhere.fileName(), state.WorkDir + QStringLiteral("/OUT.htm")));
 
+    // A menu file the host library wrote into the work directory.
+    QFile menu(state.WorkDir + QStringLiteral("/WORK.PTP"));
+    ASSERT_TRUE(menu.open(QIODevice::WriteOnly));
+    menu.close();
+
     const QString notFound =
         QStringLiteral("not found in the program directory or the configured library directory");
     const QString workDir = state.WorkDir;
@@ -288,6 +293,24 @@ TEST_F(OutputDispatchTest, EachRecordHasItsEffect)
          record({"OBJECTTYPE", "ZFHFORM", "APPLETID", "gvbobject=P1 file:///w/p.htm", "APPLETDATA", "d"}),
          1.3,
          {QStringLiteral("applet:P1|d"), QStringLiteral("gui:STATE|READY")},
+         {},
+         false},
+        {"menu file the host wrote",
+         record({"OBJECTTYPE", "GACEDATA", "APPLETID", "MENU", "APPLETDATA", "MENUFILE:WORK.PTP"}),
+         1.4,
+         {QStringLiteral("gui:SETMENU|") + workDir + QStringLiteral("/WORK.PTP")},
+         {},
+         false},
+        {"menu file outside the menu folders",
+         record({"OBJECTTYPE", "GACEDATA", "APPLETID", "MENU", "APPLETDATA", "MENUFILE:/etc/passwd"}),
+         1.4,
+         {QStringLiteral("gui:UPDATESTATUS|Menu not found:/etc/passwd")},
+         {},
+         false},
+        {"toolbar change carried as the object, with no toolbar name",
+         record({"OBJECTTYPE", "GACEDATA", "APPLETID", "CHANGE"}),
+         1.4,
+         {QStringLiteral("gui:SETGUI|")},
          {},
          false},
         {"other form object",

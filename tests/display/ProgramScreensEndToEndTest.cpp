@@ -6,6 +6,7 @@
 #include "config/Preferences.h"
 #include "core/AppState.h"
 #include "core/RecordingPrompter.h"
+#include "mainwindow/ServerTools.h"
 #include "mainwindow/frmMDIFrame.h"
 #include "screen/BrowserForm.h"
 #include "screen/PageScript.h"
@@ -19,9 +20,13 @@
 #include "../support/DemoProgramDir.h"
 #include "../support/EventLoopWait.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -178,9 +183,9 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
     EXPECT_EQ(
         session->Execute(QStringLiteral("SUBMITCOMMAND"), QStringLiteral("SESSION"), QStringLiteral("SAVE")),
         QStringLiteral("1"));
-    ASSERT_TRUE(waitReceived(
-        X("~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~ITEMID~4711~CUSTNAME~"
-          "J\xc3\xb6nes & Co~AMOUNT~99~PRIORITY~NORMAL~CHANNEL~PHONE~TM-NAME~~TM-USER~~NOTES~a|b [x]~")));
+    ASSERT_TRUE(waitReceived(X("~ZFHFORM~ZFHHTML~f990~SAVE~f991~~f992~~f993~~f994~~ITEMID~4711~CUSTNAME~"
+                               "J\xc3\xb6nes & Co~AMOUNT~99~PRIORITY~NORMAL~CHANNEL~PHONE~TM-NAME~~TM-USER~~"
+                               "NOTES~a|b [x]~")));
     ASSERT_TRUE(waitForScreen("_workitem-saved.htm", "Work item 4711 saved again."));
 
     // A pseudo-link on the screen is a command of its own, without the form.
@@ -197,6 +202,50 @@ TEST_F(ProgramScreensEndToEndTest, TheOperatorWorksOnTheHostsScreens)
     const CommandServices &services = ws->commands();
     EXPECT_TRUE(services.hasMenuPageChooser());
     EXPECT_TRUE(services.hasPrinterSetupWindow());
+}
+
+TEST_F(ProgramScreensEndToEndTest, TheHostsMenuToolbarAndSideTabsSendTheirCommands)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    const ServerTools &tools = frame->serverTools();
+    // The menu file and the toolbar set arrive as two records.
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return tools.menu(0)->title() == QLatin1String("&Work") && tools.panelMask() == 3; }, 5000))
+        << tools.panelMask() << " gui [" << session->screen().LastGui.toStdString() << "] menu "
+        << session->screen().LastMenu.toStdString();
+    EXPECT_EQ(tools.menu(1)->title(), QStringLiteral("&Session"));
+    auto *toolBut = frame->findChild<QToolBar *>(QStringLiteral("toolBut"));
+    ASSERT_EQ(toolBut->actions().size(), 2);
+    EXPECT_FALSE(toolBut->isHidden());
+
+    // A menu item: its command goes to the host on its own.
+    QAction *queue = tools.menu(0)->actions().value(1);
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->text(), QStringLiteral("Work &queue"));
+    queue->trigger();
+    ASSERT_TRUE(waitReceived(X("~f990~QUEU~f991~~f992~~f993~~f994~~")));
+    ASSERT_TRUE(waitForScreen("_workqueue.htm", "Work queue: 1000 open items."));
+
+    // A toolbar button submits the form on the screen with its key.
+    QAction *main = nullptr;
+    for (QAction *a : frame->mainToolbar()->actions()) {
+        if (a->toolTip() == QLatin1String("Main menu"))
+            main = a;
+    }
+    ASSERT_NE(main, nullptr);
+    main->trigger();
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return host.lastReceived().startsWith(X("~ZFHFORM~ZFHHTML~f990~MAIN~")); }, 10000))
+        << QString(host.lastReceived()).replace(QChar(kFieldSeparator), u'~').toStdString();
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Main menu."));
+
+    // A side tab: a new command.
+    auto *bottom = frame->findChild<QTabBar *>(QStringLiteral("tabsBottom"));
+    ASSERT_EQ(bottom->count(), 2);
+    EXPECT_EQ(bottom->tabText(0), QStringLiteral("Work item"));
+    Q_EMIT bottom->tabBarClicked(0);
+    ASSERT_TRUE(waitReceived(X("~f990~WORK~f991~~f992~~f993~~f994~~")));
+    ASSERT_TRUE(waitForScreen("_workitem.htm", "Work item 4711 opened."));
 }
 
 TEST_F(ProgramScreensEndToEndTest, AToolbarFormPostedWithTheMouseSendsTheShownFields)

@@ -84,7 +84,18 @@ TEST_F(DemoConversationTest, WalksFromSignOnThroughTheFormToStop)
 
     const Sent menu(c.onCommand("|ZFHFORM|ZFHHTML|@OPER-ID|demo|@PASSWORD|demo|"));
     EXPECT_EQ(menu.values.value("ZCXOPER"), "demo");
-    EXPECT_EQ(menu.records[0].data, "QS0000TEST_mainmenu");
+    // The host's menu file and toolbar set come before the first screen.
+    ASSERT_EQ(menu.records.size(), 4);
+    EXPECT_EQ(menu.records[0].kind, "GACEDATA");
+    EXPECT_EQ(menu.records[0].data, "MENUFILE:QS0000TEST_menu.ptp");
+    EXPECT_TRUE(menu.files.value("QS0000TEST_menu.ptp").startsWith("|Caption|Name|Parent|DblClick|Checked"));
+    EXPECT_EQ(menu.records[1].kind, "GACEDATA");
+    EXPECT_EQ(menu.records[1].data, "CHANGE");
+    EXPECT_EQ(menu.values.value("TOOLBARNAME"), "TOOLBDEMO");
+    EXPECT_TRUE(menu.values.value("TOOLBAR").contains("^TOOLPIC^IFND^Work queue^QUEU"));
+    EXPECT_EQ(menu.values.value("BUTTONS"), "QS0000TEST_buttons");
+    EXPECT_TRUE(menu.files.value("QS0000TEST_buttons.txt").contains("|BUTRIGHT|Work queue|"));
+    EXPECT_EQ(menu.records[2].data, "QS0000TEST_mainmenu");
     EXPECT_TRUE(menu.files.value("QS0000TEST_mainmenu.htm").contains("Operator demo, session QS0000TEST"));
 
     const Sent form(c.onCommand(submit({"f990", "WORK"})));

@@ -4,17 +4,23 @@
 #include "config/Preferences.h"
 #include "core/MainFrameHost.h"
 #include "core/RecordingPrompter.h"
+#include "mainwindow/ServerTools.h"
 #include "screen/DisplayCommands.h"
 #include "screen/FormFields.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -327,3 +333,222 @@ TEST_F(frmMDIFrameTest, ClockShowsTheServerMoment)
 }
 
 } // namespace
+
+// The host's menus, toolbars and side tabs, built from its files and sending their commands.
+class frmMDIFrameServerToolsTest : public frmMDIFrameTest
+{
+protected:
+    QString writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QStringList sent() const
+    {
+        QStringList out;
+        for (const FakeSession::Call &c : session.calls) {
+            if (c.operation != QLatin1String("WRITELOG"))
+                out << c.operation + u'(' + c.appletId + u',' + c.data + u')';
+        }
+        return out;
+    }
+    QList<QAction *> buttons(const char *toolbar) const
+    {
+        QList<QAction *> out;
+        for (QAction *a : frame->findChild<QToolBar *>(QLatin1String(toolbar))->actions()) {
+            if (!a->isSeparator())
+                out << a;
+        }
+        return out;
+    }
+    QAction *menuItem(int slot, int index) const
+    {
+        return frame->serverTools().menu(slot)->actions().value(index);
+    }
+};
+
+TEST_F(frmMDIFrameServerToolsTest, MenuFileBuildsTheMenusAndItemsSendTheirCommands)
+{
+    const QString file = writeFile(dir.filePath(QStringLiteral("WORK.PTP")),
+                                   "|Caption|Name|Parent|DblClick|Checked\n"
+                                   "|&Work|WORK|||\n"
+                                   "|Work &queue||WORK|QUEU|N\n"
+                                   "|&Submit||WORK|SUBMIT(QCPLIST.CORVAAPPLET):NEXT|N\n"
+                                   "|&Sign off||work|SOFF|Y\n"
+                                   "|&Caf\xc3\xa9 & more|CAFE|||\n"
+                                   "|Orphan||NOWHERE|X|\n");
+    frame->loadServerMenu(file);
+    QMenu *work = frame->serverTools().menu(0);
+    EXPECT_TRUE(work->menuAction()->isVisible());
+    EXPECT_EQ(work->title(), QStringLiteral("&Work"));
+    ASSERT_EQ(work->actions().size(), 3);
+    EXPECT_EQ(work->actions()[0]->text(), QStringLiteral("Work &queue"));
+    EXPECT_TRUE(work->actions()[2]->isChecked());
+    EXPECT_EQ(frame->serverTools().menu(1)->title(), QStringLiteral("&Café & more"));
+    EXPECT_FALSE(frame->serverTools().menu(2)->menuAction()->isVisible());
+    // The server menus stand before the window menu.
+    const QList<QAction *> bar = frame->menuBar()->actions();
+    EXPECT_EQ(bar.indexOf(work->menuAction()), 0);
+    EXPECT_EQ(bar.last()->menu()->objectName(), QStringLiteral("mnuWindow"));
+
+    menuItem(0, 0)->trigger();
+    EXPECT_TRUE(menuItem(0, 0)->isChecked()); // the command did not answer "0"
+    session.executeAnswer = QStringLiteral("0");
+    menuItem(0, 2)->trigger();
+    EXPECT_FALSE(menuItem(0, 2)->isChecked());
+    menuItem(0, 1)->trigger();
+    EXPECT_EQ(sent(), QStringList({"MENUCOMMAND(QUEU,0)", "MENUCOMMAND(SOFF,1)",
+                                   "SUBMITCOMMAND(QCPLIST.CORVAAPPLET,NEXT)"}));
+
+    // A missing file clears the menus.
+    frame->loadServerMenu(dir.filePath(QStringLiteral("NONE.PTP")));
+    EXPECT_FALSE(work->menuAction()->isVisible());
+    EXPECT_TRUE(work->actions().isEmpty());
+}
+
+TEST_F(frmMDIFrameServerToolsTest, ToolbarDefinitionBuildsBothToolbarsAndButtonsSubmitTheirKeys)
+{
+    // The default toolbar until a session has one.
+    ASSERT_EQ(buttons("Toolbar1").size(), 10);
+    EXPECT_EQ(buttons("Toolbar1")[7]->toolTip(),
+              QStringLiteral("Print work area as Windows bitmap  (CTRL+P)"));
+    EXPECT_TRUE(frame->findChild<QToolBar *>(QStringLiteral("toolBut"))->isHidden());
+
+    // A picture of the session's folder, one that is not an image, and one that does not exist.
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QDir().mkpath(session.sessionDir + QStringLiteral("Toolbars"));
+    ASSERT_TRUE(red.save(session.sessionDir + QStringLiteral("Toolbars/QUEUE.png")));
+    writeFile(session.sessionDir + QStringLiteral("Toolbars/BROKEN.png"), "not an image");
+    frame->set_gui(
+        QStringLiteral("TOOLB1"),
+        QStringLiteral("~^TOOLPIC^QUEUE^Work queue^QUEU~^TOOLSEP~^TOOLPIC^BROKEN^Broken^WORK"
+                       "~^TOOLPIC^../../etc/x^Nowhere^SOFF~^TOOLBUT^&Main^Main menu^MAIN~^TOOLXXX^a^b^c"),
+        QString());
+    const QList<QAction *> main = buttons("Toolbar1");
+    ASSERT_EQ(main.size(), 3);
+    EXPECT_FALSE(main[0]->icon().isNull());
+    EXPECT_EQ(main[1]->toolTip(), QStringLiteral("Broken"));
+    const QList<QAction *> caption = buttons("toolBut");
+    ASSERT_EQ(caption.size(), 1);
+    EXPECT_EQ(caption[0]->text(), QStringLiteral("&Main"));
+    EXPECT_FALSE(frame->findChild<QToolBar *>(QStringLiteral("toolBut"))->isHidden());
+
+    frame->AdjustMenuOnConnect();
+    for (QAction *a : main)
+        a->trigger();
+    caption[0]->trigger();
+    EXPECT_EQ(sent(), QStringList({"SUBMITCOMMAND(,QUEU)", "SUBMITCOMMAND(,WORK)", "SUBMITCOMMAND(,SOFF)",
+                                   "SUBMITCOMMAND(,MAIN)"}));
+
+    // The same name keeps the toolbar; "@RULESTD" too; an empty name goes back to the default.
+    frame->set_gui(QStringLiteral("TOOLB1"), QStringLiteral("~^TOOLPIC^APPR^A^APPR"), QString());
+    EXPECT_EQ(buttons("Toolbar1").size(), 3);
+    frame->set_gui(QStringLiteral("@RULESTD"), QString(), QString());
+    EXPECT_EQ(buttons("Toolbar1").size(), 3);
+    frame->set_gui(QString(), QString(), QString());
+    EXPECT_EQ(buttons("Toolbar1").size(), 10);
+    EXPECT_TRUE(frame->findChild<QToolBar *>(QStringLiteral("toolBut"))->isHidden());
+}
+
+TEST_F(frmMDIFrameServerToolsTest, ButtonFileFillsTheTabStripsAndTabsSendNewCommands)
+{
+    frame->show();
+    writeFile(app.WorkDir + QStringLiteral("BTN1.txt"), "|Position|ButText|ToolTip|Action\n"
+                                                        "|BUTRIGHT|Main|Main menu|MAIN\n"
+                                                        "|BUTRIGHT|Queue|Work queue|QUEU\n"
+                                                        "|BUTBOTTOM|Sign off|Sign off|SOFF\n");
+    writeFile(app.WorkDir + QStringLiteral("RIGHT.txt"), "|Position|ButText|ToolTip|Action\n"
+                                                         "|BUTRIGHT|Main|Main menu|MAIN\n");
+    auto *right = frame->findChild<QTabBar *>(QStringLiteral("tabsRight"));
+    auto *bottom = frame->findChild<QTabBar *>(QStringLiteral("tabsBottom"));
+    auto *panelRight = frame->findChild<QWidget *>(QStringLiteral("panelRight"));
+    auto *panelBottom = frame->findChild<QWidget *>(QStringLiteral("panelBottom"));
+
+    frame->set_gui(QStringLiteral("TOOLB1"), QString(), QStringLiteral("BTN1"));
+    ASSERT_EQ(right->count(), 2);
+    ASSERT_EQ(bottom->count(), 1);
+    EXPECT_EQ(right->tabToolTip(1), QStringLiteral("Work queue"));
+    EXPECT_TRUE(panelRight->isVisible());
+    EXPECT_TRUE(panelBottom->isVisible());
+    Q_EMIT right->tabBarClicked(1);
+    Q_EMIT right->tabBarClicked(1); // the current tab again: a click all the same
+    Q_EMIT bottom->tabBarClicked(0);
+    EXPECT_EQ(sent(), QStringList({"NEWCOMMAND(,QUEU)", "NEWCOMMAND(,QUEU)", "NEWCOMMAND(,SOFF)"}));
+
+    frame->set_gui(QStringLiteral("TOOLB1"), QString(), QStringLiteral("RIGHT"));
+    EXPECT_TRUE(panelRight->isVisible());
+    EXPECT_FALSE(panelBottom->isVisible());
+
+    // A button file that is missing, or named out of the work directory, hides both and is logged.
+    for (const char *name : {"MISSING", "../BTN1"}) {
+        SCOPED_TRACE(name);
+        frame->set_gui(QStringLiteral("TOOLB1"), QString(), QString::fromUtf8(name));
+        EXPECT_FALSE(panelRight->isVisible());
+        EXPECT_FALSE(panelBottom->isVisible());
+        EXPECT_EQ(session.callsOf(QStringLiteral("WRITELOG")).last().data,
+                  QStringLiteral("ERRORLOG:Unable to use the session button definition file:  ") +
+                      QString::fromUtf8(name) + QStringLiteral(".txt"));
+        frame->set_gui(QStringLiteral("TOOLB1"), QString(), QStringLiteral("RIGHT"));
+    }
+}
+
+TEST_F(frmMDIFrameServerToolsTest, ActivatingAnotherSessionReappliesItsMenuAndToolbars)
+{
+    const QString menuA = writeFile(dir.filePath(QStringLiteral("A.PTP")), "|Caption|Name\n|&Alpha|A\n");
+    const QString menuB = writeFile(dir.filePath(QStringLiteral("B.PTP")), "|Caption|Name\n|&Beta|B\n");
+    FakeSession a(app, prefs, frame.get());
+    FakeSession b(app, prefs, frame.get());
+    const QChar d(0x7f);
+    QString data = menuA;
+    a.do_gui_command(QStringLiteral("SETMENU"), data);
+    data = QString(d + QStringLiteral("TOOLBA") + d + QStringLiteral("~^TOOLPIC^APPR^A^APPR") + d + d);
+    a.do_gui_command(QStringLiteral("SETGUI"), data);
+    data = menuB;
+    b.do_gui_command(QStringLiteral("SETMENU"), data);
+    data = QString(d + QStringLiteral("TOOLBB") + d + QStringLiteral("~^TOOLBUT^B1^^B1~^TOOLBUT^B2^^B2") + d +
+                   d);
+    b.do_gui_command(QStringLiteral("SETGUI"), data);
+    EXPECT_EQ(frame->serverTools().menu(0)->title(), QStringLiteral("&Beta"));
+    EXPECT_EQ(buttons("toolBut").size(), 2);
+
+    // What a session's activation replays (its own LastMenu and LastGui).
+    for (FakeSession *s : {&a, &b, &a}) {
+        QString menu = s->state.LastMenu;
+        QString gui = s->state.LastGui;
+        s->do_gui_command(QStringLiteral("SETMENU"), menu);
+        s->do_gui_command(QStringLiteral("SETGUI"), gui);
+    }
+    EXPECT_EQ(frame->serverTools().menu(0)->title(), QStringLiteral("&Alpha"));
+    EXPECT_EQ(buttons("Toolbar1").size(), 1);
+    EXPECT_TRUE(buttons("toolBut").isEmpty());
+}
+
+TEST_F(frmMDIFrameServerToolsTest, ACommandThatRebuildsTheToolsFromInsideItsClickIsSafe)
+{
+    const QString first = writeFile(dir.filePath(QStringLiteral("1.PTP")), "|Caption|Name|Parent|DblClick\n"
+                                                                           "|&One|ONE||\n|Next||ONE|NEXT\n");
+    const QString second = writeFile(dir.filePath(QStringLiteral("2.PTP")), "|Caption|Name\n|&Two|TWO\n");
+    frame->loadServerMenu(first);
+    frame->set_gui(QStringLiteral("TOOLB1"), QStringLiteral("~^TOOLBUT^Go^^GO"), QString());
+    // As a host answering at once would: new menus and a new toolbar while the click runs.
+    int round = 0;
+    session.onExecute = [&](const FakeSession::Call &) {
+        frame->loadServerMenu(second);
+        frame->set_gui(QStringLiteral("TOOLB") + QString::number(++round + 1),
+                       QStringLiteral("~^TOOLBUT^Again^^GO"), QString());
+    };
+    menuItem(0, 0)->trigger();
+    EXPECT_EQ(frame->serverTools().menu(0)->title(), QStringLiteral("&Two"));
+    EXPECT_TRUE(frame->serverTools().menu(0)->actions().isEmpty());
+    buttons("toolBut").first()->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(buttons("toolBut").size(), 1);
+    EXPECT_EQ(buttons("toolBut").first()->text(), QStringLiteral("Again"));
+    EXPECT_EQ(sent(), QStringList({"MENUCOMMAND(NEXT,1)", "SUBMITCOMMAND(,GO)"}));
+    // Rebuilt toolbars keep no actions of the old ones.
+    EXPECT_EQ(frame->findChild<QToolBar *>(QStringLiteral("toolBut"))->findChildren<QAction *>().size(), 2);
+}

@@ -41,7 +41,7 @@ public:
         calls.append({operation, appletId, theData});
         if (onExecute)
             onExecute(calls.constLast());
-        return QString();
+        return executeAnswer;
     }
     QString GetServerValue(const QString &name) override { return serverValues.value(name); }
     void ProcessJavaAppletCommand(const QString &query) override { appletQueries << query; }
@@ -71,6 +71,7 @@ public:
     QList<Call> calls;
     // Runs inside each command, as the command layer would.
     std::function<void(const Call &)> onExecute;
+    QString executeAnswer; // what Execute answers
     QStringList appletQueries;
     QStringList guiCommands;
     int activations = 0;

@@ -1,14 +1,18 @@
 #include "OutputDispatch.h"
 
 #include "WorkDirWriter.h"
+#include "config/Preferences.h"
 #include "core/AppState.h"
+#include "core/AppletHost.h"
 #include "core/Prompter.h"
 #include "dll32/DllCallDescription.h"
 #include "dyncall/DynamicCaller.h"
 #include "files/OwnFilePolicy.h"
 #include "hostlink/objQCCOMM.h"
+#include "menus/ServerDefinitions.h"
 #include "sessions/MgrMain.h"
 #include "sessions/Session.h"
+#include "sessions/SessionParts.h"
 
 #include <QFile>
 #include <QPointer>
@@ -75,6 +79,8 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
             session.systemEvents().add(line);
             Q_EMIT systemEvent(line);
         }
+    } else if (r.kind == QLatin1String("GACEDATA")) {
+        serverDefinitions(session, r);
     } else if (r.kind == QLatin1String("GQUAPOP")) {
         Q_EMIT unhandled(&session, r);
         if (session.curVersionNum() < 1.4) {
@@ -82,13 +88,33 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
             session.do_gui_command(QStringLiteral("STATE"), QStringLiteral("READY"));
         }
     } else {
-        static const QStringList known = {QStringLiteral("TIMER"),       QStringLiteral("WFTRACE"),
-                                          QStringLiteral("WFTRACECPAG"), QStringLiteral("CPAG"),
-                                          QStringLiteral("GQUA"),        QStringLiteral("GQUAHIER"),
-                                          QStringLiteral("GQUALIST"),    QStringLiteral("GQUAGOAL"),
-                                          QStringLiteral("GACEDATA"),    QStringLiteral("GEXT16")};
+        static const QStringList known = {
+            QStringLiteral("TIMER"),    QStringLiteral("WFTRACE"),  QStringLiteral("WFTRACECPAG"),
+            QStringLiteral("CPAG"),     QStringLiteral("GQUA"),     QStringLiteral("GQUAHIER"),
+            QStringLiteral("GQUALIST"), QStringLiteral("GQUAGOAL"), QStringLiteral("GEXT16")};
         if (known.contains(r.kind))
             Q_EMIT unhandled(&session, r);
+    }
+}
+
+void OutputDispatch::serverDefinitions(Session &session, const OutputRecord &r)
+{
+    // The text is the record's data; a record that carries it as its object is read the same.
+    const QString text = r.data.trimmed().isEmpty() ? r.object : r.data;
+    const QString id = session.mySessionID();
+    // Menu files the host names are read from the authoring folder, the work
+    // directory (where the host library writes the files it sends) and the program directory.
+    const ServerDefinitions definitions(
+        [this, id](const QString &name) { return m_comm.GetData(id, name); },
+        {session.manager().parts().prefs.openAuthorDirectory(), m_state.WorkDir, m_state.ProgramDir});
+    QPointer<Session> guard(&session);
+    for (const ServerDefinitions::Step &step : definitions.ShowServerDefinitions(text)) {
+        if (!guard)
+            return;
+        if (step.kind == ServerDefinitions::Step::Kind::CloseApplet)
+            m_manager.applets().appletCommand(session, step.target, QStringLiteral("CLOSE"), step.data);
+        else
+            session.do_gui_command(step.target, step.data);
     }
 }
 

@@ -48,6 +48,8 @@ Q_SIGNALS:
 
 private:
     void pollSession(Session &session);
+    // GACEDATA: the host's menu file, toolbar set or the end of its report windows.
+    void serverDefinitions(Session &session, const OutputRecord &r);
     void screenRecord(Session &session, const OutputRecord &record);
     void statusRecord(Session &session, const OutputRecord &record);
     // Embedded, there is no screen to type into: a sign-on screen asks by dialog.

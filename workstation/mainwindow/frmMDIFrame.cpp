@@ -1,5 +1,6 @@
 #include "frmMDIFrame.h"
 
+#include "ServerTools.h"
 #include "WindowGeometry.h"
 #include "config/Preferences.h"
 #include "core/AppState.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
@@ -89,6 +91,8 @@ frmMDIFrame::frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter
         bar->setVisible(v.toolBarVisible);
     statusBar()->setVisible(v.statusBarVisible);
     panelLeft->setVisible(v.explorerPanelVisible);
+    m_tools->loadMenuFile(m_app.ProgramDir + QStringLiteral("CVAMENU.PTP"));
+    m_tools->DefaultToolbar();
     AdjustMenuOnDisconnect();
 
     tmrGUI = new QTimer(this);
@@ -153,13 +157,26 @@ void frmMDIFrame::buildPanels()
             screen->screenSession().Activate();
     });
 
-    panelRight = new QWidget(central);
-    panelRight->setObjectName(QStringLiteral("panelRight"));
-    panelRight->hide();
+    // A side panel, hidden until the host's button file gives it tabs.
+    const auto sidePanel = [central](const QString &name, QBoxLayout *panelLayout, const QString &tabsName,
+                                     QTabBar::Shape shape, QTabBar **tabs) {
+        auto *panel = new QWidget(central);
+        panel->setObjectName(name);
+        panel->hide();
+        *tabs = new QTabBar(panel);
+        (*tabs)->setObjectName(tabsName);
+        (*tabs)->setShape(shape);
+        panel->setLayout(panelLayout);
+        panelLayout->setContentsMargins(0, 0, 0, 0);
+        panelLayout->addWidget(*tabs);
+        panelLayout->addStretch(1);
+        return panel;
+    };
+    panelRight = sidePanel(QStringLiteral("panelRight"), new QVBoxLayout, QStringLiteral("tabsRight"),
+                           QTabBar::RoundedEast, &tabsRight);
     row->addWidget(panelRight);
-    panelBottom = new QWidget(central);
-    panelBottom->setObjectName(QStringLiteral("panelBottom"));
-    panelBottom->hide();
+    panelBottom = sidePanel(QStringLiteral("panelBottom"), new QHBoxLayout, QStringLiteral("tabsBottom"),
+                            QTabBar::RoundedSouth, &tabsBottom);
     outer->addWidget(panelBottom);
     setCentralWidget(central);
 
@@ -173,6 +190,10 @@ void frmMDIFrame::buildPanels()
             connect(a, &QAction::triggered, m_mdi, [this, sub] { m_mdi->setActiveSubWindow(sub); });
         }
     });
+    m_tools = new ServerTools(
+        {menuBar(), window->menuAction(), Toolbar1, toolBut, tabsRight, tabsBottom, panelRight, panelBottom},
+        m_app.WorkDir, [this] { return m_host.currentSession(); }, m_prefs.viewing().toolBarVisible, this);
+    connect(m_tools, &ServerTools::panelsChanged, this, &frmMDIFrame::ResizeLeftPanel);
 }
 
 void frmMDIFrame::buildStatusBar()
@@ -448,10 +469,9 @@ bool frmMDIFrame::isbusy() const
 
 void frmMDIFrame::adjustMenus(bool enabled)
 {
-    for (QToolBar *bar : {Toolbar1, actionToolBar}) {
-        for (QAction *a : bar->actions())
-            a->setEnabled(enabled);
-    }
+    m_tools->setToolbarEnabled(enabled);
+    for (QAction *a : actionToolBar->actions())
+        a->setEnabled(enabled);
     for (QAction *menu : menuBar()->actions()) {
         if (!menu->menu() || menu->text() != QLatin1String("&Tools"))
             continue;
@@ -529,14 +549,14 @@ void frmMDIFrame::bringToFront()
     activateWindow();
 }
 
-void frmMDIFrame::set_gui(const QString &, const QString &, const QString &)
+void frmMDIFrame::set_gui(const QString &name, const QString &definition, const QString &buttons)
 {
-    // The host's toolbars come with the menus and toolbars of the workstation.
+    m_tools->set_gui(name, definition, buttons);
 }
 
-void frmMDIFrame::loadServerMenu(const QString &)
+void frmMDIFrame::loadServerMenu(const QString &menuFile)
 {
-    // The host's menu files come with the menus and toolbars of the workstation.
+    m_tools->loadMenuFile(menuFile);
 }
 
 void frmMDIFrame::showFixedCueCard(const QString &name)

@@ -20,6 +20,8 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QTabBar;
+class ServerTools;
 class QTimer;
 class QToolBar;
 class QWidget;
@@ -93,6 +95,8 @@ public:
     int panelWidthTwips() const { return form_actualPanel; }
     void setPanelWidthTwips(int twips);
     QToolBar *mainToolbar() const { return Toolbar1; }
+    // The host's menus, toolbars and side tabs.
+    ServerTools &serverTools() const { return *m_tools; }
     const QString &treeFile() const { return m_treeFile; }
 
 Q_SIGNALS:
@@ -129,6 +133,9 @@ private:
     QWidget *panelLeft = nullptr;
     QWidget *panelRight = nullptr;
     QWidget *panelBottom = nullptr;
+    QTabBar *tabsRight = nullptr;
+    QTabBar *tabsBottom = nullptr;
+    ServerTools *m_tools = nullptr;
     QLabel *lblDivider = nullptr;
     QWidget *treePanel = nullptr;
     QWidget *cuePanel = nullptr;

@@ -1,0 +1,3 @@
+#include "MenusLog.h"
+
+Q_LOGGING_CATEGORY(lcMenus, "qcws.menus")

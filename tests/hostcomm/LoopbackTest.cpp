@@ -95,7 +95,10 @@ TEST_F(LoopbackTest, SignsOnThroughTheDemoScreensWithThePasswordMaskedInTheTrace
     ASSERT_EQ(
         harness.gext(session, QStringLiteral("|ZFHFORM|ZFHHTML|@OPER-ID|alice|@PASSWORD|") + kPassword + "|"),
         1);
-    const OutputRecord menu = OutputRecord::parse(harness.waitForRecord(task));
+    // The host's menus and toolbar are announced first; then the main menu.
+    const OutputRecord tools = OutputRecord::parse(harness.waitForRecord(task));
+    EXPECT_EQ(tools.kind, QStringLiteral("GACEDATA")) << tools.data.toStdString();
+    const OutputRecord menu = OutputRecord::parse(harness.waitForRecordContaining(task, "_mainmenu"));
     EXPECT_EQ(menu.data, session + "_mainmenu");
     EXPECT_EQ(OutputRecord::parse(harness.waitForRecord(task)).data, "Signed on. Choose a task.");
     EXPECT_EQ(harness.getData(session, "ZCXOPER"), "alice");

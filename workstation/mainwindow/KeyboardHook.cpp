@@ -40,12 +40,17 @@ bool KeyboardHook::isBrowserDocument(const QWidget *widget)
     return false;
 }
 
-bool KeyboardHook::propagated(const QEvent *event, QWidget *widget)
+bool KeyboardHook::propagated(const QKeyEvent *event, QWidget *widget)
 {
-    if (event == m_delivering && m_firstReceiver && m_firstReceiver != widget &&
+    // The same event object, seen again on the way up from the widget it was
+    // given to (a web view's input widget hands it through its own window
+    // first). A new event may reuse the address, but not with the same type,
+    // key and time on a parent of the last receiver.
+    const Delivery now{event, event->type(), event->key(), event->timestamp()};
+    if (now == m_delivering && m_firstReceiver && m_firstReceiver != widget &&
         widget->isAncestorOf(m_firstReceiver))
         return true;
-    m_delivering = event;
+    m_delivering = now;
     m_firstReceiver = widget;
     return false;
 }
@@ -55,15 +60,15 @@ bool KeyboardHook::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
+    // Only input as it comes from the keyboard, as the message hook saw only
+    // queued messages: the web view hands keys its page did not take to its
+    // parent again, as a sent event.
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget) {
-        // Real input reaches the window first: a new key event starts here.
-        m_delivering = nullptr;
-        return false;
-    }
-    if (propagated(event, widget))
+    if (!widget || !event->spontaneous())
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
+    if (propagated(key, widget))
+        return false;
     const VirtualKeys::Code code = VirtualKeys::fromQt(key->key(), key->modifiers());
     if (code.key == 0)
         return false;

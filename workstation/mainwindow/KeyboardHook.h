@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QKeyEvent;
 class QWidget;
 
 // The keyboard hook in Qt's form: an application-wide event filter, so it sees
@@ -45,10 +46,19 @@ protected:
 private:
     // A key event a widget did not take goes on to its parents: only its first
     // receiver counts.
-    bool propagated(const QEvent *event, QWidget *widget);
+    bool propagated(const QKeyEvent *event, QWidget *widget);
+
+    struct Delivery
+    {
+        const QEvent *event = nullptr;
+        int type = 0;
+        int key = 0;
+        quint64 time = 0;
+        bool operator==(const Delivery &) const = default;
+    };
 
     KeyHookRules m_rules;
     bool m_installed = false;
-    const QEvent *m_delivering = nullptr;
+    Delivery m_delivering;
     QPointer<QWidget> m_firstReceiver;
 };

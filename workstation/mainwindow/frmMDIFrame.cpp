@@ -1,7 +1,6 @@
 #include "frmMDIFrame.h"
 
 #include "KeyboardHook.h"
-#include "MainWindowLog.h"
 #include "WindowGeometry.h"
 #include "config/Preferences.h"
 #include "core/AppState.h"
@@ -158,7 +157,6 @@ void frmMDIFrame::submitMapped(ScreenSession *session, const QString &command)
 {
     if (!session)
         return;
-    qCDebug(lcMainWindow) << "mapped key:" << command;
     // Outside the key's delivery: the command reads the page and may wait for it.
     QTimer::singleShot(
         0, this,

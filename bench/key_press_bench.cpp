@@ -17,6 +17,8 @@
 #include "startup/Workstation.h"
 #include "ui/WidgetStartupUi.h"
 
+#include "DemoProgram.h"
+
 #include "../tests/support/DemoHost.h"
 #include "../tests/support/EventLoopWait.h"
 #include "../tests/support/WebEngineEnvironment.h"
@@ -39,28 +41,6 @@ namespace {
 constexpr int kPresses = 200;
 constexpr int kWarmUp = 10;
 
-bool writeFile(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[i];
-}
-
-BrowserForm *screenWindow(frmMDIFrame &frame)
-{
-    const auto subs = frame.mdiArea()->subWindowList();
-    for (QMdiSubWindow *sub : subs)
-        if (auto *form = qobject_cast<BrowserForm *>(sub->widget()))
-            return form;
-    return nullptr;
-}
-
 void printLine(const char *what, const std::vector<double> &t)
 {
     std::printf("  %-44s median %7.3f ms   p95 %7.3f ms   min %7.3f ms   max %7.3f ms\n", what,
@@ -82,48 +62,16 @@ int main(int argc, char **argv)
         return 1;
     }
     hostsim::HostServer &host = demo.server;
-    QTemporaryDir dir;
-    const QString programDir = dir.path() + u'/';
-    for (const char *lib : {"libqccomm.so", "libdemosignon.so"})
-        QFile::link(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(lib),
-                    programDir + QLatin1String(lib));
-    const QString executable = programDir + QStringLiteral("QCpro");
-    writeFile(executable, QByteArray());
-    writeFile(programDir + QStringLiteral("Connect.ini"),
-              "[Partner.CORVA.LIVE]\nNode=127.0.0.1\nPort=" + QByteArray::number(host.port()) + "\n");
+    DemoProgram program;
     QFile::copy(QStringLiteral(QC_HOSTSIM_DEMO_DIR "/Kbrdcva.ini"),
-                programDir + QStringLiteral("Kbrdcva.ini"));
-    writeFile(programDir + QStringLiteral("Corva.ini"),
-              "[QuorCORVA]\nUseAutoLogin=1\nPasswordDll=libdemosignon.so\n"
-              "Timeout=5\nKeymapFile=" +
-                  programDir.toUtf8() + "Kbrdcva.ini\n");
-    qputenv("QUORCORVA_SIGNON_USER", kDemoUser);
-    qputenv("QUORCORVA_SIGNON_PASSWORD", kDemoPassword);
-
-    RecordingPrompter prompter;
-    Workstation ws(Workstation::Options{programDir, executable, QString()}, prompter);
-    WidgetStartupUi ui(ws.state(), ws.commands());
-    ui.setUnattended(true);
-    ws.setUi(&ui);
-    if (!ws.start())
+                program.programDir + QStringLiteral("Kbrdcva.ini"));
+    if (!program.start(host.port(), "KeymapFile=" + program.programDir.toUtf8() + "Kbrdcva.ini\n"))
         return 1;
-    frmMDIFrame &frame = *ui.mainWindow();
-    frame.resize(1000, 700);
+    frmMDIFrame &frame = *program.frame;
     frame.show();
     frame.activateWindow();
-    ws.manager().connectPartner(QStringLiteral("LIVE"));
-    Session *session = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                for (Session *s : ws.manager().sessions())
-                    session = s->SignedOn() ? s : session;
-                return session != nullptr && screenWindow(frame) != nullptr;
-            },
-            15000)) {
-        std::fprintf(stderr, "no sign-on\n");
-        return 1;
-    }
-    BrowserForm &form = *screenWindow(frame);
+    Session *session = program.session;
+    BrowserForm &form = *program.form;
     const auto ready = [&] {
         return qctest::waitUntil(
             [&] { return session->screen().currentState != QLatin1String("BUSY") && form.isLoadComplete(); },
@@ -202,7 +150,7 @@ int main(int argc, char **argv)
         if (!ok)
             return 1;
     }
-    ws.queryUnload();
+    program.ws->queryUnload();
 
     std::printf(
         "mapped key: F5 released in the screen window -> its command at the host, %d presses on loopback\n",

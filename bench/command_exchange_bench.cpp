@@ -16,6 +16,8 @@
 #include "startup/Workstation.h"
 #include "ui/WidgetStartupUi.h"
 
+#include "DemoProgram.h"
+
 #include "../tests/support/DemoHost.h"
 #include "../tests/support/EventLoopWait.h"
 #include "../tests/support/WebEngineEnvironment.h"
@@ -40,28 +42,6 @@ namespace {
 
 constexpr int kExchanges = 200;
 
-bool writeFile(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[i];
-}
-
-BrowserForm *screenWindow(frmMDIFrame &frame)
-{
-    const auto subs = frame.mdiArea()->subWindowList();
-    for (QMdiSubWindow *sub : subs)
-        if (auto *form = qobject_cast<BrowserForm *>(sub->widget()))
-            return form;
-    return nullptr;
-}
-
 void printLine(const char *what, const std::vector<double> &t)
 {
     std::printf("  %-48s median %6.2f ms   p95 %6.2f ms   min %6.2f ms   max %6.2f ms\n", what,
@@ -83,42 +63,11 @@ int main(int argc, char **argv)
         return 1;
     }
     hostsim::HostServer &host = demo.server;
-    QTemporaryDir dir;
-    const QString programDir = dir.path() + u'/';
-    for (const char *lib : {"libqccomm.so", "libdemosignon.so"})
-        QFile::link(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(lib),
-                    programDir + QLatin1String(lib));
-    const QString executable = programDir + QStringLiteral("QCpro");
-    writeFile(executable, QByteArray());
-    writeFile(programDir + QStringLiteral("Connect.ini"),
-              "[Partner.CORVA.LIVE]\nNode=127.0.0.1\nPort=" + QByteArray::number(host.port()) + "\n");
-    writeFile(programDir + QStringLiteral("Corva.ini"),
-              "[QuorCORVA]\nUseAutoLogin=1\nPasswordDll=libdemosignon.so\nTimeout=5\n");
-    qputenv("QUORCORVA_SIGNON_USER", kDemoUser);
-    qputenv("QUORCORVA_SIGNON_PASSWORD", kDemoPassword);
-
-    RecordingPrompter prompter;
-    Workstation ws(Workstation::Options{programDir, executable, QString()}, prompter);
-    WidgetStartupUi ui(ws.state(), ws.commands());
-    ui.setUnattended(true);
-    ws.setUi(&ui);
-    if (!ws.start())
+    DemoProgram program;
+    if (!program.start(host.port()))
         return 1;
-    frmMDIFrame &frame = *ui.mainWindow();
-    frame.resize(1000, 700);
-    ws.manager().connectPartner(QStringLiteral("LIVE"));
-    Session *session = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                for (Session *s : ws.manager().sessions())
-                    session = s->SignedOn() ? s : session;
-                return session != nullptr && screenWindow(frame) != nullptr;
-            },
-            15000)) {
-        std::fprintf(stderr, "no sign-on\n");
-        return 1;
-    }
-    BrowserForm &form = *screenWindow(frame);
+    Session *session = program.session;
+    BrowserForm &form = *program.form;
     const auto clickSave = [&](const QString &button) {
         form.page()->runJavaScript(QStringLiteral("document.forms[0]['@ACTION=%1'].click();").arg(button));
     };
@@ -184,7 +133,7 @@ int main(int argc, char **argv)
     // Keep a copy of the last screen: the work directory goes with the program.
     const QString floorFile = home.path() + QStringLiteral("/floor.htm");
     QFile::copy(shownFile, floorFile);
-    ws.queryUnload();
+    program.ws->queryUnload();
 
     // The floor: a bare view with the engine's default profile loading the same file.
     QWebEngineView bare;

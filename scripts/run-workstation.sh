@@ -41,8 +41,10 @@ done
 # out of it: the sample applet is copied, with the registry that names it.
 cp -f "$bin/libqcexit.so" "$bin/components.ini" "$home/"
 sed "s/^Port=4710$/Port=$port/" "$here/hostsim/demo/Connect.ini" > "$home/Connect.ini"
+cp -f "$here/hostsim/demo/Kbrdcva.ini" "$home/Kbrdcva.ini"
 cat > "$home/Corva.ini" <<INI
 [QuorCORVA]
+KeymapFile=$home/Kbrdcva.ini
 AutoConnect=DEMO
 AutoToPool=0
 UseAutoLogin=1

@@ -21,6 +21,8 @@
 #include "../support/EventLoopWait.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -45,7 +47,7 @@ protected:
         ASSERT_TRUE(host.start(&error)) << error.toStdString();
         programDir.writeLiveConnection(host.server.port());
         if (signOnByItself())
-            programDir.writeSettings("Timeout=5\nShowExitWarning=0\n");
+            programDir.writeSettings("Timeout=5\nShowExitWarning=0\n" + moreSettings());
         else
             programDir.write(QStringLiteral("Corva.ini"), "[QuorCORVA]\nTimeout=5\nShowExitWarning=0\n");
         ws = std::make_unique<Workstation>(programDir.options(), prompter);
@@ -76,6 +78,8 @@ protected:
 
     // With the sign-on library, as the demo runs; else the operator signs on on the host's screen.
     virtual bool signOnByItself() const { return true; }
+    // Lines of the preferences file beyond those every test has.
+    virtual QByteArray moreSettings() const { return {}; }
 
     void TearDown() override
     {
@@ -425,6 +429,85 @@ TEST_F(ProgramSignOnScreenTest, TheOperatorSignsOnOnTheHostsScreen)
     EXPECT_EQ(host.lastReceived(),
               X("~ZFHFORM~ZFHHTML~f990~ENTR~f991~~f992~~f993~~f994~~@OPER-ID~demo~@PASSWORD~Demo-Pass-1~"));
     EXPECT_TRUE(prompter.prompts.isEmpty());
+}
+
+// The demo's keyboard map, named by the preferences as the demo names it.
+class ProgramMappedKeysTest : public ProgramScreensEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(programDir.path + QStringLiteral("keys"));
+        QFile::copy(QStringLiteral(QC_HOSTSIM_DEMO_DIR "/Kbrdcva.ini"), mapFile());
+        ProgramScreensEndToEndTest::SetUp();
+        frame->show();
+        frame->activateWindow();
+    }
+    QString mapFile() const { return programDir.path + QStringLiteral("keys/Kbrdcva.ini"); }
+    QByteArray moreSettings() const override { return "KeymapFile=" + mapFile().toUtf8() + "\n"; }
+
+    // Where the page's keys go: its view's input widget, given the focus as a click would.
+    QWidget *page()
+    {
+        QWidget *target = form()->view()->focusProxy();
+        target->setFocus();
+        return target;
+    }
+    // Records the keys the page's scripts see going down.
+    void watchPageKeys()
+    {
+        js(QStringLiteral("window.__downs = []; document.addEventListener('keydown', function (e) "
+                          "{ window.__downs.push(e.key); }, true);"));
+    }
+    QString pageKeys() { return js(QStringLiteral("window.__downs.join(',')")).toString(); }
+};
+
+TEST_F(ProgramMappedKeysTest, MappedKeysGoToTheHostAndOtherKeysToThePage)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    const qsizetype before = host.commandsReceived().size();
+
+    // Enter is not in the demo's map: the page has it, nothing goes to the host.
+    watchPageKeys();
+    QTest::keyClick(page(), Qt::Key_Return);
+    EXPECT_TRUE(qctest::waitUntil([&] { return pageKeys() == QLatin1String("Enter"); }, 5000))
+        << pageKeys().toStdString();
+
+    // F4 is "WORK": submitted with the shown form, as its button would be.
+    QTest::keyClick(page(), Qt::Key_F4);
+    ASSERT_TRUE(waitReceived(X("~ZFHFORM~ZFHHTML~f990~WORK~f991~~f992~~f993~~f994~~")));
+    EXPECT_EQ(host.commandsReceived().size(), before + 1);
+    ASSERT_TRUE(waitForScreen("_workitem.htm", "Work item 4711 opened."));
+
+    // Typing reaches the page's field; keypad Enter is the map's and never the page's.
+    js(QStringLiteral("var e = document.forms[0].CUSTNAME; e.focus(); e.setSelectionRange(99, 99);"));
+    watchPageKeys();
+    QTest::keyClick(page(), Qt::Key_Z);
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return js(QStringLiteral("document.forms[0].CUSTNAME.value")).toString().endsWith(u'z'); },
+        5000));
+    QTest::keyClick(page(), Qt::Key_Enter, Qt::KeypadModifier);
+    const QString saved =
+        X("~ZFHFORM~ZFHHTML~f990~ENTR~f991~~f992~~f993~~f994~~ITEMID~4711~CUSTNAME~Smith & Coz~"
+          "AMOUNT~125.50~PRIORITY~NORMAL~CHANNEL~PHONE~TM-NAME~~TM-USER~~NOTES~~");
+    ASSERT_TRUE(waitReceived(saved));
+    EXPECT_TRUE(qctest::waitUntil([&] { return pageKeys() == QLatin1String("z"); }, 5000))
+        << pageKeys().toStdString();
+    EXPECT_EQ(host.commandsReceived().size(), before + 2);
+    ASSERT_TRUE(waitForScreen("_workitem-saved.htm", "Work item 4711 saved."));
+
+    // Once the map gives Enter a command, the page no longer has it either.
+    QFile map(mapFile());
+    ASSERT_TRUE(map.open(QIODevice::Append));
+    map.write("CR=ENTR\n");
+    map.close();
+    frame->LoadKeyMap();
+    js(QStringLiteral("document.forms[0].CUSTNAME.focus();"));
+    watchPageKeys();
+    QTest::keyClick(page(), Qt::Key_Return);
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Work item closed."));
+    EXPECT_EQ(host.commandsReceived().size(), before + 3);
+    EXPECT_EQ(host.lastReceived(), saved); // the same form, the same action
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "mainwindow/frmMDIFrame.h"
+#include "mainwindow/KeyboardHook.h"
 
 #include "../screen/ScreenFakes.h"
 #include "config/Preferences.h"
@@ -330,6 +331,64 @@ TEST_F(frmMDIFrameTest, ClockShowsTheServerMoment)
     frame->onGuiTimer();
     EXPECT_EQ(frame->statusPanel(QStringLiteral("DATE")), QStringLiteral("5-JAN-1999"));
     EXPECT_EQ(frame->statusPanel(QStringLiteral("TIME")), QStringLiteral("12:05 AM"));
+}
+
+TEST_F(frmMDIFrameTest, MappedKeysSendTheirCommandToTheSessionAsSubmitCommands)
+{
+    QFile map(dir.filePath(QStringLiteral("Kbrdcva.ini")));
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write("[professional keys]\nF6=NEXT\nF6,SHIFT=SNXT\nA=ALPHA\nCR=ENTR\n");
+    map.close();
+    prefs.LoadPreferences(); // the map file is the program directory's
+    frame->LoadKeyMap();
+    ASSERT_NE(frame->keyboardHook(), nullptr);
+    EXPECT_TRUE(frame->keyboardHook()->rules().capturesEnter());
+
+    frame->show();
+    auto *tool = new QLineEdit;
+    frame->addChild(tool)->show();
+    QWidget elsewhere; // a window that is not the main frame
+    elsewhere.show();
+    struct Case
+    {
+        const char *name;
+        QWidget *target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString command; // "" for none
+    };
+    const Case cases[] = {
+        {"function key in a tool window of the frame", tool, Qt::Key_F6, {}, "NEXT"},
+        {"shifted function key in the screen window", screen, Qt::Key_F6, Qt::ShiftModifier, "SNXT"},
+        {"mapped letter in the screen window", screen, Qt::Key_A, {}, "ALPHA"},
+        {"mapped letter outside a screen window", tool, Qt::Key_A, {}, ""},
+        {"unmapped function key", screen, Qt::Key_F9, {}, ""},
+        {"Ctrl+C stays the editor's", screen, Qt::Key_C, Qt::ControlModifier, ""},
+        {"Enter outside a page is not the hook's", screen, Qt::Key_Return, {}, "ENTR"},
+        {"function key in another window", &elsewhere, Qt::Key_F6, {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        session.calls.clear();
+        QTest::keyClick(c.target, c.key, c.modifiers);
+        QCoreApplication::processEvents();
+        const QList<FakeSession::Call> sent = session.callsOf(QStringLiteral("SUBMITCOMMAND"));
+        if (c.command.isEmpty()) {
+            EXPECT_TRUE(sent.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1); // the hook and the window's key-up never both send
+        EXPECT_EQ(sent.at(0).appletId, QString());
+        EXPECT_EQ(sent.at(0).data, c.command);
+    }
+}
+
+TEST_F(frmMDIFrameTest, InDesignModeNoHookIsInstalled)
+{
+    AppState design = app;
+    design.DesignMode = true;
+    frmMDIFrame designing(design, prefs, prompter, *this);
+    EXPECT_EQ(designing.keyboardHook(), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frmMDIFrame.h"
 
+#include "KeyboardHook.h"
 #include "ServerTools.h"
 #include "WindowGeometry.h"
 #include "config/Preferences.h"
@@ -95,6 +96,16 @@ frmMDIFrame::frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter
     m_tools->DefaultToolbar();
     AdjustMenuOnDisconnect();
 
+    // The keyboard hook sees keys before any window of the program; not while designing.
+    if (!m_app.DesignMode) {
+        m_keyHook = new KeyboardHook(this);
+        m_keyHook->zekSetHook();
+        connect(m_keyHook, &KeyboardHook::keyCaptured, this, &frmMDIFrame::onKeyCaptured);
+        connect(m_keyHook, &KeyboardHook::keyReleased, this, &frmMDIFrame::onKeyReleased);
+    }
+    LoadKeyMap();
+    connect(&m_prefs, &Preferences::keymapChanged, this, &frmMDIFrame::LoadKeyMap);
+
     tmrGUI = new QTimer(this);
     tmrGUI->setObjectName(QStringLiteral("tmrGUI"));
     tmrGUI->setInterval(kGuiTimerMs);
@@ -103,6 +114,66 @@ frmMDIFrame::frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter
 }
 
 frmMDIFrame::~frmMDIFrame() = default;
+
+void frmMDIFrame::LoadKeyMap()
+{
+    m_keyMap.LoadKeyMap(m_prefs.keymapFile());
+    if (m_keyHook) {
+        m_keyHook->rules().zekStealEnter(m_keyMap.capturesKeypadEnter() ? 1 : 0);
+        m_keyHook->rules().zekStealCR(m_keyMap.capturesEnter() ? 1 : 0);
+    }
+}
+
+void frmMDIFrame::onKeyCaptured(int keyCode, int shift, QWidget *target)
+{
+    // The foreground window: the one whose widget the key went to.
+    if (keyCode > 0 && target && target->window() == this)
+        RunMappedKey(keyCode, shift);
+}
+
+void frmMDIFrame::onKeyReleased(int keyCode, int shift, QWidget *target)
+{
+    if (!target || target->window() != this)
+        return;
+    if (treePanel->isAncestorOf(target) || target == treePanel) {
+        RunMappedKey(keyCode, shift);
+        return;
+    }
+    for (QWidget *w = target; w && w != this; w = w->parentWidget()) {
+        if (auto *screen = dynamic_cast<ScreenWindow *>(w)) {
+            const QString command = m_keyMap.MapKeyToCommand(keyCode, shift);
+            if (!command.isEmpty())
+                submitMapped(&screen->screenSession(), command);
+            return;
+        }
+    }
+}
+
+void frmMDIFrame::RunMappedKey(int keyCode, int shift)
+{
+    const QString command = m_keyMap.MapKeyToCommand(keyCode, shift);
+    if (command.trimmed().isEmpty())
+        return;
+    submitMapped(m_host.currentSession(), command);
+}
+
+void frmMDIFrame::submitMapped(ScreenSession *session, const QString &command)
+{
+    if (!session)
+        return;
+    // Outside the key's delivery: the command reads the page and may wait for it.
+    QTimer::singleShot(
+        0, this,
+        [this, command, screen = QPointer<QWidget>(dynamic_cast<QWidget *>(session->screenWindow()))] {
+            ScreenSession *now = m_host.currentSession();
+            if (screen) {
+                if (auto *window = dynamic_cast<ScreenWindow *>(screen.data()))
+                    now = &window->screenSession();
+            }
+            if (now)
+                now->Execute(QStringLiteral("SUBMITCOMMAND"), QString(), command);
+        });
+}
 
 void frmMDIFrame::buildPanels()
 {
@@ -375,7 +446,11 @@ void frmMDIFrame::checkMDIfocus()
     QWidget *child = sub->widget();
     if (!child)
         return;
-    // A screen window takes the focus back where it was inside it (its page), so keys reach the form.
+    // A screen window's page takes the focus, into its form's field, so keys reach the form.
+    if (auto *form = qobject_cast<BrowserForm *>(child)) {
+        form->focusFormField();
+        return;
+    }
     QWidget *target = child;
     if (dynamic_cast<ScreenWindow *>(child) && child->focusWidget())
         target = child->focusWidget();

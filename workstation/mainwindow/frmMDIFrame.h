@@ -2,6 +2,7 @@
 
 #include "DividerDrag.h"
 #include "config/Preferences.h"
+#include "keys/KeyMap.h"
 #include "screen/FloatingPages.h"
 #include "screen/MainFrameLink.h"
 #include "screen/ScreenWindow.h"
@@ -25,6 +26,7 @@ class ServerTools;
 class QTimer;
 class QToolBar;
 class QWidget;
+class KeyboardHook;
 class ScreenSession;
 
 // The workstation's main window: the child area with the sessions' screen
@@ -91,6 +93,15 @@ public:
     void adjustCoolBar(int widthTwips);
     void allowClose() { m_closing = true; }
 
+    // Reads the keyboard map file of the preferences into the active map and
+    // tells the hook which Enter keys to capture.
+    void LoadKeyMap();
+    // Sends the key's command, when it has one, to the current session as a submit command.
+    void RunMappedKey(int keyCode, int shift);
+    KeyMap &keyMap() { return m_keyMap; }
+    // nullptr while the program runs in design mode.
+    KeyboardHook *keyboardHook() const { return m_keyHook; }
+
     bool busyIndicatorShown() const;
     int panelWidthTwips() const { return form_actualPanel; }
     void setPanelWidthTwips(int twips);
@@ -118,6 +129,11 @@ private:
     // Loads the active screen's next queued frame or include; false when none waits.
     bool takeQueuedWork(ScreenWindow *screen);
     void tileHorizontally();
+    // The hook's report: keys released while the main frame is the foreground window.
+    void onKeyCaptured(int keyCode, int shift, QWidget *target);
+    // Any other key released: in a screen window or the hierarchy panel it runs its command.
+    void onKeyReleased(int keyCode, int shift, QWidget *target);
+    void submitMapped(ScreenSession *session, const QString &command);
 
     const AppState &m_app;
     const Preferences &m_prefs;
@@ -143,6 +159,8 @@ private:
     QMap<QString, QLabel *> m_panels;
     QTimer *tmrGUI = nullptr;
     FloatingPages m_floating;
+    KeyMap m_keyMap;
+    KeyboardHook *m_keyHook = nullptr;
 
     bool bClientLocked = false;
     QString gStatusText;

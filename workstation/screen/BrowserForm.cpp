@@ -310,6 +310,13 @@ void BrowserForm::Home()
     m_page->runJavaScript(call("home", {}));
 }
 
+void BrowserForm::focusFormField()
+{
+    m_view->setFocus();
+    if (localPageShown())
+        m_page->runJavaScript(call("focusField", {}));
+}
+
 void BrowserForm::showWindow()
 {
     if (QWidget *w = parentWidget(); w && w->inherits("QMdiSubWindow"))

@@ -65,6 +65,10 @@ public:
     QString ObtainSubmitString(const QString &frameName = QString(), int timeoutMs = 2000);
     std::optional<QString> get_html_value(const QString &theName, int timeoutMs = 2000);
 
+    // The keyboard focus into the page's form: a field that has it keeps it,
+    // else the first visible field gets it.
+    void focusFormField();
+
     // The main frame made this window its active child.
     void activated();
 

@@ -231,6 +231,29 @@ const char kHook[] = R"JS(
       }
       return filled;
     },
+    // The keyboard focus into the screen's form: kept where it is when it is
+    // in a field already, else the first visible field that takes typing.
+    focusField: function () {
+      function isField(e) { return !!e && /^(INPUT|SELECT|TEXTAREA|BUTTON)$/.test(e.tagName); }
+      var a = document.activeElement;
+      try {
+        while (a && (a.tagName === 'FRAME' || a.tagName === 'IFRAME')) a = a.contentDocument.activeElement;
+      } catch (e) { a = null; }
+      if (isField(a)) return true;
+      var doc = document;
+      var session = findFrame('SESSION', false);
+      try { if (session) doc = session.document; } catch (e) {}
+      var kinds = ['text', 'password', 'select-one', 'select-multiple', 'textarea', 'button', 'submit'];
+      var list = doc.querySelectorAll('input, select, textarea, button');
+      for (var i = 0; i < list.length; ++i) {
+        var f = list[i];
+        var t = String(f.type || '').toLowerCase();
+        if (kinds.indexOf(t) < 0 || f.disabled || f.getClientRects().length === 0) continue;
+        f.focus();
+        return true;
+      }
+      return false;
+    },
     home: function () {
       var form = quor.firstForm('SESSION');
       if (!form) return false;

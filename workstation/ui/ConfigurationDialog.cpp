@@ -188,8 +188,7 @@ void ConfigurationDialog::build()
 
     auto *setup = named(new QPushButton(QStringLiteral("Connection &Setup..."), this), "cmdConnectionSetup");
     auto *keymap = named(new QPushButton(QStringLiteral("&Pro Keyboard Map..."), this), "cmdKeyboardMap");
-    // The keyboard map dialog is not part of this workstation yet.
-    keymap->setEnabled(false);
+    connect(keymap, &QPushButton::clicked, this, &ConfigurationDialog::keyboardMapRequested);
     auto *help = named(new QPushButton(QStringLiteral("&Help"), this), "cmdHelp");
     auto *ok = named(new QPushButton(QStringLiteral("&OK"), this), "cmdOK");
     auto *cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");

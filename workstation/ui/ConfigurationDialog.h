@@ -27,6 +27,8 @@ public:
 
 Q_SIGNALS:
     void helpRequested(const QString &reference);
+    // "Pro Keyboard Map...": the keyboard map editor.
+    void keyboardMapRequested();
 
 private:
     void build();

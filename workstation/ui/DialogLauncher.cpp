@@ -3,6 +3,7 @@
 #include "ConfigurationDialog.h"
 #include "ConnectionSelectionDialog.h"
 #include "UserPreferencesDialog.h"
+#include "frmKeyReMap.h"
 #include "mainwindow/frmMDIFrame.h"
 #include "sessions/MgrMain.h"
 
@@ -96,6 +97,11 @@ void DialogLauncher::openConfiguration()
     m_configuration = new ConfigurationDialog(m_prefs, m_connections, m_prompter, *m_input, &m_frame);
     m_configuration->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_configuration, &ConfigurationDialog::helpRequested, this, &DialogLauncher::helpRequested);
+    connect(m_configuration, &ConfigurationDialog::keyboardMapRequested, this, [this] {
+        auto *editor = new frmKeyReMap(m_frame, m_prefs, m_prompter, m_configuration);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->open();
+    });
     m_configuration->open();
 }
 

@@ -21,6 +21,9 @@ HostActions DemoConversation::start()
                         HostAction::value(QStringLiteral("ZCXMINOR"), m_flow.minor),
                         HostAction::value(QStringLiteral("ZCXAPP"), m_flow.applicationName),
                         HostAction::value(QStringLiteral("ZCXOPER"), QString())};
+    // The screens' stylesheet sits beside them in the work directory.
+    if (QFile css(QDir(m_flow.folder).filePath(QStringLiteral("demo.css"))); css.open(QIODevice::ReadOnly))
+        actions.append(HostAction::file(QStringLiteral("demo.css"), css.readAll()));
     actions += signOnPrompt(QString());
     return actions;
 }

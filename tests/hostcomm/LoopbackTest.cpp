@@ -227,7 +227,7 @@ TEST_F(LoopbackTest, ARefusedConnectionAndALostSessionReachTheWorkstationAsStatu
     harness.closeTask(refused);
 
     hostsim::FaultConfig closeEarly;
-    closeEarly.closeAfterFrames = 8; // WELCOME, SESSIONID, four values, screen file and record
+    closeEarly.closeAfterFrames = 9; // WELCOME, SESSIONID, four values, stylesheet, screen file and record
     host.setFaults(closeEarly);
     const QString task = connectedTask();
     QStringList seen;

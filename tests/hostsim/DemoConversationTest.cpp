@@ -77,6 +77,8 @@ TEST_F(DemoConversationTest, WalksFromSignOnThroughTheFormToStop)
     EXPECT_EQ(start.records[0].sessionId, "QS0000TEST");
     EXPECT_EQ(start.records[0].data, "QS0000TEST_signon");
     EXPECT_TRUE(start.files.value("QS0000TEST_signon.htm").contains("Signon Screen"));
+    EXPECT_TRUE(start.files.value("demo.css").contains("h2 {"))
+        << "the screens' stylesheet comes with the first";
 
     const Sent failed(c.onCommand(submit({"@OPER-ID", "demo", "@PASSWORD", "nope"})));
     EXPECT_EQ(failed.statuses(), QStringList{flow.signOnFailedStatus});

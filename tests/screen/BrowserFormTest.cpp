@@ -827,4 +827,18 @@ TEST_F(BrowserFormTest, AnEmbeddedControlStandsOverItsElementAndTalksToItsPage)
     EXPECT_EQ(form->embeddedObjects().count(), 0);
 }
 
+TEST_F(BrowserFormTest, ImitatedEnterSubmitsTheFormFromItsField)
+{
+    form->show();
+    ASSERT_TRUE(show(write(QStringLiteral("enter.htm"), kSignon)));
+    js(QStringLiteral("document.forms[0]['@OPER-ID'].value='demo';"));
+    ASSERT_TRUE(form->zekImitateSubmit());
+    ASSERT_TRUE(waitForCall(QStringLiteral("SUBMITCOMMAND")));
+    const auto call = session.callsOf(QStringLiteral("SUBMITCOMMAND")).first();
+    // The form's own submit button goes with it, as with a real Enter.
+    EXPECT_EQ(call.appletId, QStringLiteral("PENDING_ACTION:ENTR"));
+    EXPECT_TRUE(call.data.contains(sep + QStringLiteral("@OPER-ID") + sep + "demo" + sep))
+        << call.data.toStdString();
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -315,6 +316,25 @@ void BrowserForm::focusFormField()
     m_view->setFocus();
     if (localPageShown())
         m_page->runJavaScript(call("focusField", {}));
+}
+
+bool BrowserForm::zekImitateSubmit()
+{
+    if (!localPageShown())
+        return false;
+    m_view->setFocus();
+    m_page->runJavaScript(
+        call("focusField", {}), [self = QPointer<BrowserForm>(this)](const QVariant &found) {
+            if (!self || self->m_closing || !found.toBool())
+                return;
+            // Typed into the engine's own input widget, as a key from the keyboard would be.
+            QWidget *target = self->m_view->focusProxy() ? self->m_view->focusProxy() : self->m_view;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(target, &press);
+            QCoreApplication::sendEvent(target, &release);
+        });
+    return true;
 }
 
 void BrowserForm::showWindow()

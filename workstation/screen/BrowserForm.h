@@ -68,6 +68,10 @@ public:
     // The keyboard focus into the page's form: a field that has it keeps it,
     // else the first visible field gets it.
     void focusFormField();
+    // As if the operator pressed Enter in the page's form: the focus goes into
+    // its field as above, then Enter is typed there. False when no page of ours
+    // is shown; the key follows once the page has placed the focus.
+    bool zekImitateSubmit();
 
     // The main frame made this window its active child.
     void activated();

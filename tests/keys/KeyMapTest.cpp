@@ -2,7 +2,9 @@
 
 #include "ini/Profile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -238,6 +240,25 @@ TEST(KeyCommandTest, SplitAndJoinByKind)
         EXPECT_EQ(KeyCommand::join(s.kind, s.text), c.joined);
     }
     EXPECT_EQ(KeyCommand::join(Kind::Menu, QString()), QString());
+}
+
+TEST(KeyCommandTest, HelpTopicsAreThePagesOfBothHelpFolders)
+{
+    QTemporaryDir dir;
+    auto write = [&](const QString &name) {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).absolutePath());
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly);
+    };
+    for (const char *name : {"prohelp/keys.htm", "prohelp/sub/Commands.html", "prohelp/notes.txt",
+                             "WbHelp/index.htm", "other/page.htm", "keys.htm"})
+        ASSERT_TRUE(write(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(
+        KeyCommand::helpTopics({dir.path()}),
+        (QStringList{QStringLiteral("PROHELP.CHM?keys.htm"), QStringLiteral("PROHELP.CHM?sub/Commands.html"),
+                     QStringLiteral("WBHELP.CHM?index.htm")}));
+    EXPECT_EQ(KeyCommand::helpTopics({dir.path()}, 1), QStringList{QStringLiteral("PROHELP.CHM?keys.htm")});
+    EXPECT_TRUE(KeyCommand::helpTopics({dir.filePath(QStringLiteral("missing")), QString()}).isEmpty());
 }
 
 } // namespace

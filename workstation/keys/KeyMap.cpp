@@ -7,6 +7,8 @@
 #include "ini/ProfileDocument.h"
 #include "ini/SectionCursor.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
 
@@ -355,7 +357,7 @@ QStringList choices(Kind kind)
                 "MCHA|[ItemID]", "MSGF", "MSGT",          "NEXT", "NEXTA",
                 "PAGB",          "PAGF", "PRTP",          "STAK", "STOP"};
     case Kind::Help:
-        return {"PROHELP.CHM?keys.htm", "PROHELP.CHM?commands.htm", "WBHELP.CHM?index.htm"};
+        return {}; // the installed help's own topics: helpTopics
     case Kind::Menu:
         return {"File|Open",      "File|PrintSetup", "File|Print",      "File|Exit",     "Edit|Cut",
                 "Edit|Copy",      "Edit|Paste",      "Edit|Scratchpad", "Edit|Snapshot", "Tools|Logging",
@@ -366,6 +368,38 @@ QStringList choices(Kind kind)
                 "example.org/news"};
     }
     return {};
+}
+
+QStringList helpTopics(const QStringList &folders, int limit)
+{
+    QStringList topics;
+    for (const char *book : {"PROHELP", "WBHELP"}) {
+        for (const QString &folder : folders) {
+            if (folder.isEmpty())
+                continue;
+            // The help folder may be spelt in any case.
+            const QStringList dirs = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString &dir : dirs) {
+                if (dir.compare(QLatin1String(book), Qt::CaseInsensitive) != 0)
+                    continue;
+                const QDir root(QDir(folder).filePath(dir));
+                QStringList pages;
+                QDirIterator it(root.path(), {QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files,
+                                QDirIterator::Subdirectories);
+                while (it.hasNext())
+                    pages << root.relativeFilePath(it.next());
+                pages.sort(Qt::CaseInsensitive);
+                for (const QString &page : std::as_const(pages)) {
+                    const QString topic = QLatin1String(book) + QStringLiteral(".CHM?") + page;
+                    if (topics.size() >= limit)
+                        return topics;
+                    if (!topics.contains(topic, Qt::CaseInsensitive))
+                        topics << topic;
+                }
+            }
+        }
+    }
+    return topics;
 }
 
 } // namespace KeyCommand

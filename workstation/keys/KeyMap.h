@@ -110,5 +110,9 @@ Split split(const QString &command);
 QString join(Kind kind, const QString &text);
 // The choices the editor offers for a kind.
 QStringList choices(Kind kind);
+// The topics of the program help ("PROHELP") and the workbench help
+// ("WBHELP"): the pages of those help folders inside the given folders, as a
+// help key names them ("PROHELP.CHM?keys.htm"); at most limit of them.
+QStringList helpTopics(const QStringList &folders, int limit = 500);
 
 } // namespace KeyCommand

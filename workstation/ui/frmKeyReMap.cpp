@@ -103,7 +103,10 @@ frmKeyReMap::frmKeyReMap(frmMDIFrame &frame, const Preferences &prefs, Prompter 
 void frmKeyReMap::fillChoices(ShiftFrame &f)
 {
     f.command->clear();
-    f.command->addItems(KeyCommand::choices(KeyCommand::Kind(f.kind->currentIndex())));
+    const auto kind = KeyCommand::Kind(f.kind->currentIndex());
+    // Help keys name the topics of the help that is there.
+    f.command->addItems(kind == KeyCommand::Kind::Help ? KeyCommand::helpTopics({m_prefs.helpHome()})
+                                                       : KeyCommand::choices(kind));
     f.command->setEditText(QString());
 }
 

@@ -8,6 +8,8 @@
 #include "components/Components.h"
 #include "quorlist.h"
 
+#include "../support/ScriptedSession.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -19,8 +21,7 @@
 
 namespace {
 
-const QChar kSep(0x81);
-const QString kTask = QStringLiteral("T42");
+const QString kTask = ScriptedSession::kTask;
 
 // The session's table store: one table, records by key.
 class ScriptedDataServer : public QObject
@@ -50,52 +51,6 @@ public:
 
     QHash<QString, QString> records;
 };
-
-// A session whose task data comes from a queue and which records every GEXT.
-class ScriptedSession : public QObject
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE QString Execute(const QString &operation, const QString &applet_id, const QString &theData)
-    {
-        if (operation == QLatin1String("GEXT")) {
-            gexts << applet_id + u'|' + theData;
-            return gextAnswers.isEmpty() ? QStringLiteral("1") : gextAnswers.takeFirst();
-        }
-        if (operation == QLatin1String("getData")) {
-            if (applet_id == QLatin1String("$SYSTEM"))
-                return theData == QLatin1String("EXTERNALTASK:DEMO") ? kTask : QString();
-            if (applet_id == kTask && theData.isEmpty())
-                return polls.isEmpty() ? QString() : polls.takeFirst();
-            return QString();
-        }
-        return answers.value(operation);
-    }
-    Q_INVOKABLE QObject *GetDataServer() { return &dataServer; }
-
-    QStringList gexts;
-    QStringList gextAnswers;
-    QStringList polls;
-    QHash<QString, QString> answers;
-    ScriptedDataServer dataServer;
-};
-
-class ScriptedCorva : public QObject
-{
-    Q_OBJECT
-public:
-    explicit ScriptedCorva(QObject *session) : m_session(session) {}
-    Q_INVOKABLE QObject *GetSession(const QString &) { return m_session; }
-
-private:
-    QObject *m_session;
-};
-
-QString record(const QString &type, const QString &data, const QString &appletId = kTask)
-{
-    return kSep + QStringLiteral("OBJECTTYPE") + kSep + type + kSep + QStringLiteral("APPLETID") + kSep +
-           appletId + kSep + QStringLiteral("APPLETDATA") + kSep + data;
-}
 
 // A whole report of three rows; the third column is hidden.
 QString report()
@@ -128,6 +83,7 @@ protected:
         : components(QStringLiteral("/nonexistent"), QStringLiteral("/nonexistent/components.ini"))
     {
         QDir(dir.path()).mkdir("tmp");
+        session.dataServer = &tableStore;
         session.answers = {{"SessionName", "DEMO"},
                            {"SessionID", "QS1"},
                            {"SessionDirectory", dir.path() + u'/'},
@@ -153,6 +109,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    ScriptedDataServer tableStore;
     ScriptedSession session;
     qc::Components components;
     QList<int> waits;
@@ -167,7 +124,7 @@ TEST_F(GquaReportSourceTest, ARefreshSendsTheReportCommandAndThePolledRowsFillTh
     list.Refresh();
     ASSERT_FALSE(session.gexts.isEmpty());
     EXPECT_EQ(session.gexts.last(), kTask + QStringLiteral("|OFFSTACK:GQUA|SALES/OPEN|EAST|2026||"));
-    session.polls << record("GQUALIST", report()) << record("ZFHSTATUS", "Report complete");
+    session.polls << taskRecord("GQUALIST", report()) << taskRecord("ZFHSTATUS", "Report complete");
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_EQ(loaded.first().first().toString(), "GQUA|SALES/OPEN|EAST|2026||");
     ASSERT_EQ(list.model()->columnCount(), 2);
@@ -178,8 +135,8 @@ TEST_F(GquaReportSourceTest, ARefreshSendsTheReportCommandAndThePolledRowsFillTh
     // Widths go to the session's grid table when the list is cleared.
     list.view()->horizontalHeader()->resizeSection(1, 300);
     list.ClearList();
-    EXPECT_EQ(session.dataServer.records.value("PLquorlistSALESOPEN"), "^60^30");
-    EXPECT_EQ(session.dataServer.records.value("PLquorlistdefwidthsSALESOPEN"), "^60^40^10");
+    EXPECT_EQ(tableStore.records.value("PLquorlistSALESOPEN"), "^60^30");
+    EXPECT_EQ(tableStore.records.value("PLquorlistdefwidthsSALESOPEN"), "^60^40^10");
 }
 
 TEST_F(GquaReportSourceTest, RowsWantedAreFetchedInChunksWhileTheNoticeCountsUp)
@@ -193,8 +150,9 @@ TEST_F(GquaReportSourceTest, RowsWantedAreFetchedInChunksWhileTheNoticeCountsUp)
     });
     QSignalSpy loaded(&list, &quorlist::DataLoaded);
     list.Refresh();
-    session.polls << record("GQUALIST", chunk(1, 100, "K101")) << record("GQUALIST", chunk(101, 100, "K201"))
-                  << record("GQUALIST", chunk(201, 50, "")) << record("ZFHSTATUS", "");
+    session.polls << taskRecord("GQUALIST", chunk(1, 100, "K101"))
+                  << taskRecord("GQUALIST", chunk(101, 100, "K201"))
+                  << taskRecord("GQUALIST", chunk(201, 50, "")) << taskRecord("ZFHSTATUS", "");
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_EQ(notices, QStringList({"100 records received.  Double click hourglass to cancel.",
                                     "200 records received.  Double click hourglass to cancel.", ""}));
@@ -208,11 +166,10 @@ TEST_F(GquaReportSourceTest, RowsWantedAreFetchedInChunksWhileTheNoticeCountsUp)
 
 TEST_F(GquaReportSourceTest, SavedWidthsComeBackFromTheSessionsTable)
 {
-    session.dataServer.records = {{"PLquorlistdefwidthsSALESOPEN", "^60^40^10"},
-                                  {"PLquorlistSALESOPEN", "^25^50"}};
+    tableStore.records = {{"PLquorlistdefwidthsSALESOPEN", "^60^40^10"}, {"PLquorlistSALESOPEN", "^25^50"}};
     QSignalSpy loaded(&list, &quorlist::DataLoaded);
     list.Refresh();
-    session.polls << record("GQUALIST", report()) << record("ZFHSTATUS", "");
+    session.polls << taskRecord("GQUALIST", report()) << taskRecord("ZFHSTATUS", "");
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_EQ(list.view()->horizontalHeader()->sectionSize(0), 250);
     EXPECT_EQ(list.view()->horizontalHeader()->sectionSize(1), 500);
@@ -222,7 +179,7 @@ TEST_F(GquaReportSourceTest, SubmitSendsThroughTheTaskAndRetriesARefusal)
 {
     QSignalSpy loaded(&list, &quorlist::DataLoaded);
     list.Refresh();
-    session.polls << record("GQUALIST", report()) << record("ZFHSTATUS", "");
+    session.polls << taskRecord("GQUALIST", report()) << taskRecord("ZFHSTATUS", "");
     ASSERT_TRUE(loaded.wait(5000));
     list.SelectItem(3);
     session.gexts.clear();
@@ -246,7 +203,7 @@ TEST_F(GquaReportSourceTest, TheHostsFileDeliveryIsReadFromTheSessionsTempFolder
     write("metadat2.txt", "|Name|Width|Display\n|Title|10|Y\n|key|5|N\n");
     write("rows2.txt", "|First|K1\n|Second|K2\n");
     list.Refresh();
-    session.polls << record("GQUA", "rows2", "R9");
+    session.polls << taskRecord("GQUA", "rows2", "R9");
     QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
     ASSERT_TRUE(inserted.wait(5000));
     EXPECT_EQ(column(0), QStringList({"First", "Second"}));

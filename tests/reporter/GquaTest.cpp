@@ -18,62 +18,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../support/ScriptedSession.h"
+
 #include <memory>
 
 namespace {
 
 const QChar kSep(0x81);
-const QString kTask = QStringLiteral("T42");
+const QString kTask = ScriptedSession::kTask;
 const QString kCommand = QStringLiteral("GQUA|SALES/OPEN|EAST|2026||");
-
-// A session whose task data comes from a queue and which records every GEXT.
-class ScriptedSession : public QObject
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE QString Execute(const QString &operation, const QString &applet_id, const QString &theData)
-    {
-        if (operation == QLatin1String("GEXT")) {
-            gexts << applet_id + u'|' + theData;
-            return gextAnswers.isEmpty() ? QStringLiteral("1") : gextAnswers.takeFirst();
-        }
-        if (operation == QLatin1String("getData")) {
-            if (applet_id == QLatin1String("$SYSTEM"))
-                return theData == QLatin1String("EXTERNALTASK:DEMO") ? externalTask : QString();
-            if (theData == QLatin1String("RESTARTKEY"))
-                return restartKey;
-            if (applet_id == kTask && theData.isEmpty())
-                return polls.isEmpty() ? QString() : polls.takeFirst();
-            return QString();
-        }
-        return answers.value(operation);
-    }
-
-    QString externalTask = kTask;
-    QStringList gexts;
-    QStringList gextAnswers;
-    QStringList polls;
-    QString restartKey;
-    QHash<QString, QString> answers;
-};
-
-class ScriptedCorva : public QObject
-{
-    Q_OBJECT
-public:
-    explicit ScriptedCorva(QObject *session) : m_session(session) {}
-    Q_INVOKABLE QObject *GetSession(const QString &) { return m_session; }
-
-private:
-    QObject *m_session;
-};
-
-// An output record for the task, as the session's getData hands it out.
-QString record(const QString &type, const QString &data, const QString &appletId = kTask)
-{
-    return kSep + QStringLiteral("OBJECTTYPE") + kSep + type + kSep + QStringLiteral("APPLETID") + kSep +
-           appletId + kSep + QStringLiteral("APPLETDATA") + kSep + data;
-}
 
 // One chunk of the report: rows first..first+count-1 of three columns, ended by
 // the start key of the next chunk ("" for the last).
@@ -172,7 +125,8 @@ TEST_F(GquaTest, AttachesToTheActiveSessionAsAnExternalTaskAndClosesItsTasksAtTh
         EXPECT_EQ(g->theTempDir, dir.path() + QStringLiteral("/tmp/"));
         EXPECT_EQ(g->session().task_id().toString(), kTask);
         // The host opens a report task for a file report; it is closed with the object.
-        deliver(*g, {record(QStringLiteral("GQUA"), QStringLiteral("/tmp/rows.htm"), QStringLiteral("R7"))});
+        deliver(*g,
+                {taskRecord(QStringLiteral("GQUA"), QStringLiteral("/tmp/rows.htm"), QStringLiteral("R7"))});
         EXPECT_EQ(events, QStringList{QStringLiteral("Gqua /tmp/rows.htm R7")});
         session->restartKey = QStringLiteral("K9");
         EXPECT_TRUE(g->IsMoreData());
@@ -260,11 +214,11 @@ TEST_F(GquaTest, ThreeChunksAreAssembledInOrderWithAutomaticMoreRequests)
     auto g = attach();
     ASSERT_EQ(g->RunReport(kCommand, false, 250, true, QStringLiteral("ALWAYS")), Gqua::kAccepted);
     session->gexts.clear();
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 100, QStringLiteral("K101")))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(1, 100, QStringLiteral("K101")))});
     EXPECT_EQ(g->Ready(), 0);
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(101, 100, QStringLiteral("K201")))});
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(201, 50, QString())),
-                 record(QStringLiteral("ZFHSTATUS"), QStringLiteral("Report complete"))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(101, 100, QStringLiteral("K201")))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(201, 50, QString())),
+                 taskRecord(QStringLiteral("ZFHSTATUS"), QStringLiteral("Report complete"))});
 
     EXPECT_EQ(session->gexts,
               QStringList({moreMessage(QStringLiteral("K101")), moreMessage(QStringLiteral("K201"))}));
@@ -308,7 +262,7 @@ TEST_F(GquaTest, RowsWantedDecideWhetherMoreIsAskedForAndZeroMeansOne)
         events.clear();
         g->RunReport(kCommand, false, c.records);
         session->gexts.clear();
-        deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("K3")))});
+        deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("K3")))});
         EXPECT_EQ(session->gexts, c.sent);
         EXPECT_EQ(events, QStringList{QString::fromLatin1(c.event)});
         // With rows enough the rest stays on offer.
@@ -322,9 +276,9 @@ TEST_F(GquaTest, ABlockSplitOverTwoPollsRaisesOneEventAfterTheSecond)
     g->RunReport(kCommand, false, 10);
     const QString whole = chunk(1, 3, QString());
     const qsizetype half = whole.size() / 2;
-    deliver(*g, {record(QStringLiteral("GQUALIST"), whole.left(half))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), whole.left(half))});
     EXPECT_TRUE(events.isEmpty());
-    deliver(*g, {record(QStringLiteral("GQUALIST"), whole.mid(half))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), whole.mid(half))});
     EXPECT_EQ(events, QStringList{QStringLiteral("GQUALIST 3 1")});
     EXPECT_EQ(rows(*g), QStringList({row(1), row(2), row(3)}));
 }
@@ -334,10 +288,10 @@ TEST_F(GquaTest, AChunkOfAnotherReportIsIgnored)
     auto g = attach();
     g->RunReport(kCommand, false, 10);
     const QString otherEcho = QStringLiteral("\"GQUA\",\"SALES/CLOSED\",\"EAST\",\"2026\",\"\"");
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 3, QString(), otherEcho))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(1, 3, QString(), otherEcho))});
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(g->GetRowCount(), 0);
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 2, QString()))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(1, 2, QString()))});
     EXPECT_EQ(events, QStringList{QStringLiteral("GQUALIST 2 1")});
 }
 
@@ -346,7 +300,7 @@ TEST_F(GquaTest, AStartKeyOfOneQuoteEndsTheReport)
     auto g = attach();
     g->RunReport(kCommand, false, 100);
     session->gexts.clear();
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("\"")))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("\"")))});
     EXPECT_TRUE(session->gexts.isEmpty());
     EXPECT_EQ(events, QStringList{QStringLiteral("GQUALIST 2 1")});
     EXPECT_FALSE(g->IsMoreData());
@@ -358,13 +312,13 @@ TEST_F(GquaTest, ARefusedMoreRequestIsRepeatedOnTheNextEmptyPoll)
     g->RunReport(kCommand, false, 100);
     session->gexts.clear();
     session->gextAnswers << QStringLiteral("0");
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("K3")))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("K3")))});
     EXPECT_EQ(session->gexts, QStringList{moreMessage(QStringLiteral("K3"))});
     g->CheckForReport(); // nothing there: ask again
     EXPECT_EQ(session->gexts, QStringList(2, moreMessage(QStringLiteral("K3"))));
     g->CheckForReport(); // taken the second time: no more repeats
     EXPECT_EQ(session->gexts.size(), 2);
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(3, 1, QString()))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(3, 1, QString()))});
     EXPECT_EQ(rows(*g), QStringList({row(1), row(2), row(3)}));
     EXPECT_EQ(events.last(), QStringLiteral("GQUALIST 3 1"));
 }
@@ -387,7 +341,7 @@ TEST_F(GquaTest, AHostThatLoopsDoesNotKeepTheFetchingGoing)
         g->RunReport(kCommand, false, 1000);
         session->gexts.clear();
         for (const QString &text : c.chunks)
-            deliver(*g, {record(QStringLiteral("GQUALIST"), text)});
+            deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), text)});
         EXPECT_EQ(session->gexts, QStringList{moreMessage(QStringLiteral("K3"))});
         EXPECT_EQ(events.last(), QStringLiteral("GQUALIST %1 1").arg(c.rows));
         EXPECT_EQ(g->GetRowCount(), c.rows);
@@ -399,35 +353,37 @@ TEST_F(GquaTest, StatusRecordsFinishTheRunningReport)
 {
     auto g = attach();
     g->RunReport(kCommand, false, 10);
-    deliver(*g, {record(QStringLiteral("ZFHSTATUS"), QStringLiteral("Possible GDOO configuration error"))});
+    deliver(*g,
+            {taskRecord(QStringLiteral("ZFHSTATUS"), QStringLiteral("Possible GDOO configuration error"))});
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(g->Ready(), 0);
     // A half block is forgotten with the status; the report is over.
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 2, QString()).left(40)),
-                 record(QStringLiteral("ZFHSTATUS"), QStringLiteral("No rows"))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(1, 2, QString()).left(40)),
+                 taskRecord(QStringLiteral("ZFHSTATUS"), QStringLiteral("No rows"))});
     EXPECT_EQ(events, QStringList{QStringLiteral("ZFHSTATUS No rows 1")});
     EXPECT_EQ(g->Ready(), 1);
-    deliver(*g, {record(QStringLiteral("ZFHSTATUS"), QStringLiteral("Later"))});
+    deliver(*g, {taskRecord(QStringLiteral("ZFHSTATUS"), QStringLiteral("Later"))});
     EXPECT_EQ(events.last(), QStringLiteral("ZFHSTATUS Later 0"));
     // A status that only mentions errors does not end a report waiting for its next chunk.
     g->RunReport(kCommand, false, 10);
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("K3"))),
-                 record(QStringLiteral("ZFHSTATUS"), QStringLiteral("2 rows sent, 0 errors"))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("K3"))),
+                 taskRecord(QStringLiteral("ZFHSTATUS"), QStringLiteral("2 rows sent, 0 errors"))});
     EXPECT_EQ(events.last(), QStringLiteral("ZFHSTATUS 2 rows sent, 0 errors 0"));
     EXPECT_EQ(g->Ready(), 0);
     // An error ends a report even while a more-request is out, refused here: it is not repeated.
     g->Clear();
     session->gextAnswers << QStringLiteral("1") << QStringLiteral("0");
     g->RunReport(kCommand, false, 10);
-    deliver(*g, {record(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("K3"))),
-                 record(QStringLiteral("ZFHSTATUS"), QStringLiteral("ERROR 12 in report"))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUALIST"), chunk(1, 2, QStringLiteral("K3"))),
+                 taskRecord(QStringLiteral("ZFHSTATUS"), QStringLiteral("ERROR 12 in report"))});
     EXPECT_EQ(events.last(), QStringLiteral("ZFHSTATUS ERROR 12 in report 1"));
     EXPECT_EQ(g->Ready(), 1);
     session->gexts.clear();
     g->CheckForReport();
     EXPECT_TRUE(session->gexts.isEmpty());
     events.clear();
-    deliver(*g, {record(QStringLiteral("GQUAHIER"), QStringLiteral("/tmp/tree.txt"), QStringLiteral("H1"))});
+    deliver(*g,
+            {taskRecord(QStringLiteral("GQUAHIER"), QStringLiteral("/tmp/tree.txt"), QStringLiteral("H1"))});
     EXPECT_EQ(events, QStringList{QStringLiteral("GQUAHIER /tmp/tree.txt")});
 }
 
@@ -519,8 +475,8 @@ TEST_F(GquaTest, ClearForgetsTheReportAndClosesItsTask)
 {
     auto g = attach();
     g->RunReport(kCommand, false, 10);
-    deliver(*g, {record(QStringLiteral("GQUA"), QStringLiteral("/tmp/rows.htm"), QStringLiteral("R7")),
-                 record(QStringLiteral("GQUALIST"), chunk(1, 2, QString()))});
+    deliver(*g, {taskRecord(QStringLiteral("GQUA"), QStringLiteral("/tmp/rows.htm"), QStringLiteral("R7")),
+                 taskRecord(QStringLiteral("GQUALIST"), chunk(1, 2, QString()))});
     session->gexts.clear();
     g->Clear();
     EXPECT_EQ(session->gexts, QStringList{QStringLiteral("R7|CLOSE")});

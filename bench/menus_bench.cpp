@@ -1,7 +1,9 @@
 // Host menus and toolbars: the main frame builds its menus from a menu file of
 // 10 000 items and its toolbars from a definition of 500 buttons, beside
-// reading and parsing the same two definitions alone (the floor). CPU and wall
-// time, best of several rounds.
+// reading and parsing the same two definitions alone (the floor). Two cases:
+// the first host toolbar after the built-in one (every button made), and the
+// next screen's toolbar of the same layout with other keys, captions and
+// pictures (the buttons reused). CPU and wall time, best of several rounds.
 //
 //   menus_bench [menuItems] [buttons] [rounds]
 #include "CpuTime.h"
@@ -52,12 +54,13 @@ QByteArray menuFile(int items)
     return text;
 }
 
-// Pictures (built-in and unknown keys), separators and caption buttons.
-QString toolbar(int buttons)
+// Pictures (built-in and unknown keys), separators and caption buttons;
+// variant tells two definitions of the same layout apart.
+QString toolbar(int buttons, int variant)
 {
     QString text;
     for (int i = 0; i < buttons; ++i) {
-        const QString n = QString::number(i);
+        const QString n = QString::number(i) + QStringLiteral("v") + QString::number(variant);
         if (i % 10 == 9)
             text += QStringLiteral("~^TOOLSEP");
         else if (i % 10 == 8)
@@ -65,7 +68,7 @@ QString toolbar(int buttons)
                     QStringLiteral("^B") + n;
         else
             text += QStringLiteral("~^TOOLPIC^") +
-                    (i % 2 ? QStringLiteral("APPR") : QStringLiteral("PIC") + n) +
+                    ((i + variant) % 2 ? QStringLiteral("APPR") : QStringLiteral("PIC") + n) +
                     QStringLiteral("^Tool tip ") + n + QStringLiteral("^K") + n;
     }
     return text;
@@ -77,10 +80,12 @@ struct Figures
     double wall = 1e30;
 };
 
-Figures measure(int rounds, const std::function<void()> &work)
+Figures measure(
+    int rounds, const std::function<void()> &work, const std::function<void()> &prepare = [] {})
 {
     Figures f;
     for (int i = 0; i < rounds; ++i) {
+        prepare();
         QElapsedTimer wall;
         wall.start();
         const double start = cpuSeconds();
@@ -108,12 +113,12 @@ int main(int argc, char **argv)
     if (!f.open(QIODevice::WriteOnly) || f.write(menuFile(items)) < 0)
         return 1;
     f.close();
-    const QString definition = toolbar(buttons);
+    const QString definitions[2] = {toolbar(buttons, 0), toolbar(buttons, 1)};
 
     qsizetype parsed = 0;
     const Figures floor = measure(rounds, [&] {
         parsed = MenuFile::read(menuPath).value_or(QList<MenuRecord>()).size() +
-                 ToolbarDefinition::parse(definition).size();
+                 ToolbarDefinition::parse(definitions[0]).size();
     });
 
     AppState state;
@@ -124,10 +129,24 @@ int main(int argc, char **argv)
     NoHost host;
     frmMDIFrame frame(state, prefs, prompter, host);
     int round = 0;
-    const Figures build = measure(rounds, [&] {
-        frame.loadServerMenu(menuPath);
-        // A new name each round, so the toolbars are built anew.
+    // A new name each time, so the toolbars are built anew.
+    const auto showToolbar = [&](const QString &definition) {
         frame.set_gui(QStringLiteral("TOOLB") + QString::number(++round), definition, QString());
+        // The old buttons go when the event loop comes round: that is part of the work.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const Figures first = measure(
+        rounds,
+        [&] {
+            frame.loadServerMenu(menuPath);
+            showToolbar(definitions[0]);
+        },
+        [&] { showToolbar(QString()); });
+    int variant = 0;
+    const Figures next = measure(rounds, [&] {
+        frame.loadServerMenu(menuPath);
+        showToolbar(definitions[++variant % 2]);
     });
 
     int placed = 0;
@@ -139,8 +158,12 @@ int main(int argc, char **argv)
     std::printf("frame shows %d menu items and %lld main toolbar entries\n", placed,
                 static_cast<long long>(shown));
     std::printf("parse alone (floor): %.2f ms CPU, %.2f ms wall\n", floor.cpu * 1e3, floor.wall * 1e3);
-    std::printf("build menus and toolbars: %.2f ms CPU, %.2f ms wall\n", build.cpu * 1e3, build.wall * 1e3);
-    std::printf("ratio to the floor: %.2fx CPU, %.2fx wall (goal under 3x, and under 150 ms)\n",
-                build.cpu / floor.cpu, build.wall / floor.wall);
+    const auto report = [&](const char *what, const Figures &f) {
+        std::printf("%s: %.2f ms CPU, %.2f ms wall; %.2fx the floor CPU, %.2fx wall\n", what, f.cpu * 1e3,
+                    f.wall * 1e3, f.cpu / floor.cpu, f.wall / floor.wall);
+    };
+    report("first host toolbar (all made)", first);
+    report("next screen's toolbar (reused)", next);
+    std::printf("goal: under 3x the floor and under 150 ms\n");
     return 0;
 }

@@ -40,6 +40,8 @@ done
 # Applets load from the program directory only, and not through links leading
 # out of it: the sample applet is copied, with the registry that names it.
 cp -f "$bin/libqcexit.so" "$bin/components.ini" "$home/"
+# The menus shown until the host sends its own.
+cp -f "$bin/CVAMENU.PTP" "$home/"
 sed "s/^Port=4710$/Port=$port/" "$here/hostsim/demo/Connect.ini" > "$home/Connect.ini"
 cp -f "$here/hostsim/demo/Kbrdcva.ini" "$home/Kbrdcva.ini"
 cat > "$home/Corva.ini" <<INI

@@ -468,6 +468,35 @@ TEST_F(frmMDIFrameServerToolsTest, MenuFileBuildsTheMenusAndItemsSendTheirComman
     EXPECT_TRUE(work->actions().isEmpty());
 }
 
+TEST_F(frmMDIFrameServerToolsTest, TheShippedMenusHaveAToolsMenuThatFollowsTheConnection)
+{
+    frame->loadServerMenu(QStringLiteral(QC_DEFAULT_MENU_FILE));
+    QMenu *tools = nullptr;
+    for (int slot = 0; slot < ServerMenus::kMenus; ++slot) {
+        if (frame->serverTools().menu(slot)->title() == QLatin1String("&Tools"))
+            tools = frame->serverTools().menu(slot);
+    }
+    ASSERT_NE(tools, nullptr);
+    const auto enabled = [&](const char *caption) {
+        for (QAction *a : tools->actions()) {
+            if (a->text() == QLatin1String(caption))
+                return a->isEnabled();
+        }
+        ADD_FAILURE() << "no item " << caption;
+        return false;
+    };
+    frame->AdjustMenuOnDisconnect();
+    EXPECT_FALSE(enabled("Communications &Reset"));
+    EXPECT_TRUE(enabled("&Message log")); // a local window, also offline
+    frame->AdjustMenuOnConnect();
+    EXPECT_TRUE(enabled("Communications &Reset"));
+    EXPECT_TRUE(enabled("&Point Tree"));
+
+    // Items are operator menu commands, which the menu file's "|" columns cannot hold.
+    tools->actions().value(2)->trigger();
+    EXPECT_EQ(sent(), QStringList({"MENUCOMMAND(MENU:,TOOLS,COMMRESET,0)"}));
+}
+
 TEST_F(frmMDIFrameServerToolsTest, ToolbarDefinitionBuildsBothToolbarsAndButtonsSubmitTheirKeys)
 {
     // The default toolbar until a session has one.
@@ -511,6 +540,44 @@ TEST_F(frmMDIFrameServerToolsTest, ToolbarDefinitionBuildsBothToolbarsAndButtons
     frame->set_gui(QString(), QString(), QString());
     EXPECT_EQ(buttons("Toolbar1").size(), 10);
     EXPECT_TRUE(frame->findChild<QToolBar *>(QStringLiteral("toolBut"))->isHidden());
+}
+
+TEST_F(frmMDIFrameServerToolsTest, ANewToolbarShowsOnlyItsOwnButtonsWhateverTheOneBefore)
+{
+    // Buttons are reused where the kinds line up: nothing of the old toolbar may stay behind.
+    const struct
+    {
+        const char *definition;
+        const char *shown; // the main toolbar, "|" for a separator
+        const char *clicks;
+    } steps[] = {
+        {"~^TOOLPIC^APPR^A^K1~^TOOLSEP~^TOOLPIC^NEXT^B^K2~^TOOLBUT^C^c^K3", "K1 | K2", "K1 K2 K3"},
+        {"~^TOOLSEP~^TOOLPIC^BACK^D^K4~^TOOLPIC^APPR^E^K5~^TOOLPIC^APPR^F^K6", "| K4 K5 K6", "K4 K5 K6"},
+        {"~^TOOLPIC^APPR^G^K7", "K7", "K7"},
+        {"~^TOOLBUT^H^h^K8~^TOOLBUT^I^i^K9", "", "K8 K9"},
+    };
+    frame->AdjustMenuOnConnect(); // the buttons work while connected
+    int round = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.definition);
+        frame->set_gui(QStringLiteral("TOOLB") + QString::number(++round), QString::fromUtf8(step.definition),
+                       QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *bar = frame->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+        QStringList shown;
+        for (QAction *a : bar->actions())
+            shown << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        EXPECT_EQ(shown.join(u' '), QString::fromUtf8(step.shown));
+        session.calls.clear();
+        for (QAction *a : buttons("Toolbar1") + buttons("toolBut"))
+            a->trigger();
+        QStringList keys;
+        for (const FakeSession::Call &c : session.calls)
+            keys << c.data;
+        EXPECT_EQ(keys.join(u' '), QString::fromUtf8(step.clicks));
+        // Only the toolbar's own view action besides the buttons it shows.
+        EXPECT_EQ(bar->findChildren<QAction *>(Qt::FindDirectChildrenOnly).size(), bar->actions().size() + 1);
+    }
 }
 
 TEST_F(frmMDIFrameServerToolsTest, ButtonFileFillsTheTabStripsAndTabsSendNewCommands)

@@ -39,15 +39,16 @@ const Artwork kArtwork[] = {
     {"BULLET", QStyle::SP_DialogYesButton},
 };
 
-// Removes every action of the widget. Its own actions go later: a click may be
-// what rebuilds them, and the clicked action is still in its signal.
-void discardActions(QWidget *widget)
+// Keeps the first `keep` actions of the widget and removes the rest. Its own
+// actions go later: a click may be what rebuilds them, and the clicked action
+// is still in its signal.
+void trimActions(QWidget *widget, qsizetype keep)
 {
     const QList<QAction *> actions = widget->actions();
-    for (QAction *a : actions) {
-        widget->removeAction(a);
-        if (a->parent() == widget)
-            a->deleteLater();
+    for (qsizetype i = keep; i < actions.size(); ++i) {
+        widget->removeAction(actions.at(i));
+        if (actions.at(i)->parent() == widget)
+            actions.at(i)->deleteLater();
     }
 }
 
@@ -92,7 +93,7 @@ void ServerTools::showMenus()
     for (int slot = 0; slot < ServerMenus::kMenus; ++slot) {
         const ServerMenus::Menu &m = m_menus.menu(slot);
         QMenu *menu = mnuMenu[size_t(slot)];
-        discardActions(menu);
+        trimActions(menu, 0);
         menu->setTitle(m.caption);
         menu->menuAction()->setVisible(m.visible);
         for (int i = 0; i < m.items.size(); ++i) {
@@ -149,7 +150,6 @@ void ServerTools::ShowAppletToolbar(const QString &toolname, const QString &tool
     if (ToolbarDefinition::keepsCurrent(toolname) || toolname == m_toolbarTag)
         return;
     m_toolbarTag = toolname;
-    ClearToolbar();
     if (tooldata.isEmpty()) {
         DefaultToolbar();
         return;
@@ -160,19 +160,13 @@ void ServerTools::ShowAppletToolbar(const QString &toolname, const QString &tool
 
 void ServerTools::DefaultToolbar()
 {
-    ClearToolbar();
     // The built-in pictures only: no session is asked (the frame may still be in the making).
     BuildToolbar(ToolbarDefinition::defaultToolbar(), QString());
 }
 
-void ServerTools::ClearToolbar()
-{
-    if (!m_toolbarsOn)
-        return;
-    discardActions(w.Toolbar1);
-    discardActions(w.toolBut);
-}
-
+// Rebuilding reuses the buttons already there, position by position: screens
+// that change the toolbar mostly keep its layout, and the bar neither flickers
+// nor makes hundreds of new buttons on every screen.
 void ServerTools::BuildToolbar(const QList<ToolbarEntry> &entries, const QString &sessionDir)
 {
     if (!m_toolbarsOn)
@@ -181,42 +175,67 @@ void ServerTools::BuildToolbar(const QList<ToolbarEntry> &entries, const QString
     const ToolbarLayout layout = ToolbarLayout::build(entries, [&](const QString &key) {
         return m_images.contains(key) || !pictures.pictureFile(key).isEmpty();
     });
+    qsizetype at = 0;
     for (const ToolbarEntry &e : layout.mainButtons) {
-        if (e.kind == ToolbarEntry::Kind::Separator) {
-            w.Toolbar1->addSeparator();
+        const bool separator = e.kind == ToolbarEntry::Kind::Separator;
+        QAction *a = toolbarSlot(w.Toolbar1, at++, separator);
+        if (separator)
             continue;
-        }
-        QIcon icon;
-        const QString file = pictures.pictureFile(e.text);
-        if (!file.isEmpty()) {
-            auto it = m_loaded.constFind(file);
-            if (it == m_loaded.constEnd()) {
-                // A file that is not an image makes a plain button.
-                QImageReader reader(file);
-                it = m_loaded.insert(file, reader.canRead() ? QIcon(file) : QIcon());
-                if (it->isNull())
-                    qCWarning(lcMainWindow) << "toolbar picture is not an image:" << file;
-            }
-            icon = *it;
-        }
-        if (icon.isNull())
-            icon = m_images.value(e.text);
-        QAction *a = w.Toolbar1->addAction(icon, e.key);
+        a->setIcon(picture(pictures, e.text));
+        a->setText(e.key);
+        a->setData(e.key);
         a->setToolTip(e.toolTip);
         a->setStatusTip(e.toolTip);
         a->setEnabled(m_toolbarEnabled);
-        const QString key = e.key;
-        connect(a, &QAction::triggered, this, [this, key] { send(ItemCommand::toolbarButton(key)); });
     }
+    trimActions(w.Toolbar1, at);
+    at = 0;
     for (const ToolbarEntry &e : layout.captionButtons) {
-        QAction *a = w.toolBut->addAction(e.text);
+        QAction *a = toolbarSlot(w.toolBut, at++, false);
+        a->setText(e.text);
+        a->setData(e.key);
         a->setToolTip(e.toolTip);
         a->setStatusTip(e.toolTip);
-        const QString key = e.key;
-        connect(a, &QAction::triggered, this, [this, key] { send(ItemCommand::toolbarButton(key)); });
     }
+    trimActions(w.toolBut, at);
     // The second toolbar shows only while the definition has caption buttons.
     w.toolBut->setVisible(!layout.captionButtons.isEmpty());
+}
+
+QAction *ServerTools::toolbarSlot(QToolBar *bar, qsizetype index, bool separator)
+{
+    const QList<QAction *> actions = bar->actions();
+    if (index < actions.size()) {
+        if (actions.at(index)->isSeparator() == separator)
+            return actions.at(index);
+        // Another kind from here on: the rest is built anew.
+        trimActions(bar, index);
+    }
+    if (separator)
+        return bar->addSeparator();
+    QAction *a = bar->addAction(QString());
+    // The key is read when clicked: the button may since show another one.
+    connect(a, &QAction::triggered, this,
+            [this, a] { send(ItemCommand::toolbarButton(a->data().toString())); });
+    return a;
+}
+
+QIcon ServerTools::picture(const ToolbarPictures &pictures, const QString &key)
+{
+    const QString file = pictures.pictureFile(key);
+    if (!file.isEmpty()) {
+        auto it = m_loaded.constFind(file);
+        if (it == m_loaded.constEnd()) {
+            // A file that is not an image makes a plain button.
+            QImageReader reader(file);
+            it = m_loaded.insert(file, reader.canRead() ? QIcon(file) : QIcon());
+            if (it->isNull())
+                qCWarning(lcMainWindow) << "toolbar picture is not an image:" << file;
+        }
+        if (!it->isNull())
+            return *it;
+    }
+    return m_images.value(key);
 }
 
 void ServerTools::setToolbarEnabled(bool enabled)

@@ -15,6 +15,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QTabBar;
+class ToolbarPictures;
 class QToolBar;
 class QWidget;
 class ScreenSession;
@@ -66,9 +67,11 @@ Q_SIGNALS:
 private:
     void showMenus();
     void ShowAppletToolbar(const QString &toolname, const QString &tooldata);
-    void ClearToolbar();
     // Pictures the host names are looked for in the session directory's toolbar folder.
     void BuildToolbar(const QList<ToolbarEntry> &entries, const QString &sessionDir);
+    // The toolbar's action at index, of the kind asked for: reused or made.
+    QAction *toolbarSlot(QToolBar *bar, qsizetype index, bool separator);
+    QIcon picture(const ToolbarPictures &pictures, const QString &key);
     int createButtons(const QString &btnFile);
     void menuItemChosen(int slot, int index);
     QString send(const SessionCall &call);

@@ -39,6 +39,23 @@ inline double percentile(std::vector<double> values, double p)
     return values[i];
 }
 
+// One line of timings: median, p95, min and max in milliseconds.
+inline void printTimes(const char *what, const std::vector<double> &t)
+{
+    std::printf("  %-48s median %7.3f ms   p95 %7.3f ms   min %7.3f ms   max %7.3f ms\n", what,
+                percentile(t, 0.5), percentile(t, 0.95), percentile(t, 0), percentile(t, 1));
+}
+
+// Starts the demo host on a free port; false (with the reason printed) when it cannot.
+inline bool startDemoHost(DemoHost &demo)
+{
+    QString error;
+    if (demo.start(&error))
+        return true;
+    std::fprintf(stderr, "demo host: %s\n", qPrintable(error));
+    return false;
+}
+
 inline BrowserForm *screenWindow(frmMDIFrame &frame)
 {
     const auto subs = frame.mdiArea()->subWindowList();

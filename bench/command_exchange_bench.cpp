@@ -42,12 +42,6 @@ namespace {
 
 constexpr int kExchanges = 200;
 
-void printLine(const char *what, const std::vector<double> &t)
-{
-    std::printf("  %-48s median %6.2f ms   p95 %6.2f ms   min %6.2f ms   max %6.2f ms\n", what,
-                percentile(t, 0.5), percentile(t, 0.95), percentile(t, 0), percentile(t, 1));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,12 +50,9 @@ int main(int argc, char **argv)
     qctest::prepareWebEngineProcess(home.path());
     QApplication app(argc, argv);
 
-    QString error;
     DemoHost demo;
-    if (!demo.start(&error)) {
-        std::fprintf(stderr, "demo host: %s\n", qPrintable(error));
+    if (!startDemoHost(demo))
         return 1;
-    }
     hostsim::HostServer &host = demo.server;
     DemoProgram program;
     if (!program.start(host.port()))
@@ -159,10 +150,10 @@ int main(int argc, char **argv)
         "exchange: click on Save in the screen window -> next screen document-complete, %d exchanges on "
         "loopback\n",
         kExchanges);
-    printLine("whole exchange", whole);
-    printLine("of which click -> command at the host", toHost);
-    printLine("of which click -> screen record at the display", toRecord);
-    printLine("floor: bare web view loading the same file", floor);
+    printTimes("whole exchange", whole);
+    printTimes("of which click -> command at the host", toHost);
+    printTimes("of which click -> screen record at the display", toRecord);
+    printTimes("floor: bare web view loading the same file", floor);
     std::printf("  median / floor median = %.2f; goal: median <= floor + poll %d ms + 20 ms = %.2f ms: %s\n",
                 median / floorMedian, MgrMain::kPollIntervalMs, goal, median <= goal ? "met" : "missed");
     return 0;

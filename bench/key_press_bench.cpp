@@ -41,12 +41,6 @@ namespace {
 constexpr int kPresses = 200;
 constexpr int kWarmUp = 10;
 
-void printLine(const char *what, const std::vector<double> &t)
-{
-    std::printf("  %-44s median %7.3f ms   p95 %7.3f ms   min %7.3f ms   max %7.3f ms\n", what,
-                percentile(t, 0.5), percentile(t, 0.95), percentile(t, 0), percentile(t, 1));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,12 +49,9 @@ int main(int argc, char **argv)
     qctest::prepareWebEngineProcess(home.path());
     QApplication app(argc, argv);
 
-    QString error;
     DemoHost demo;
-    if (!demo.start(&error)) {
-        std::fprintf(stderr, "demo host: %s\n", qPrintable(error));
+    if (!startDemoHost(demo))
         return 1;
-    }
     hostsim::HostServer &host = demo.server;
     DemoProgram program;
     QFile::copy(QStringLiteral(QC_HOSTSIM_DEMO_DIR "/Kbrdcva.ini"),
@@ -155,7 +146,7 @@ int main(int argc, char **argv)
     std::printf(
         "mapped key: F5 released in the screen window -> its command at the host, %d presses on loopback\n",
         kPresses);
-    printLine("key release -> command at the host", toHost);
-    printLine("floor: the command raised without a key", floor);
+    printTimes("key release -> command at the host", toHost);
+    printTimes("floor: the command raised without a key", floor);
     return 0;
 }

@@ -9,12 +9,13 @@
 #include "CpuTime.h"
 #include "config/Preferences.h"
 #include "core/AppState.h"
-#include "core/MainFrameHost.h"
 #include "core/RecordingPrompter.h"
 #include "mainwindow/ServerTools.h"
 #include "mainwindow/frmMDIFrame.h"
 #include "menus/MenuFile.h"
 #include "menus/ToolbarDefinition.h"
+
+#include "../tests/support/IdleFrameHost.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,18 +28,6 @@
 #include <cstdlib>
 
 namespace {
-
-struct NoHost : MainFrameHost
-{
-    ScreenSession *currentSession() const override { return nullptr; }
-    int sessionCount() const override { return 0; }
-    int closeSession(ScreenSession &) override { return 1; }
-    void clearCurrentSession() override {}
-    bool exchangeInProgress() const override { return false; }
-    void closeExchangeTiming() override {}
-    bool updateControlBusy() const override { return false; }
-    void fetchInclude(const HTMLType &) override {}
-};
 
 // Eight menus, the other records items spread over them (most find no place).
 QByteArray menuFile(int items)
@@ -126,7 +115,7 @@ int main(int argc, char **argv)
     state.WorkDir = dir.path() + u'/';
     Preferences prefs(state.ProgramDir);
     RecordingPrompter prompter;
-    NoHost host;
+    IdleFrameHost host;
     frmMDIFrame frame(state, prefs, prompter, host);
     int round = 0;
     // A new name each time, so the toolbars are built anew.

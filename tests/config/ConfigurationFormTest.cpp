@@ -141,7 +141,8 @@ TEST_F(ConfigurationFormTest, OkWritesTheValuesThatAFreshStartReadsBack)
 
     v.keymapFile = programDir + QStringLiteral("other.ini");
     ASSERT_TRUE(form.apply(v).done());
-    EXPECT_EQ(form.restartNotes(), QStringList({"the keyboard map file"}));
+    EXPECT_EQ(form.restartNotes(),
+              QStringList({"the removal of keys the previous keyboard map set and the new one does not"}));
 }
 
 TEST_F(ConfigurationFormTest, ARefusedValueGivesItsMessageAndWritesNothing)

@@ -4,7 +4,6 @@
 // to the host as the command layer would.
 #include "ScreenFakes.h"
 #include "config/Preferences.h"
-#include "core/MainFrameHost.h"
 #include "core/RecordingPrompter.h"
 #include "dispatch/OutputRecord.h"
 #include "mainwindow/frmMDIFrame.h"
@@ -14,6 +13,7 @@
 #include "../hostcomm/WorkstationHarness.h"
 #include "../support/DemoHost.h"
 #include "../support/EventLoopWait.h"
+#include "../support/IdleFrameHost.h"
 
 #include <QImage>
 #include <QMdiSubWindow>
@@ -28,18 +28,12 @@ namespace {
 const QString sep(QChar(0x81));
 constexpr auto kPassword = "Desk-Secret-7";
 
-class HostScreenEndToEndTest : public ::testing::Test, public MainFrameHost
+class HostScreenEndToEndTest : public ::testing::Test, public IdleFrameHost
 {
 protected:
-    // MainFrameHost: the test's session is the current one, no count keeps its busy window
-    // enabled, nothing closes, and includes that are not cached are recorded as fetched.
+    // The test's session is the current one, and includes that are not cached
+    // are recorded as fetched.
     ScreenSession *currentSession() const override { return session.get(); }
-    int sessionCount() const override { return 0; }
-    int closeSession(ScreenSession &) override { return 1; }
-    void clearCurrentSession() override {}
-    bool exchangeInProgress() const override { return false; }
-    void closeExchangeTiming() override {}
-    bool updateControlBusy() const override { return false; }
     void fetchInclude(const HTMLType &include) override { fetched << include.HtmlName; }
 
     void SetUp() override

@@ -1,8 +1,8 @@
 #include "ui/frmKeyReMap.h"
 
+#include "../support/IdleFrameHost.h"
 #include "config/Preferences.h"
 #include "core/AppState.h"
-#include "core/MainFrameHost.h"
 #include "core/RecordingPrompter.h"
 #include "mainwindow/frmMDIFrame.h"
 
@@ -17,18 +17,9 @@
 
 namespace {
 
-class frmKeyReMapTest : public ::testing::Test, public MainFrameHost
+class frmKeyReMapTest : public ::testing::Test, public IdleFrameHost
 {
 protected:
-    ScreenSession *currentSession() const override { return nullptr; }
-    int sessionCount() const override { return 0; }
-    int closeSession(ScreenSession &) override { return 1; }
-    void clearCurrentSession() override {}
-    bool exchangeInProgress() const override { return false; }
-    void closeExchangeTiming() override {}
-    bool updateControlBusy() const override { return false; }
-    void fetchInclude(const HTMLType &) override {}
-
     void SetUp() override
     {
         write(

@@ -144,8 +144,10 @@ qcws::Outcome ConfigurationForm::apply(const ConfigurationValues &values)
         return qcws::Outcome::refused(Preferences::configurationMessage(code));
     m_prefs.WriteConfiguration();
     m_restartNotes.clear();
+    // The new map is loaded at once, but loading only adds and overwrites keys.
     if (m_prefs.keymapFile() != keymapBefore)
-        m_restartNotes << QStringLiteral("the keyboard map file");
+        m_restartNotes << QStringLiteral(
+            "the removal of keys the previous keyboard map set and the new one does not");
     return qcws::Outcome::ok();
 }
 

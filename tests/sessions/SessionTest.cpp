@@ -247,6 +247,7 @@ TEST_F(SessionTest, AHistoryThatCannotBeSavedAtDisconnectIsKeptForALaterSave)
     const QString file = s.Historyfname();
     QLockFile other(file + QStringLiteral(".lock")); // another workstation is saving it
     ASSERT_TRUE(other.tryLock());
+    data.setLockWait(200);
     s.DoDisconnect();
     other.unlock();
     const QString h = data.dbOpenTable(file, false);

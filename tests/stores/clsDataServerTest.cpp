@@ -24,6 +24,7 @@ protected:
     {
         server.reset();
         server = std::make_unique<clsDataServer>(TablePathPolicy({files.dir()}));
+        server->setLockWait(200); // the cases that hold a lock need not wait the full time
         server->setClock([this] { return clock; });
         server->setMessageHandler([this](const QString &text) { messages.append(text); });
     }

@@ -19,7 +19,6 @@ namespace {
 // A save holds the lock for one read, merge and write of a small file; a lock
 // older than this was left by a program that hung or died.
 constexpr int kStaleLockMs = 10000;
-constexpr int kLockWaitMs = 5000;
 
 // Takes into the table what another program saved to its file since the table
 // last read or wrote it.
@@ -196,7 +195,7 @@ bool clsDataServer::writeTable(dbTableDef &table, qint16 daysCutoff)
     // another replaces meanwhile.
     QLockFile lock(TableFileWriter::lockPath(table.Filepath()));
     lock.setStaleLockTime(kStaleLockMs);
-    if (!lock.tryLock(kLockWaitMs)) {
+    if (!lock.tryLock(m_lockWaitMs)) {
         qCWarning(lcStores) << "table not saved, its lock is held:" << table.Filepath();
         return false;
     }

@@ -38,6 +38,8 @@ public:
 
     void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // How long a save waits for another program's save of the same file.
+    void setLockWait(int milliseconds) { m_lockWaitMs = milliseconds; }
     // The handle GetTable("gridconfig") answers: the program's grid configuration table.
     void setGridTable(const QString &handle) { m_gridTable = handle; }
 
@@ -71,6 +73,7 @@ private:
     TablePathPolicy m_paths;
     MessageHandler m_message;
     Clock m_clock;
+    int m_lockWaitMs = 5000;
     QString m_gridTable;
     std::map<QString, std::unique_ptr<dbTableDef>> m_tables;
     int m_handleCounter = 0;

@@ -10,8 +10,9 @@
 
 namespace hostsim {
 
-DemoConversation::DemoConversation(const DemoFlow &flow, const UserStore &users, QString sessionId)
-    : m_flow(flow), m_users(users), m_sessionId(std::move(sessionId))
+DemoConversation::DemoConversation(const DemoFlow &flow, const UserStore &users, DemoRuleStore &rules,
+                                   QString sessionId)
+    : m_flow(flow), m_users(users), m_sessionId(std::move(sessionId)), m_rules(rules, m_sessionId)
 {
 }
 
@@ -80,7 +81,20 @@ HostActions DemoConversation::onExternalCommand(const QString &taskId, const QSt
     // Report data only for a session someone signed on to.
     if (m_operator.isEmpty())
         return {forTask(HostAction::status(QStringLiteral("ERROR: sign on first.")), taskId)};
+    if (std::optional<HostActions> rule = m_rules.answer(text, taskId)) {
+        m_ruleTask = taskId;
+        return *rule;
+    }
     return DemoReports(m_flow.folder, m_flow.reports).answer(text, taskId);
+}
+
+HostActions DemoConversation::onRuleFromFile(const QString &taskId, const QString &type, const QString &key,
+                                             const QByteArray &content)
+{
+    if (m_stopped || m_operator.isEmpty())
+        return {HostAction::status(QStringLiteral("ERROR: sign on first."))};
+    // A page named for the session itself answers the task that opened the editor.
+    return m_rules.pageReturned(taskId.isEmpty() ? m_ruleTask : taskId, type, key, content);
 }
 
 HostActions DemoConversation::onSignOn(const QString &user, const QString &password)

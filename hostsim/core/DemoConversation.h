@@ -2,6 +2,7 @@
 
 #include "CommandText.h"
 #include "DemoFlow.h"
+#include "DemoRules.h"
 #include "HostAction.h"
 #include "UserStore.h"
 
@@ -11,13 +12,17 @@ namespace hostsim {
 class DemoConversation
 {
 public:
-    DemoConversation(const DemoFlow &flow, const UserStore &users, QString sessionId);
+    DemoConversation(const DemoFlow &flow, const UserStore &users, DemoRuleStore &rules, QString sessionId);
 
     // What the host sends once the workstation is greeted.
     HostActions start();
     HostActions onCommand(const QString &text);
-    // A command of an external task of this session: report requests.
+    // A command of an external task of this session: rule and report requests.
     HostActions onExternalCommand(const QString &taskId, const QString &text);
+    // A page the workstation hands back from a file for a rule; taskId names
+    // the task that asked, empty for the session itself.
+    HostActions onRuleFromFile(const QString &taskId, const QString &type, const QString &key,
+                               const QByteArray &content);
     HostActions onSignOn(const QString &user, const QString &password);
     HostActions onSignOnCancel();
     // A screen with its files and status; empty for an unknown name.
@@ -40,6 +45,8 @@ private:
     const DemoFlow &m_flow;
     const UserStore &m_users;
     QString m_sessionId;
+    DemoRules m_rules;
+    QString m_ruleTask; // the task that last asked for a rule or the editor
     QString m_operator;
     QString m_current;
     CommandText m_lastCommand;

@@ -42,6 +42,8 @@ void HostServer::setDemo(const DemoFlow &flow, const UserStore &users)
 {
     m_demo = flow;
     m_users = users;
+    m_rules = DemoRuleStore();
+    m_rules.load(flow.folder);
 }
 
 bool HostServer::listen(quint16 port, QString *error)

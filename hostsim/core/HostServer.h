@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DemoFlow.h"
+#include "DemoRules.h"
 #include "FaultConfig.h"
 #include "HostAction.h"
 #include "ScriptBook.h"
@@ -34,6 +35,8 @@ public:
     void setDemo(const DemoFlow &flow, const UserStore &users);
     const DemoFlow *demo() const { return m_demo ? &*m_demo : nullptr; }
     const UserStore &users() const { return m_users; }
+    // The demo's rule records, which every session reads and changes.
+    DemoRuleStore &rules() { return m_rules; }
     bool demoEnabled() const { return m_demoEnabled && m_demo; }
     void setDemoEnabled(bool on) { m_demoEnabled = on; }
 
@@ -71,6 +74,7 @@ private:
     quint16 m_port = 0;
     std::optional<DemoFlow> m_demo;
     UserStore m_users;
+    DemoRuleStore m_rules;
     bool m_demoEnabled = true;
     ScriptBook m_script;
     FaultConfig m_faults;

@@ -102,11 +102,20 @@ void HostSession::handle(const Message &message)
     case MessageType::Close:
         queueClose();
         return;
-    case MessageType::RuleFromFile:
+    case MessageType::RuleFromFile: {
+        if (m_server.demoEnabled() && m_conversation) {
+            const QString task = message.text(0);
+            const bool own = task.compare(m_sessionId, Qt::CaseInsensitive) == 0 ||
+                             task.compare(m_taskId, Qt::CaseInsensitive) == 0;
+            perform(m_conversation->onRuleFromFile(own ? QString() : task, message.text(1), message.text(2),
+                                                   message.fields[3]));
+            return;
+        }
         perform({HostAction::status(QStringLiteral("Rule %1 %2 received (%3 bytes).")
                                         .arg(message.text(1), message.text(2))
                                         .arg(message.fields[3].size()))});
         return;
+    }
     default:
         return;
     }
@@ -136,7 +145,8 @@ void HostSession::onHello(const Message &message)
               {}},
              {HostAction::Kind::Message, Message::make(MessageType::SessionId, {m_sessionId.toUtf8()}), {}}});
     if (const DemoFlow *flow = m_server.demo()) {
-        m_conversation = std::make_unique<DemoConversation>(*flow, m_server.users(), m_sessionId);
+        m_conversation =
+            std::make_unique<DemoConversation>(*flow, m_server.users(), m_server.rules(), m_sessionId);
         if (m_server.demoEnabled())
             perform(m_conversation->start());
     }

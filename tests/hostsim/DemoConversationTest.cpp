@@ -53,9 +53,11 @@ protected:
         ASSERT_TRUE(read) << error.toStdString();
         flow = *read;
         users = UserStore::fromText(UserStore::makeLine("demo", "demo", 100));
+        rules.load(flow.folder);
     }
     DemoFlow flow;
     UserStore users;
+    DemoRuleStore rules;
 };
 
 QString submit(const QStringList &items)
@@ -68,7 +70,7 @@ QString submit(const QStringList &items)
 
 TEST_F(DemoConversationTest, WalksFromSignOnThroughTheFormToStop)
 {
-    DemoConversation c(flow, users, "QS0000TEST");
+    DemoConversation c(flow, users, rules, "QS0000TEST");
     const Sent start(c.start());
     EXPECT_EQ(start.values.value("ZCXMAJOR"), "1");
     EXPECT_TRUE(start.values.contains("ZCXOPER"));
@@ -121,7 +123,7 @@ TEST_F(DemoConversationTest, WalksFromSignOnThroughTheFormToStop)
 
 TEST_F(DemoConversationTest, AFramesetScreenCarriesItsDirectiveAndFramePages)
 {
-    DemoConversation c(flow, users, "QS0000TEST");
+    DemoConversation c(flow, users, rules, "QS0000TEST");
     c.onSignOn("demo", "demo");
     const Sent list(c.onCommand(submit({"f990", "FRAM"})));
     ASSERT_EQ(list.records.size(), 3);
@@ -141,7 +143,7 @@ TEST_F(DemoConversationTest, AFramesetScreenCarriesItsDirectiveAndFramePages)
 TEST_F(DemoConversationTest, SignOnByRequestAsksAgainAfterAFailure)
 {
     flow.signOnByRequest = true;
-    DemoConversation c(flow, users, "QS0000TEST");
+    DemoConversation c(flow, users, rules, "QS0000TEST");
     EXPECT_EQ(Sent(c.start()).signOnRequests, 1);
     const Sent again(c.onSignOn("demo", "bad"));
     EXPECT_EQ(again.signOnRequests, 1);
@@ -171,7 +173,7 @@ TEST(DemoFlowReader, RefusesFlowsThatLeadNowhere)
 
 TEST_F(DemoConversationTest, AnswersReportRequestsOfExternalTasksOnlyOnceSignedOn)
 {
-    DemoConversation c(flow, users, "QS0000TEST");
+    DemoConversation c(flow, users, rules, "QS0000TEST");
     c.start();
     const QString request = "OFFSTACK:GQUA|DEMO/TEAMLIST| | ||";
     const HostActions early = c.onExternalCommand("QX1", request);
@@ -189,4 +191,28 @@ TEST_F(DemoConversationTest, AnswersReportRequestsOfExternalTasksOnlyOnceSignedO
     for (const HostAction &a : answer)
         EXPECT_EQ(a.message.text(1), "QX1");
     EXPECT_EQ(c.currentScreen(), "mainmenu"); // the session's own conversation is untouched
+}
+
+TEST_F(DemoConversationTest, TheDemoRulesAnswerExternalTasksAndAPageGoesBackToTheTaskThatAsked)
+{
+    DemoConversation c(flow, users, rules, "QS0000TEST");
+    c.start();
+    const QChar d(0x7f);
+    const QString review = d + "f990" + d + "GMET" + d + "f991" + d + d + "f992" + d + "@INPUT" + d + "f993" +
+                           d + d + "@GMETPRM1" + d + "RULE;REVIEW;ACTIVITY;WORK1" + d;
+    EXPECT_EQ(Sent(c.onExternalCommand("QX2", review)).statuses(), QStringList{"ERROR: sign on first."});
+    c.onSignOn("demo", "demo");
+    const Sent answer(c.onExternalCommand("QX2", review));
+    ASSERT_EQ(answer.records.size(), 1);
+    EXPECT_EQ(answer.records[0].kind, "ZFHFORM");
+    const QByteArray file = answer.files.value(answer.records[0].data + ".txt");
+    EXPECT_TRUE(file.contains("^NOTES-TEXT(2)^^Sent a reminder^")) << file.constData();
+    EXPECT_TRUE(file.contains("REVIEW COMPLETE"));
+
+    c.onExternalCommand("QX2", "OFFSTACK:ZOAE|E|GMENU|MAINMENU|<ACE>/MAINMENU01|");
+    // The page named for the session itself: the answer goes to the task of the editor.
+    const HostActions saved = c.onRuleFromFile(QString(), "GMENU", "MAINMENU", "<html>changed</html>");
+    EXPECT_EQ(Sent(saved).statuses(), QStringList{"updated text saved"});
+    EXPECT_EQ(saved[0].message.text(1), "QX2");
+    EXPECT_EQ(rules.page("MAINMENU"), "<html>changed</html>");
 }

@@ -555,6 +555,9 @@ void CommLibrary::sendRuleFile(const QString &sessionId, const QString &sourceFi
                                const QString &ruleKey)
 {
     TaskChannel *ch = channel(sessionId);
+    // An external task's page goes on its owner's conversation, named for the task.
+    if (const ExternalTask *external = ch ? nullptr : externalTask(sessionId))
+        ch = channel(external->ownerTaskId());
     if (!m_initialised || !ch || !ch->canSend()) {
         trace(QStringLiteral("RULEFROMFILE for %1 refused: not connected").arg(sessionId));
         return;

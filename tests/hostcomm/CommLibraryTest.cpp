@@ -414,6 +414,11 @@ TEST_F(CommLibraryTest, RuleRecordsGoToTheNamedFileAndRuleFilesToTheHost)
     lib.sendRuleFile("QS00000001", "rule.in", "ACTIVITY", "KEY1");
     EXPECT_EQ(sentMessages(task).back().fields,
               (QList<QByteArray>{"QS00000001", "ACTIVITY", "KEY1", "NEW-RULE"}));
+    // An external task's page travels on its owner's connection, named for the task.
+    const QByteArray external = lib.getData("$SYSTEM", "EXTERNALTASK:Demo");
+    ASSERT_FALSE(external.isEmpty());
+    lib.sendRuleFile(QString::fromUtf8(external), "rule.in", "GMENU", "MENU1");
+    EXPECT_EQ(sentMessages(task).back().fields, (QList<QByteArray>{external, "GMENU", "MENU1", "NEW-RULE"}));
 }
 
 TEST_F(CommLibraryTest, AnExternalTaskAttachesToTheLiveConnectionOfThatName)

@@ -39,7 +39,7 @@ for lib in libqccomm.so libdemosignon.so; do
 done
 # Applets load from the program directory only, and not through links leading
 # out of it: the sample applet is copied, with the registry that names it.
-cp -f "$bin/libqcexit.so" "$bin/components.ini" "$home/"
+cp -f "$bin/libqcexit.so" "$bin/libquorupdt.so" "$bin/components.ini" "$home/"
 # The menus shown until the host sends its own.
 cp -f "$bin/CVAMENU.PTP" "$home/"
 sed "s/^Port=4710$/Port=$port/" "$here/hostsim/demo/Connect.ini" > "$home/Connect.ini"

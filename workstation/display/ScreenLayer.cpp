@@ -2,6 +2,7 @@
 
 #include "MenuPageDialog.h"
 #include "SessionScreen.h"
+#include "UpdateControlHost.h"
 #include "commands/CommandServices.h"
 #include "core/AppState.h"
 #include "embedded/ControlFactory.h"
@@ -25,6 +26,8 @@ ScreenLayer::ScreenLayer(AppState &app, CommandServices &commands, const Prefere
 
 ScreenLayer::~ScreenLayer()
 {
+    // The update control's task closes while its session is still there.
+    m_updates.reset();
     m_commands.setScreenForms(nullptr);
     m_commands.setMenuPageChooser(nullptr);
     m_commands.setPrinterSetupWindow(nullptr);
@@ -256,9 +259,28 @@ bool ScreenLayer::exchangeInProgress() const
 
 void ScreenLayer::closeExchangeTiming() {}
 
-bool ScreenLayer::updateControlBusy() const
+void ScreenLayer::setControlFactory(ControlFactory *factory)
 {
-    return false;
+    m_controlFactory = factory;
+    m_updates.reset();
+    if (!factory)
+        return;
+    m_updates = std::make_unique<UpdateControlHost>(
+        [factory] { return factory->makeUpdateControl(); },
+        [this]() -> ScreenWindow * {
+            SessionScreen *screen = activeWindowScreen();
+            return screen ? screen->form() : nullptr;
+        });
 }
 
-void ScreenLayer::fetchInclude(const HTMLType &) {}
+bool ScreenLayer::updateControlBusy() const
+{
+    return m_updates && m_updates->bQuorUpdtBusy();
+}
+
+void ScreenLayer::fetchInclude(const HTMLType &include)
+{
+    SessionScreen *screen = activeWindowScreen();
+    if (m_updates && screen && screen->form())
+        m_updates->fetchInclude(*screen->form(), include);
+}

@@ -24,6 +24,7 @@ class Prompter;
 class ScreenSession;
 class Session;
 class SessionScreen;
+class UpdateControlHost;
 
 // The running program's screen layer: makes the main frame, gives each
 // connected session a screen window in it, carries out the sessions' display
@@ -47,7 +48,9 @@ public:
     frmMDIFrame &frame() const { return *m_frame; }
     // Makes the controls host pages embed in the screen windows made from now on.
     // Its report maker also runs the reports of the pages' applets.
-    void setControlFactory(ControlFactory *factory) { m_controlFactory = factory; }
+    // Its update control maker gives the main window's update control.
+    void setControlFactory(ControlFactory *factory);
+    UpdateControlHost *updateControl() const { return m_updates.get(); }
 
     // DisplaySink. "SHOWSERVERPAGE" takes the screen file and its page directive.
     QString do_gui_command(Session &session, const QString &command, const QString &data) override;
@@ -95,6 +98,7 @@ private:
     objQCCOMM &m_comm;
     std::unique_ptr<frmMDIFrame> m_frame;
     ControlFactory *m_controlFactory = nullptr;
+    std::unique_ptr<UpdateControlHost> m_updates;
     std::map<const QObject *, std::unique_ptr<SessionScreen>> m_screens;
     PrinterSetup m_printerSetup;
     QStringList m_providedWindows;

@@ -1,5 +1,6 @@
 #include "ControlFactory.h"
 
+#include "QuorUpdt.h"
 #include "EmbeddedLog.h"
 
 #include "controls/GquaReportSource.h"
@@ -79,6 +80,12 @@ std::unique_ptr<Gqua> ControlFactory::makeReport() const
 {
     qc::Components *components = m_components();
     return components ? std::make_unique<Gqua>(*components) : nullptr;
+}
+
+std::unique_ptr<QuorUpdt> ControlFactory::makeUpdateControl() const
+{
+    qc::Components *components = m_components();
+    return components ? std::make_unique<QuorUpdt>(*components) : nullptr;
 }
 
 QWidget *ControlFactory::create(const QString &className, const QVariantMap &parameters,

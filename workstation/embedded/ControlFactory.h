@@ -7,6 +7,7 @@
 #include <memory>
 
 class Gqua;
+class QuorUpdt;
 
 namespace qc {
 class Components;
@@ -29,6 +30,8 @@ public:
     static QStringList applyParameters(QObject &control, const QVariantMap &parameters);
     // A report retrieval object for a page's applet; none before the program has its components.
     std::unique_ptr<Gqua> makeReport() const;
+    // The main window's update control; none before the program has its components.
+    std::unique_ptr<QuorUpdt> makeUpdateControl() const;
 
 private:
     QWidget *makeList(const QVariantMap &parameters, EmbeddedControlHost &host, QWidget *parent);

@@ -1,0 +1,3 @@
+#include "UpdateControlLog.h"
+
+Q_LOGGING_CATEGORY(lcUpdateControl, "qcupdatecontrol")

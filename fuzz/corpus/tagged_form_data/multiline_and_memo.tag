@@ -1,0 +1,7 @@
+^udd^attribute^value^
+|T||one
+
+
+two|
+|$M-NOTE(1)||a
+b|

@@ -1,0 +1,7 @@
+#include "UpdateLog.h"
+
+namespace qc {
+
+Q_LOGGING_CATEGORY(lcUpdate, "qc.update")
+
+} // namespace qc

@@ -199,7 +199,7 @@ TEST_F(DemoConversationTest, TheDemoRulesAnswerExternalTasksAndAPageGoesBackToTh
     c.start();
     const QChar d(0x7f);
     const QString review = d + "f990" + d + "GMET" + d + "f991" + d + d + "f992" + d + "@INPUT" + d + "f993" +
-                           d + d + "@GMETPRM1" + d + "RULE;REVIEW;ACTIVITY;WORK1" + d;
+                           d + d + "@GMETPRM1" + d + "RULE;REVIEW;WORKITEM;WORK1" + d;
     EXPECT_EQ(Sent(c.onExternalCommand("QX2", review)).statuses(), QStringList{"ERROR: sign on first."});
     c.onSignOn("demo", "demo");
     const Sent answer(c.onExternalCommand("QX2", review));

@@ -73,7 +73,7 @@ protected:
     // A field of the work item as the host now holds it.
     QString hostValue(const QString &udd)
     {
-        const auto record = host.server.rules().record(QStringLiteral("ACTIVITY"), QStringLiteral("WORK1"));
+        const auto record = host.server.rules().record(QStringLiteral("WORKITEM"), QStringLiteral("WORK1"));
         if (record) {
             for (const hostsim::DemoRuleStore::Field &f : *record) {
                 if (f.udd == udd)
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(QuorUpdtEndToEndTest, ReviewsAndWritesTheHostsRecord)
 {
-    ASSERT_TRUE(run("ACTIVITY", "WORK1", "REVIEWONLY"));
+    ASSERT_TRUE(run("WORKITEM", "WORK1", "REVIEWONLY"));
     EXPECT_TRUE(lastStatus);
     EXPECT_EQ(recordValue("WORK-TITLE"), "Check the invoice of Meyer & Sons");
     EXPECT_EQ(recordValue("NOTES-TEXT(2)"), "Sent a reminder");
@@ -127,14 +127,14 @@ TEST_F(QuorUpdtEndToEndTest, ReviewsAndWritesTheHostsRecord)
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.name);
-        ASSERT_TRUE(run("ACTIVITY", "WORK1", QString::fromUtf8(s.mode), QString::fromUtf8(s.list)));
+        ASSERT_TRUE(run("WORKITEM", "WORK1", QString::fromUtf8(s.mode), QString::fromUtf8(s.list)));
         EXPECT_EQ(lastStatus, s.status);
         EXPECT_EQ(hostValue(QString::fromUtf8(s.udd)), QString::fromUtf8(s.value));
     }
     EXPECT_EQ(hostValue("NOTES-DATE(1)"), " ");
     EXPECT_EQ(hostValue("NOTES-TEXT(5)"), "Closed");
 
-    ASSERT_TRUE(run("ACTIVITY", "NOWHERE", "REVIEWONLY"));
+    ASSERT_TRUE(run("WORKITEM", "NOWHERE", "REVIEWONLY"));
     EXPECT_FALSE(lastStatus);
     EXPECT_EQ(QuorUpdt::formItem(lastForm, "MESSAGES").toStringList(),
               QStringList({"REQUESTED RECORD WAS NOT FOUND."}));
@@ -152,7 +152,7 @@ TEST_F(QuorUpdtEndToEndTest, TheRecordCacheServesReviewsWithoutTheHost)
     // Read-only from the cache: a record it lacks fails without asking the host.
     ASSERT_TRUE(control->SetQuorPreference("READONLY_FROM_DATABASE", cache));
     qsizetype sent = host.commandsReceived().size();
-    ASSERT_TRUE(run("ACTIVITY", "WORK1", "REVIEWONLY"));
+    ASSERT_TRUE(run("WORKITEM", "WORK1", "REVIEWONLY"));
     EXPECT_FALSE(lastStatus);
     EXPECT_FALSE(lastForm.isValid());
     EXPECT_EQ(host.commandsReceived().size(), sent);
@@ -165,11 +165,11 @@ TEST_F(QuorUpdtEndToEndTest, TheRecordCacheServesReviewsWithoutTheHost)
         lastForm = form;
     });
     ASSERT_TRUE(control->SetQuorPreference("WRITE_TO_DATABASE", cache));
-    ASSERT_TRUE(run("ACTIVITY", "WORK1", "FORCE", "^WORK-STATUS^CLOSED"));
+    ASSERT_TRUE(run("WORKITEM", "WORK1", "FORCE", "^WORK-STATUS^CLOSED"));
     ASSERT_TRUE(lastStatus);
     ASSERT_TRUE(control->SetQuorPreference("READ_FROM_DATABASE", cache));
     sent = host.commandsReceived().size();
-    ASSERT_TRUE(run("ACTIVITY", "WORK1", "REVIEWONLY"));
+    ASSERT_TRUE(run("WORKITEM", "WORK1", "REVIEWONLY"));
     EXPECT_TRUE(lastStatus);
     EXPECT_EQ(recordValue("WORK-STATUS"), "CLOSED");
     EXPECT_EQ(QuorUpdt::formItem(lastForm, "MESSAGES").toStringList(), QStringList({"Review Complete."}));
@@ -205,7 +205,7 @@ TEST_F(QuorUpdtEndToEndTest, AnAnswerThatNeverComesEndsTheOperation)
 {
     host.server.script().addRule(QRegularExpression(QStringLiteral("GMET")), {}, false);
     control->setAnswerTime(1500);
-    ASSERT_TRUE(run("ACTIVITY", "WORK1", "REVIEWONLY"));
+    ASSERT_TRUE(run("WORKITEM", "WORK1", "REVIEWONLY"));
     EXPECT_FALSE(lastStatus);
     EXPECT_FALSE(control->isBusy());
 }

@@ -2,6 +2,7 @@
 
 #include "MenuPageDialog.h"
 #include "SessionScreen.h"
+#include "QuorUpdt.h"
 #include "UpdateControlHost.h"
 #include "commands/CommandServices.h"
 #include "core/AppState.h"

@@ -33,6 +33,11 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         components.addLocalClass(QString::fromLatin1(objCorva::kProgId),
                                  [this] { return new CORVA(*ws->automation()); });
+        newControl();
+    }
+
+    void newControl()
+    {
         control = std::make_unique<QuorUpdt>(components);
         QObject::connect(control.get(), &QuorUpdt::UpdateDone, [this](bool status, const QVariant &form) {
             ++outcomes;
@@ -158,12 +163,7 @@ TEST_F(QuorUpdtEndToEndTest, TheRecordCacheServesReviewsWithoutTheHost)
     EXPECT_EQ(host.commandsReceived().size(), sent);
 
     // A review from the host is kept, and then served from the file.
-    control.reset(new QuorUpdt(components));
-    QObject::connect(control.get(), &QuorUpdt::UpdateDone, [this](bool status, const QVariant &form) {
-        ++outcomes;
-        lastStatus = status;
-        lastForm = form;
-    });
+    newControl();
     ASSERT_TRUE(control->SetQuorPreference("WRITE_TO_DATABASE", cache));
     ASSERT_TRUE(run("WORKITEM", "WORK1", "FORCE", "^WORK-STATUS^CLOSED"));
     ASSERT_TRUE(lastStatus);

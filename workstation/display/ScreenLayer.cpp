@@ -1,8 +1,8 @@
 #include "ScreenLayer.h"
 
 #include "MenuPageDialog.h"
-#include "SessionScreen.h"
 #include "QuorUpdt.h"
+#include "SessionScreen.h"
 #include "UpdateControlHost.h"
 #include "commands/CommandServices.h"
 #include "core/AppState.h"
@@ -266,12 +266,11 @@ void ScreenLayer::setControlFactory(ControlFactory *factory)
     m_updates.reset();
     if (!factory)
         return;
-    m_updates = std::make_unique<UpdateControlHost>(
-        [factory] { return factory->makeUpdateControl(); },
-        [this]() -> ScreenWindow * {
-            SessionScreen *screen = activeWindowScreen();
-            return screen ? screen->form() : nullptr;
-        });
+    m_updates = std::make_unique<UpdateControlHost>([factory] { return factory->makeUpdateControl(); },
+                                                    [this]() -> ScreenWindow * {
+                                                        SessionScreen *screen = activeWindowScreen();
+                                                        return screen ? screen->form() : nullptr;
+                                                    });
 }
 
 bool ScreenLayer::updateControlBusy() const

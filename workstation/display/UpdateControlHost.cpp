@@ -44,7 +44,8 @@ UpdateControlHost::UpdateControlHost(Maker make, ActiveWindow activeWindow, QObj
 UpdateControlHost::~UpdateControlHost() = default;
 
 bool UpdateControlHost::SetupQuorUpdate(const QString &updFile, const QString &updKey, const QString &updMode,
-                                        const QString &updList, const QString &sessionName, OwnerForm ownerForm)
+                                        const QString &updList, const QString &sessionName,
+                                        OwnerForm ownerForm)
 {
     if (!QuorUpdt1) {
         QuorUpdt1 = m_make ? m_make() : nullptr;
@@ -78,8 +79,9 @@ void UpdateControlHost::fetchInclude(ScreenWindow &window, const HTMLType &inclu
     m_include = include;
     m_includeSession = window.screenSession().SessionName();
     m_includeSessionDir = window.screenSession().SessionDir();
-    if (!SetupQuorUpdate(QStringLiteral("GACEDATA"), include.HtmlName, QStringLiteral("REVIEWONLY"), QString(),
-                         m_includeSession, [this](bool status, const QVariant &form) { includeFetched(status, form); }))
+    if (!SetupQuorUpdate(QStringLiteral("GACEDATA"), include.HtmlName, QStringLiteral("REVIEWONLY"),
+                         QString(), m_includeSession,
+                         [this](bool status, const QVariant &form) { includeFetched(status, form); }))
         qCWarning(lcDisplay) << "no update control to fetch the include" << include.HtmlName;
 }
 

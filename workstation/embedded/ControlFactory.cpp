@@ -1,7 +1,7 @@
 #include "ControlFactory.h"
 
-#include "QuorUpdt.h"
 #include "EmbeddedLog.h"
+#include "QuorUpdt.h"
 
 #include "controls/GquaReportSource.h"
 #include "controls/ListContainer.h"

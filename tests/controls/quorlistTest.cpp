@@ -618,7 +618,7 @@ TEST_F(quorlistTest, MenusAnswerWordsAndOtherWordsBecomeActions)
     QStringList words;
     for (const quorlist::MenuEntry &e : list.menuEntries())
         words << e.word + (e.enabled ? "" : "-off");
-    EXPECT_EQ(words, QStringList({"MORE-off", "REFRESH", "PRINT", "PICK", "GRAPH"}));
+    EXPECT_EQ(words, QStringList({"MORE-off", "RESTART", "REFRESH", "PRINT", "FIND", "PICK", "GRAPH"}));
 
     source->moreData = true;
     list.SetQuorPreference("SETMENU", "Open|-|More|Print");

@@ -202,7 +202,8 @@ qint64 dayNumber(int year, int month, int day)
     // Days before March 1 of the (March-based) year, the usual civil-day formula.
     const int y = month <= 2 ? year - 1 : year;
     const int m = month <= 2 ? month + 9 : month - 3;
-    return qint64(365) * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1;
+    // 306: the days from March 1 of year 0 to January 1 of year 1.
+    return qint64(365) * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1 - 306;
 }
 
 } // namespace

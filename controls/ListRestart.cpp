@@ -15,14 +15,14 @@ RestartFields RestartFields::fromReport(const ReportCollection *report, const QS
     if (parms.trimmed().isEmpty()) {
         fields.values = {p2, p3, p4};
     } else {
-        // "|" then each value followed by " |": the piece before the leading "|" is empty.
+        // "|" then each value followed by " |" (blank when the value is empty).
         QStringList pieces = parms.split(u'|');
         if (parms.startsWith(u'|'))
             pieces.removeFirst();
         if (!pieces.isEmpty() && pieces.last().isEmpty())
             pieces.removeLast();
         for (const QString &piece : pieces.mid(0, 3))
-            fields.values.append(piece.endsWith(u' ') ? piece.chopped(1) : piece);
+            fields.values.append(piece.trimmed());
     }
     for (QString &value : fields.values)
         value.truncate(kMaxLength);

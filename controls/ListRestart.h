@@ -9,7 +9,7 @@ namespace qc {
 
 // What the restart dialog shows and gives back: labels from the report's
 // STARTLABELS ("|"-list, at most three), values from its STARTPARMS (the
-// parser's "|v2 |v3 |v4 |"), or from the list's parameters when the report
+// parser's "|v2 |v3 |v4 |", trimmed), or from the list's parameters when the report
 // has none. A value holds at most kMaxLength characters.
 struct RestartFields
 {

@@ -329,6 +329,15 @@ bool inDateOrder(const ReportListModel &model, bool descending)
     return true;
 }
 
+// n shuffled dates in a model that sorts more than 100 rows in the background.
+void loadDates(ReportListModel &model, int n)
+{
+    model.setBackgroundSortThreshold(100);
+    model.setColumns(dateColumns());
+    const QList<QString> rows = shuffledDates(n);
+    model.appendRows(rows, 0, rows.size());
+}
+
 bool waitForSort(ReportListModel &model)
 {
     return qctest::waitUntil([&] { return !model.sorting(); }, 20000);
@@ -339,10 +348,7 @@ bool waitForSort(ReportListModel &model)
 TEST(ReportListModelTest, ALongSortRunsOffTheInterfaceThreadAndReportsProgress)
 {
     ReportListModel model;
-    model.setBackgroundSortThreshold(100);
-    model.setColumns(dateColumns());
-    const QList<QString> rows = shuffledDates(5000);
-    model.appendRows(rows, 0, rows.size());
+    loadDates(model, 5000);
     QList<int> progress;
     int started = 0;
     int finished = 0;
@@ -368,10 +374,7 @@ TEST(ReportListModelTest, ALongSortRunsOffTheInterfaceThreadAndReportsProgress)
 TEST(ReportListModelTest, ASortStartedWhileAnotherRunsOrRowsArrivingMeanwhileGiveTheRightOrder)
 {
     ReportListModel model;
-    model.setBackgroundSortThreshold(100);
-    model.setColumns(dateColumns());
-    const QList<QString> rows = shuffledDates(4000);
-    model.appendRows(rows, 0, rows.size());
+    loadDates(model, 4000);
     int finished = 0;
     QObject::connect(&model, &ReportListModel::sortFinished, [&] { ++finished; });
 

@@ -21,7 +21,6 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -834,13 +833,11 @@ void quorlist::onSortStarted()
 {
     m_sortBar->setValue(0);
     m_sortBar->show();
-    m_notice->hide();
 }
 
 void quorlist::onSortFinished()
 {
     m_sortBar->hide();
-    m_notice->setVisible(!m_notice->text().isEmpty());
     if (m_selectFirstAfterSort) {
         m_selectFirstAfterSort = false;
         selectDisplayRow(0);

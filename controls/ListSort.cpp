@@ -235,7 +235,7 @@ std::optional<qint64> ParseListDate(QStringView value)
     } else if (isMonthWord(a)) {
         day = dayNumber(fullYear(c), a.value, smallNumber(b));
     } else {
-        // Month first, as the host writes it; day first when that cannot be a month.
+        // Month first, as the host writes it; day first when that is no valid date.
         day = dayNumber(fullYear(c), smallNumber(a), smallNumber(b));
         if (day < 0)
             day = dayNumber(fullYear(c), smallNumber(b), smallNumber(a));

@@ -26,7 +26,7 @@ enum class SortType
 SortType SortTypeOfFormat(const QString &format);
 
 // A date (and time) as seconds on one scale; nullopt when it is no date.
-// Accepted: Y-M-D, M/D/Y (D/M/Y when the first number cannot be a month),
+// Accepted: Y-M-D, M/D/Y (D/M/Y when M/D/Y is no valid date),
 // D-MMM-Y, MMM D Y, with "-", "/", "." or blanks, two- or four-digit years,
 // an optional time H:MM[:SS] [AM|PM] ("A.M." and "P.M." too); or a time alone.
 // DDMMMYYYY without separators ("04JAN2027") reads as 04-JAN-2027.

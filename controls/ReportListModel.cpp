@@ -1,17 +1,34 @@
 #include "ReportListModel.h"
 
+#include <QFutureWatcher>
 #include <QMimeData>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <vector>
 
 namespace qc {
 
 ReportListModel::ReportListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+ReportListModel::~ReportListModel()
+{
+    // A running worker holds its own copy of the rows; it only has to stop.
+    if (m_sortCancel)
+        m_sortCancel->store(true);
+}
+
+void ReportListModel::rowsChanged()
+{
+    ++m_generation;
+    m_inverseValid = false;
+}
+
 void ReportListModel::setColumns(const QList<ListColumn> &columns)
 {
+    cancelSort();
     beginResetModel();
+    ++m_generation;
     m_rows.clear();
     m_order.clear();
     m_identity = true;
@@ -67,7 +84,7 @@ void ReportListModel::appendRows(const QList<QString> &rows, qsizetype first, qs
         for (qsizetype i = start; i < m_rows.size(); ++i)
             m_order.append(qint32(i));
     }
-    m_inverseValid = false;
+    rowsChanged();
     endInsertRows();
 }
 
@@ -77,7 +94,7 @@ void ReportListModel::appendRow(const QString &row)
     if (!m_identity)
         m_order.append(qint32(m_rows.size()));
     m_rows.append(row);
-    m_inverseValid = false;
+    rowsChanged();
     endInsertRows();
 }
 
@@ -99,8 +116,42 @@ void ReportListModel::removeDisplayRow(int displayRow)
             icons.insert(it.key() > gone ? it.key() - 1 : it.key(), it.value());
     }
     m_rowIcons = icons;
-    m_inverseValid = false;
+    rowsChanged();
     endRemoveRows();
+}
+
+void ReportListModel::removeRows(const std::function<bool(qsizetype loadPos)> &drop)
+{
+    // New load positions of the rows kept (-1: dropped).
+    QList<qint32> newPos(m_rows.size(), -1);
+    QList<QString> kept;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (!drop(i)) {
+            newPos[i] = qint32(kept.size());
+            kept.append(m_rows.at(i));
+        }
+    }
+    if (kept.size() == m_rows.size())
+        return;
+    beginResetModel();
+    if (!m_identity) {
+        QList<qint32> order;
+        order.reserve(kept.size());
+        for (const qint32 pos : std::as_const(m_order)) {
+            if (newPos.at(pos) >= 0)
+                order.append(newPos.at(pos));
+        }
+        m_order = order;
+    }
+    QHash<qsizetype, QString> icons;
+    for (auto it = m_rowIcons.cbegin(); it != m_rowIcons.cend(); ++it) {
+        if (newPos.at(it.key()) >= 0)
+            icons.insert(newPos.at(it.key()), it.value());
+    }
+    m_rowIcons = icons;
+    m_rows = kept;
+    rowsChanged();
+    endResetModel();
 }
 
 qsizetype ReportListModel::loadPosition(int displayRow) const
@@ -153,62 +204,81 @@ QString ReportListModel::itemText(int displayRow) const
     return shownValue(displayRow, 0);
 }
 
-namespace {
-
-// One row's sort key: the first eight code units of the folded field as two
-// numbers (most rows differ there), then the field itself for ties.
-struct SortKey
-{
-    quint64 high = 0;
-    quint64 low = 0;
-    qint32 pos = 0;   // load position
-    qint32 start = 0; // the field within the row string
-    qint32 length = 0;
-};
-
-SortKey makeKey(const QString &row, int field, qint32 pos)
-{
-    const QStringView value = RowField(row, field);
-    SortKey key;
-    key.pos = pos;
-    key.start = value.isEmpty() ? 0 : qint32(value.data() - row.constData());
-    key.length = qint32(value.size());
-    for (qsizetype i = 0; i < 8; ++i) {
-        const quint64 unit = i < value.size() ? value.at(i).toCaseFolded().unicode() : 0;
-        if (i < 4)
-            key.high |= unit << (48 - 16 * i);
-        else
-            key.low |= unit << (48 - 16 * (i - 4));
-    }
-    return key;
-}
-
-} // namespace
-
 void ReportListModel::sortByColumn(int viewColumn, Qt::SortOrder order)
 {
     const ListColumn *column = shownColumn(viewColumn);
-    if (!column || m_rows.size() < 2)
+    if (!column)
         return;
-    std::vector<SortKey> keys;
-    keys.reserve(m_rows.size());
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        keys.push_back(makeKey(m_rows.at(i), column->field, qint32(i)));
-    const auto fieldOf = [this](const SortKey &k) {
-        return QStringView(m_rows.at(k.pos)).sliced(k.start, k.length);
-    };
-    // Ascending or descending by the folded text; equal texts keep their load
-    // order either way, so the sort is stable without a stable algorithm.
-    const bool descending = order == Qt::DescendingOrder;
-    std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
-        int c = a.high != b.high ? (a.high < b.high ? -1 : 1) : a.low != b.low ? (a.low < b.low ? -1 : 1) : 0;
-        if (c == 0 && (a.length > 8 || b.length > 8))
-            c = fieldOf(a).compare(fieldOf(b), Qt::CaseInsensitive);
-        if (c == 0)
-            return a.pos < b.pos;
-        return descending ? c > 0 : c < 0;
-    });
+    startSort({column->field, SortTypeOfFormat(column->format), order == Qt::DescendingOrder});
+}
 
+void ReportListModel::cancelSort()
+{
+    if (m_sortCancel)
+        m_sortCancel->store(true);
+    m_sortCancel.reset();
+    if (m_sortTicket == 0)
+        return;
+    m_sortTicket = 0;
+    Q_EMIT sortFinished();
+}
+
+void ReportListModel::startSort(const SortRequest &request)
+{
+    // A newer sort supersedes the running one.
+    if (m_sortCancel)
+        m_sortCancel->store(true);
+    m_sortCancel.reset();
+    if (m_rows.size() <= m_backgroundThreshold) {
+        if (m_rows.size() >= 2)
+            applyOrder(SortedOrder(m_rows, request.field, request.type, request.descending));
+        m_sortTicket = 0;
+        Q_EMIT sortFinished();
+        return;
+    }
+    const bool wasRunning = m_sortTicket != 0;
+    const quint64 ticket = ++m_lastTicket;
+    m_sortTicket = ticket;
+    const quint64 generation = m_generation;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_sortCancel = cancel;
+    // The worker gets its own copy of the list (the row strings are shared).
+    const QList<QString> rows = m_rows;
+    auto *watcher = new QFutureWatcher<QList<qint32>>(this);
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, ticket](int percent) {
+        if (ticket == m_sortTicket)
+            Q_EMIT sortProgress(percent);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket, generation, request] {
+        watcher->deleteLater();
+        if (ticket != m_sortTicket)
+            return; // superseded or dropped
+        const QFuture<QList<qint32>> future = watcher->future();
+        if (generation != m_generation || future.resultCount() == 0) {
+            // Rows came or went meanwhile: sort what is there now.
+            startSort(request);
+            return;
+        }
+        m_sortTicket = 0;
+        m_sortCancel.reset();
+        applyOrder(future.result());
+        Q_EMIT sortFinished();
+    });
+    watcher->setFuture(QtConcurrent::run([rows, request, cancel](QPromise<QList<qint32>> &promise) {
+        promise.setProgressRange(0, 100);
+        QList<qint32> order = SortedOrder(rows, request.field, request.type, request.descending, cancel.get(),
+                                          [&promise](int percent) { promise.setProgressValue(percent); });
+        if (!cancel->load())
+            promise.addResult(std::move(order));
+    }));
+    if (!wasRunning)
+        Q_EMIT sortStarted();
+}
+
+void ReportListModel::applyOrder(const QList<qint32> &order)
+{
+    if (order.size() != m_rows.size())
+        return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
     QList<qsizetype> persistentRows;
@@ -216,9 +286,7 @@ void ReportListModel::sortByColumn(int viewColumn, Qt::SortOrder order)
     for (const QModelIndex &index : persistent)
         persistentRows.append(loadPosition(index.row()));
 
-    m_order.resize(m_rows.size());
-    for (qsizetype i = 0; i < qsizetype(keys.size()); ++i)
-        m_order[i] = keys[i].pos;
+    m_order = order;
     m_identity = false;
     m_inverseValid = false;
 

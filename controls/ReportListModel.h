@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListColumns.h"
+#include "ListSort.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -8,7 +9,9 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace qc {
 
@@ -20,6 +23,13 @@ namespace qc {
 // position -> display row) is its inverse.
 //
 // Positions here are 0-based: displayRow is a view row, loadPos a load position.
+//
+// Sorting: a list of up to backgroundSortThreshold() rows is sorted at once;
+// a longer one on a worker thread over a copy of the rows (the strings are
+// shared, never changed), while the view keeps the old order and shows the
+// progress. A newer sort supersedes a running one; when rows were added or
+// removed while a sort ran, it starts again on the rows as they are then, so
+// the order applied always covers every row.
 class ReportListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -28,6 +38,7 @@ public:
     using MimeProvider = std::function<QMimeData *(int displayRow)>;
 
     explicit ReportListModel(QObject *parent = nullptr);
+    ~ReportListModel() override;
 
     // Clears rows and columns and sets the columns; shown ones become view columns.
     void setColumns(const QList<ListColumn> &columns);
@@ -44,6 +55,10 @@ public:
     void appendRows(const QList<QString> &rows, qsizetype first, qsizetype last);
     void appendRow(const QString &row);
     void removeDisplayRow(int displayRow);
+    // Removes every row for which drop(loadPos) is true, in one step.
+    void removeRows(const std::function<bool(qsizetype loadPos)> &drop);
+    // The rows in load order (shared).
+    const QList<QString> &rows() const { return m_rows; }
 
     qsizetype loadCount() const { return m_rows.size(); }
     qsizetype loadPosition(int displayRow) const;
@@ -54,8 +69,13 @@ public:
     QString shownValue(int displayRow, int viewColumn) const;
     QString itemText(int displayRow) const;
 
-    // Plain text sort (case-insensitive, stable) of a view column.
+    // Sorts by a view column, typed by the column's format (text sorts ignore
+    // case); equal values keep their load order. Finishes at once or later
+    // (sortFinished either way).
     void sortByColumn(int viewColumn, Qt::SortOrder order);
+    bool sorting() const { return m_sortTicket != 0; }
+    void setBackgroundSortThreshold(qsizetype rows) { m_backgroundThreshold = rows; }
+    qsizetype backgroundSortThreshold() const { return m_backgroundThreshold; }
 
     // Rows of a list file keep their key and double-click action in fields
     // of their own; the tag of such a row is "KEY:" + key [+ separator +
@@ -85,8 +105,24 @@ public:
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
 
+Q_SIGNALS:
+    void sortStarted();
+    void sortProgress(int percent);
+    // The new order is in place, or the sort was dropped (the list was cleared).
+    void sortFinished();
+
 private:
+    struct SortRequest
+    {
+        int field = 0;
+        SortType type = SortType::Text;
+        bool descending = false;
+    };
     void rebuildInverse() const;
+    void rowsChanged();
+    void startSort(const SortRequest &request);
+    void cancelSort();
+    void applyOrder(const QList<qint32> &order);
 
     QList<ListColumn> m_columns;
     QList<int> m_shown;
@@ -105,6 +141,12 @@ private:
     QHash<qsizetype, QString> m_rowIcons;
     IconProvider m_iconProvider;
     MimeProvider m_mimeProvider;
+
+    qsizetype m_backgroundThreshold = 50000;
+    quint64 m_generation = 0; // counts changes of the rows
+    quint64 m_sortTicket = 0; // the running background sort; 0: none
+    quint64 m_lastTicket = 0;
+    std::shared_ptr<std::atomic<bool>> m_sortCancel;
 };
 
 } // namespace qc

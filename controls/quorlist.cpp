@@ -2,8 +2,10 @@
 
 #include "ControlsLog.h"
 #include "ListContainer.h"
+#include "ListDialogs.h"
 #include "ListPrint.h"
 #include "ListReportSource.h"
+#include "ListSearch.h"
 #include "ListText.h"
 #include "ListWidthStore.h"
 #include "ReportListModel.h"
@@ -16,12 +18,13 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -115,10 +118,16 @@ quorlist::quorlist(QWidget *parent) : QWidget(parent)
     m_notice->hide();
     m_notice->setTextFormat(Qt::PlainText);
 
+    m_sortBar = new QProgressBar(this);
+    m_sortBar->setRange(0, 100);
+    m_sortBar->setFormat(tr("Sorting %p%"));
+    m_sortBar->hide();
+
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(2, 0, 2, 0);
     bottom->addWidget(m_status);
     bottom->addWidget(m_notice, 1);
+    bottom->addWidget(m_sortBar, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -130,6 +139,9 @@ quorlist::quorlist(QWidget *parent) : QWidget(parent)
     connect(m_view, &QWidget::customContextMenuRequested, this, &quorlist::showMenu);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &quorlist::headerClicked);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &quorlist::fetchMoreNearEnd);
+    connect(m_model, &ReportListModel::sortStarted, this, &quorlist::onSortStarted);
+    connect(m_model, &ReportListModel::sortProgress, m_sortBar, &QProgressBar::setValue);
+    connect(m_model, &ReportListModel::sortFinished, this, &quorlist::onSortFinished);
 
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &quorlist::onTick);
@@ -641,11 +653,20 @@ void quorlist::SetData(const ReportCollectionPtr &DataCol)
     m_model->setDefaultIcon(!m_images.isEmpty() && iconLocation == 0 ? QStringLiteral("SHORTCUT")
                                                                      : QString());
     const qsizetype last = std::min(c.numberOfRows(), c.rowCount());
-    m_model->appendRows(c.rows(), m_model->loadCount(), last);
+    const qsizetype firstNew = m_model->loadCount();
+    if (last > m_rowsTaken) {
+        m_model->appendRows(c.rows(), m_rowsTaken, last);
+        m_rowsTaken = last;
+    }
+    applyFilter(firstNew);
     m_moreInFlight = false;
     if (m_sorted) {
         sortNow();
-        selectDisplayRow(0);
+        // A long sort selects the first row when it is done.
+        if (m_model->sorting())
+            m_selectFirstAfterSort = true;
+        else
+            selectDisplayRow(0);
     } else if (m_selectAfterMore > 0) {
         selectDisplayRow(int(m_selectAfterMore - 1));
     }
@@ -656,6 +677,9 @@ void quorlist::setUpColumns(const QList<ListColumn> &columns)
 {
     m_model->clear();
     m_model->setColumns(columns);
+    m_rowsTaken = 0;
+    m_filter.reset();
+    m_unfiltered.clear();
     m_lastRow = -1;
     m_picks.clear();
     m_columnOrder.clear();
@@ -743,6 +767,9 @@ void quorlist::setUpFileColumns(const FileColumns &columns, const QList<int> &wi
     m_model->setColumns(columns.columns);
     m_model->setFileFields(columns.keyField, columns.dblclickField);
     m_model->setIconFields(columns.iconField, m_hackIcons);
+    m_rowsTaken = 0;
+    m_filter.reset();
+    m_unfiltered.clear();
     m_lastRow = -1;
     m_picks.clear();
     m_columnOrder.clear();
@@ -771,7 +798,11 @@ void quorlist::loadListFile(const QString &path)
 void quorlist::addFileRows(const QStringList &rows)
 {
     m_model->setDefaultIcon(!m_images.isEmpty() ? QStringLiteral("SHORTCUT") : QString());
+    const qsizetype firstNew = m_model->loadCount();
+    if (m_filter)
+        m_unfiltered.append(rows);
     m_model->appendRows(rows, 0, rows.size());
+    applyFilter(firstNew);
 }
 
 void quorlist::sortNow()
@@ -793,10 +824,34 @@ void quorlist::headerClicked(int column)
     m_model->sortByColumn(column, order);
 }
 
+bool quorlist::sorting() const
+{
+    return m_model->sorting();
+}
+
+void quorlist::onSortStarted()
+{
+    m_sortBar->setValue(0);
+    m_sortBar->show();
+}
+
+void quorlist::onSortFinished()
+{
+    m_sortBar->hide();
+    if (m_selectFirstAfterSort) {
+        m_selectFirstAfterSort = false;
+        selectDisplayRow(0);
+    }
+}
+
 void quorlist::ClearList()
 {
     saveWidths();
     m_model->clear();
+    m_rowsTaken = 0;
+    m_filter.reset();
+    m_unfiltered.clear();
+    m_selectFirstAfterSort = false;
     m_lastRow = -1;
     m_picks.clear();
     m_columnOrder.clear();
@@ -983,6 +1038,10 @@ bool quorlist::eventFilter(QObject *watched, QEvent *event)
             activateRow(nullptr);
             return true;
         }
+        if (key->matches(QKeySequence::Find)) {
+            ShowFind();
+            return true;
+        }
         if (key->matches(QKeySequence::Copy)) {
             const int row = currentRow();
             if (row >= 0)
@@ -995,6 +1054,16 @@ bool quorlist::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void quorlist::hideEvent(QHideEvent *event)
+{
+    // The list's dialogs go with it.
+    if (m_findDialog)
+        m_findDialog->close();
+    if (m_restartDialog)
+        m_restartDialog->close();
+    QWidget::hideEvent(event);
 }
 
 void quorlist::changeEvent(QEvent *event)
@@ -1134,39 +1203,11 @@ void quorlist::CancelSubmit()
 
 QList<quorlist::MenuEntry> quorlist::menuEntries()
 {
-    QList<MenuEntry> entries;
-    if (!m_setMenu.isEmpty()) {
-        const QStringList captions = m_setMenu.split(u'|');
-        bool moreChecked = false;
-        bool more = false;
-        for (const QString &caption : captions) {
-            MenuEntry e;
-            e.caption = caption;
-            e.word = caption;
-            e.separator = caption.trimmed() == QLatin1String("-");
-            if (same(caption, QLatin1String("More"))) {
-                if (!moreChecked) {
-                    more = IsMoreData();
-                    moreChecked = true;
-                }
-                e.enabled = more;
-            }
-            entries.append(e);
-        }
-        return entries;
-    }
+    if (!m_setMenu.isEmpty())
+        return DynamicMenuEntries(m_setMenu, [this] { return IsMoreData(); });
     if (m_command.trimmed().isEmpty() || m_userView.trimmed().isEmpty())
-        return entries;
-    // Restart, Find and the caching options come with their dialogs.
-    entries.append(
-        {tr("More..."), QStringLiteral("MORE"), m_picture == Picture::Hidden && IsMoreData(), false});
-    entries.append({tr("Refresh"), QStringLiteral("REFRESH"), true, false});
-    entries.append({tr("Print"), QStringLiteral("PRINT"), true, false});
-    if (m_supportGraph) {
-        entries.append({tr("Pick for Graph"), QStringLiteral("PICK"), true, false});
-        entries.append({tr("Show &Graph"), QStringLiteral("GRAPH"), true, false});
-    }
-    return entries;
+        return {};
+    return ListPopupEntries(m_picture == Picture::Hidden && IsMoreData(), m_supportGraph);
 }
 
 void quorlist::showMenu(const QPoint &pos)
@@ -1175,18 +1216,16 @@ void quorlist::showMenu(const QPoint &pos)
     if (entries.isEmpty())
         return;
     const int column = m_view->columnAt(pos.x());
-    QMenu menu(this);
-    for (const MenuEntry &e : entries) {
-        if (e.separator) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction *action = menu.addAction(e.caption);
-        action->setEnabled(e.enabled);
-        action->setData(e.word);
+    ListMenuOwner *owner = m_menuOwner;
+    if (!owner) {
+        if (!m_plainMenus)
+            m_plainMenus = std::make_unique<PlainListMenuOwner>();
+        owner = m_plainMenus.get();
     }
-    if (const QAction *chosen = menu.exec(m_view->viewport()->mapToGlobal(pos)))
-        runMenuWord(chosen->data().toString(), column);
+    const QString name = m_setMenu.isEmpty() ? QStringLiteral("ListPopup") : QStringLiteral("dynamic");
+    const QString word = owner->popup(name, entries, this, m_view->viewport()->mapToGlobal(pos));
+    if (!word.isEmpty())
+        runMenuWord(word, column);
 }
 
 void quorlist::runMenuWord(const QString &word, int column)
@@ -1206,9 +1245,12 @@ void quorlist::runMenuWord(const QString &word, int column)
             m_picks.append(column);
         m_pending = QStringLiteral("DOGRAPH");
         m_timer.start();
-    } else if (same(w, QLatin1String("FIND")) || same(w, QLatin1String("RESTART")) ||
-               same(w, QLatin1String("CACHE"))) {
-        qCInfo(lcControls) << "no dialog for" << w << "yet";
+    } else if (same(w, QLatin1String("FIND"))) {
+        ShowFind();
+    } else if (same(w, QLatin1String("RESTART"))) {
+        restart();
+    } else if (same(w, QLatin1String("CACHE"))) {
+        showCachingOptions();
     } else if (column >= 0) {
         Q_EMIT doAction(currentRow() + 1, column + 1, word);
     }
@@ -1260,6 +1302,136 @@ void quorlist::PrintList()
     }
     if (m_printer)
         m_printer->print(path, this);
+}
+
+// ---------------------------------------------------------------- find, filter, restart, caching
+
+ListFindDialog *quorlist::findDialog() const
+{
+    return m_findDialog;
+}
+
+ListRestartDialog *quorlist::restartDialog() const
+{
+    return m_restartDialog;
+}
+
+void quorlist::ShowFind()
+{
+    if (!m_findDialog) {
+        m_findDialog = new ListFindDialog(this);
+        m_findDialog->setAttribute(Qt::WA_DeleteOnClose);
+        // The options are the list's own properties.
+        const auto search = [this](auto action) {
+            return [this, action] {
+                m_searchWholeWord = m_findDialog->wholeWord();
+                m_searchMatchCase = m_findDialog->matchCase();
+                action(m_findDialog->searchText(), m_findDialog->column());
+            };
+        };
+        connect(m_findDialog, &ListFindDialog::findNext, this,
+                search([this](const QString &text, const QString &column) { FindItem(text, column); }));
+        connect(m_findDialog, &ListFindDialog::filter, this,
+                search([this](const QString &text, const QString &column) { FilterList(text, column); }));
+        connect(m_findDialog, &ListFindDialog::restore, this, &quorlist::RestoreList);
+    }
+    QStringList headers;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        headers << m_model->shownColumn(c)->name;
+    m_findDialog->setColumns(headers);
+    m_findDialog->setOptions(m_searchWholeWord, m_searchMatchCase);
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
+}
+
+int quorlist::FindItem(const QString &searchText, const QString &searchOptions)
+{
+    const ListSearch search(*m_model, searchText, searchOptions, m_searchWholeWord, m_searchMatchCase);
+    const int found = search.findFrom(currentRow() + 1);
+    if (found < 0) {
+        m_view->selectionModel()->clearSelection();
+        return 0;
+    }
+    selectDisplayRow(found);
+    return found + 1;
+}
+
+int quorlist::SearchList(const QString &searchText, const QString &searchOptions)
+{
+    return FindItem(searchText, searchOptions);
+}
+
+void quorlist::FilterList(const QString &searchText, const QString &searchOptions)
+{
+    // A list file's rows are kept for RestoreList; a report's are in its collection.
+    if (!m_filter && !reportMode())
+        m_unfiltered = m_model->rows();
+    m_filter = Filter{searchText, searchOptions, m_searchWholeWord, m_searchMatchCase};
+    applyFilter(0);
+    m_lastRow = -1;
+}
+
+void quorlist::applyFilter(qsizetype fromLoadPos)
+{
+    if (!m_filter || fromLoadPos >= m_model->loadCount())
+        return;
+    const ListSearch search(*m_model, m_filter->text, m_filter->column, m_filter->wholeWord,
+                            m_filter->matchCase);
+    m_model->removeRows(
+        [&](qsizetype pos) { return pos >= fromLoadPos && !search.matchesLoadPosition(pos); });
+}
+
+void quorlist::RestoreList()
+{
+    if (!m_filter)
+        return;
+    m_filter.reset();
+    m_lastRow = -1;
+    m_model->removeRows([](qsizetype) { return true; });
+    if (reportMode()) {
+        m_rowsTaken = std::min(m_collection->numberOfRows(), m_collection->rowCount());
+        m_model->appendRows(m_collection->rows(), 0, m_rowsTaken);
+    } else {
+        m_model->appendRows(m_unfiltered, 0, m_unfiltered.size());
+    }
+    m_unfiltered.clear();
+    if (m_sorted)
+        sortNow();
+}
+
+void quorlist::restart()
+{
+    const RestartFields fields = RestartFields::fromReport(m_collection.get(), m_param2, m_param3, m_param4);
+    if (m_restartDialog)
+        m_restartDialog->close();
+    auto *dialog = new ListRestartDialog(fields, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_restartDialog = dialog;
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { applyRestart(dialog->values()); });
+    if (m_parentModal) {
+        dialog->exec();
+        return;
+    }
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog->show();
+}
+
+void quorlist::applyRestart(const QStringList &values)
+{
+    m_param2 = RestartFields::parameter(values.value(0));
+    m_param3 = RestartFields::parameter(values.value(1));
+    m_param4 = RestartFields::parameter(values.value(2));
+    Refresh();
+}
+
+void quorlist::showCachingOptions()
+{
+    CachingOptionsDialog dialog(m_cachingEnabled, m_cacheRefresh, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_cachingEnabled = dialog.cachingEnabled();
+    m_cacheRefresh = dialog.refreshValue();
 }
 
 // ---------------------------------------------------------------- icons and preferences

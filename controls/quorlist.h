@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListColumns.h"
+#include "ListMenus.h"
 #include "reports/ReportCollection.h"
 
 #include <QColor>
@@ -15,14 +16,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
+class QProgressBar;
 class QTableView;
 class QMimeData;
 class QTemporaryDir;
 
 namespace qc {
+class CachingOptionsDialog;
 class ListContainer;
+class ListFindDialog;
+class ListRestartDialog;
 class ListPrinter;
 class ListReportSource;
 class ListWidthStore;
@@ -33,10 +39,11 @@ Q_DECLARE_METATYPE(qc::ReportCollectionPtr)
 
 // The report list control: runs a report through its report source, shows the
 // rows in a list with column headers, fetches more rows (on request, and when
-// the operator scrolls near the end), sorts by text, prints, copies and drags
-// rows, submits commands for the selected rows, and hands actions on rows to
-// its container through its events. It also shows lists from a file or from
-// data its container pushes in.
+// the operator scrolls near the end), sorts by the column's type (long lists
+// off the interface thread), finds and filters rows, restarts the report at
+// other start values, prints, copies and drags rows, submits commands for the selected rows, and hands
+// actions on rows to its container through its events. It also shows lists from a file or from data its
+// container pushes in.
 //
 // The rows live in a ReportListModel (row strings in load order and a display
 // permutation), so a million rows cost little more than their text.
@@ -100,6 +107,9 @@ public:
     void setMessageSink(std::function<void(const QString &text)> sink) { m_message = std::move(sink); }
     // The wait between Submit's tries, with events running; default: an event loop for ms.
     void setWait(std::function<void(int ms)> wait) { m_wait = std::move(wait); }
+    // Who shows the right-click menus (the container's context-menu owner);
+    // without one, the list's own plain menu. Not owned.
+    void setMenuOwner(qc::ListMenuOwner *owner) { m_menuOwner = owner; }
 
     QTableView *view() const { return m_view; }
     qc::ReportListModel *model() const { return m_model; }
@@ -113,16 +123,16 @@ public:
     // row is a 0-based display row.
     QMimeData *dragMimeData(int row) const;
     // The right-click menu: captions and the words they answer.
-    struct MenuEntry
-    {
-        QString caption;
-        QString word;
-        bool enabled = true;
-        bool separator = false;
-    };
+    using MenuEntry = qc::ListMenuEntry;
     QList<MenuEntry> menuEntries();
     // Acts on a menu word; column is the 0-based view column under the pointer, or -1.
     void runMenuWord(const QString &word, int column);
+    // The dialogs while they are open (null otherwise).
+    qc::ListFindDialog *findDialog() const;
+    qc::ListRestartDialog *restartDialog() const;
+    // A sort is running off the interface thread; the bar shows its progress.
+    bool sorting() const;
+    QProgressBar *sortProgressBar() const { return m_sortBar; }
 
     // --- properties
     QString QuorBrowse_Command() const { return m_command; }
@@ -155,6 +165,14 @@ public:
     Q_INVOKABLE void SetData(const qc::ReportCollectionPtr &DataCol);
     Q_INVOKABLE void ClearList();
     Q_INVOKABLE void PrintList();
+    Q_INVOKABLE void ShowFind();
+    // searchOptions names the column: "" the row's text, "All Columns" every field, or a header.
+    // Returns the found row's display position (1-based), 0 when none.
+    Q_INVOKABLE int FindItem(const QString &searchText, const QString &searchOptions);
+    Q_INVOKABLE int SearchList(const QString &searchText, const QString &searchOptions);
+    Q_INVOKABLE void FilterList(const QString &searchText, const QString &searchOptions);
+    Q_INVOKABLE void RestoreList();
+    Q_INVOKABLE void restart();
     Q_INVOKABLE void Activate();
     Q_INVOKABLE void ProcessPendingAction();
     Q_INVOKABLE void Submit(const QString &method);
@@ -190,6 +208,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // running a report
@@ -235,6 +254,11 @@ private:
     void activateRow(const QPoint *pointer);
     void showMenu(const QPoint &pos);
     void headerClicked(int column);
+    void onSortStarted();
+    void onSortFinished();
+    void applyRestart(const QStringList &values);
+    void showCachingOptions();
+    void applyFilter(qsizetype fromLoadPos);
     void graph();
     QString tempFolder();
     QIcon image(const QString &key) const;
@@ -243,6 +267,11 @@ private:
     qc::ReportListModel *m_model = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_notice = nullptr;
+    QProgressBar *m_sortBar = nullptr;
+    QPointer<qc::ListFindDialog> m_findDialog;
+    QPointer<qc::ListRestartDialog> m_restartDialog;
+    qc::ListMenuOwner *m_menuOwner = nullptr;
+    std::unique_ptr<qc::ListMenuOwner> m_plainMenus;
     QTimer m_timer;
     std::unique_ptr<qc::ListReportSource> m_source;
     std::unique_ptr<qc::ListWidthStore> m_widthStore;
@@ -309,4 +338,15 @@ private:
     Picture m_picture = Picture::Hidden;
     QHash<QString, QIcon> m_images;
     QHash<int, Qt::SortOrder> m_columnOrder;
+    bool m_selectFirstAfterSort = false;
+    qsizetype m_rowsTaken = 0; // rows of the collection shown so far (some may be filtered out)
+    struct Filter
+    {
+        QString text;
+        QString column;
+        bool wholeWord = false;
+        bool matchCase = false;
+    };
+    std::optional<Filter> m_filter; // applies to rows that arrive later too
+    QList<QString> m_unfiltered;    // a list file's rows before the first filter
 };

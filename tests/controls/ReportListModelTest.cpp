@@ -1,12 +1,16 @@
 #include "ReportListModel.h"
 #include "ListColumns.h"
 #include "ListPrint.h"
+#include "ListSort.h"
 #include "ListText.h"
+
+#include "../support/EventLoopWait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QPixmap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -289,4 +293,121 @@ TEST(ReportListModelTest, PrintFilesTakeTheFirstFreeNumber)
     taken.close();
     EXPECT_EQ(WritePrintFile(dir.path(), "<html></html>"), dir.filePath("plist2.htm"));
     EXPECT_EQ(WritePrintFile(dir.path() + "/missing", "x"), "");
+}
+
+namespace {
+
+// A date column of n rows whose dates fall in no order (day i*37 mod n after a start).
+QList<QString> shuffledDates(int n, int start = 0)
+{
+    QList<QString> rows;
+    const QDate first(2020, 1, 1);
+    for (int i = start; i < start + n; ++i)
+        rows.append(JoinRow(
+            {first.addDays((i * 37) % 1000).toString(QStringLiteral("dd-MMM-yyyy")), QString::number(i)}));
+    return rows;
+}
+
+QList<ListColumn> dateColumns()
+{
+    QList<ListColumn> list = columns({"Due", "Pos"});
+    list[0].format = QStringLiteral("DATE");
+    return list;
+}
+
+// True when the Due column is in order (ties in load order, by Pos).
+bool inDateOrder(const ReportListModel &model, bool descending)
+{
+    for (int r = 1; r < model.rowCount(); ++r) {
+        const qint64 a = *ParseListDate(model.shownValue(r - 1, 0));
+        const qint64 b = *ParseListDate(model.shownValue(r, 0));
+        if (descending ? a < b : a > b)
+            return false;
+        if (a == b && model.loadPosition(r - 1) > model.loadPosition(r))
+            return false;
+    }
+    return true;
+}
+
+// n shuffled dates in a model that sorts more than 100 rows in the background.
+void loadDates(ReportListModel &model, int n)
+{
+    model.setBackgroundSortThreshold(100);
+    model.setColumns(dateColumns());
+    const QList<QString> rows = shuffledDates(n);
+    model.appendRows(rows, 0, rows.size());
+}
+
+bool waitForSort(ReportListModel &model)
+{
+    return qctest::waitUntil([&] { return !model.sorting(); }, 20000);
+}
+
+} // namespace
+
+TEST(ReportListModelTest, ALongSortRunsOffTheInterfaceThreadAndReportsProgress)
+{
+    ReportListModel model;
+    loadDates(model, 5000);
+    QList<int> progress;
+    int started = 0;
+    int finished = 0;
+    QObject::connect(&model, &ReportListModel::sortStarted, [&] { ++started; });
+    QObject::connect(&model, &ReportListModel::sortProgress, [&](int p) { progress << p; });
+    QObject::connect(&model, &ReportListModel::sortFinished, [&] { ++finished; });
+
+    model.sortByColumn(0, Qt::AscendingOrder);
+    // Until the worker is done the view keeps the load order.
+    EXPECT_TRUE(model.sorting());
+    EXPECT_EQ(model.loadPosition(0), 0);
+    ASSERT_TRUE(waitForSort(model));
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(inDateOrder(model, false));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), 100);
+    // The tag order follows.
+    for (int r = 0; r < model.rowCount(); r += 499)
+        EXPECT_EQ(model.displayRow(model.loadPosition(r)), r);
+}
+
+TEST(ReportListModelTest, ASortStartedWhileAnotherRunsOrRowsArrivingMeanwhileGiveTheRightOrder)
+{
+    ReportListModel model;
+    loadDates(model, 4000);
+    int finished = 0;
+    QObject::connect(&model, &ReportListModel::sortFinished, [&] { ++finished; });
+
+    // The second sort supersedes the first: only its order is applied.
+    model.sortByColumn(0, Qt::AscendingOrder);
+    model.sortByColumn(0, Qt::DescendingOrder);
+    ASSERT_TRUE(waitForSort(model));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(inDateOrder(model, true));
+
+    // Rows arriving while a sort runs are sorted in too.
+    model.sortByColumn(0, Qt::AscendingOrder);
+    const QList<QString> more = shuffledDates(1500, 4000);
+    model.appendRows(more, 0, more.size());
+    model.appendRow(JoinRow({"not a date", "x"}));
+    ASSERT_TRUE(waitForSort(model));
+    ASSERT_EQ(model.rowCount(), 5501);
+    EXPECT_EQ(model.shownValue(5500, 0), "not a date"); // bad values after the valid ones
+    model.removeDisplayRow(5500);
+    EXPECT_TRUE(inDateOrder(model, false));
+    QSet<qsizetype> positions;
+    for (int r = 0; r < model.rowCount(); ++r)
+        positions.insert(model.loadPosition(r));
+    EXPECT_EQ(positions.size(), 5500);
+
+    // Rows removed while a sort runs, and a list cleared while one runs.
+    model.sortByColumn(0, Qt::DescendingOrder);
+    model.removeRows([](qsizetype pos) { return pos % 2 == 0; });
+    ASSERT_TRUE(waitForSort(model));
+    EXPECT_EQ(model.rowCount(), 2750);
+    EXPECT_TRUE(inDateOrder(model, true));
+    model.sortByColumn(0, Qt::AscendingOrder);
+    model.setColumns(dateColumns());
+    EXPECT_FALSE(model.sorting());
+    EXPECT_EQ(model.rowCount(), 0);
 }

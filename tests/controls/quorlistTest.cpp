@@ -1,7 +1,9 @@
 #include "quorlist.h"
 
 #include "../support/EventLoopWait.h"
+#include "CacheRefreshChoice.h"
 #include "ListContainer.h"
+#include "ListDialogs.h"
 #include "ListFixtures.h"
 #include "ListPrint.h"
 #include "ListReportSource.h"
@@ -14,12 +16,15 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qc;
@@ -618,7 +623,7 @@ TEST_F(quorlistTest, MenusAnswerWordsAndOtherWordsBecomeActions)
     QStringList words;
     for (const quorlist::MenuEntry &e : list.menuEntries())
         words << e.word + (e.enabled ? "" : "-off");
-    EXPECT_EQ(words, QStringList({"MORE-off", "REFRESH", "PRINT", "PICK", "GRAPH"}));
+    EXPECT_EQ(words, QStringList({"MORE-off", "RESTART", "REFRESH", "PRINT", "FIND", "PICK", "GRAPH"}));
 
     source->moreData = true;
     list.SetQuorPreference("SETMENU", "Open|-|More|Print");
@@ -734,4 +739,315 @@ TEST_F(quorlistTest, GetMoreDataSelectsTheFirstNewRowWhenTheChunkArrives)
     list.SetQuorPreference("SETICONS", "MAIL");
     for (qsizetype pos = 0; pos < 4; ++pos)
         EXPECT_EQ(list.model()->iconKey(pos), "MAIL");
+}
+
+// ---------------------------------------------------------------- typed sorting, find, filter, restart,
+// caching
+
+namespace {
+
+// Mixed values as a host sends them: dates in several forms, numbers with
+// grouping, amounts with currencies, empty and unreadable values.
+const QList<ColumnSpec> kTyped = {
+    {"Name", "@NAME", "", "25"},
+    {"Due", "@DUE", "", "25"},
+    {"Qty", "@QTY", "", "25", "R"},
+    {"Amount", "@AMT", "", "25", "R"},
+};
+const QStringList kTypedFormats = {"X", "DATE", "NUM9", "AMNT"};
+
+ReportCollectionPtr typedReport()
+{
+    return MakeReport(kTyped,
+                      {
+                          {"a", "04-Jan-2027", "10", "12.50/USD"},
+                          {"b", "01/03/2027", "9", "3/GBP"},
+                          {"c", "", "", ""},
+                          {"d", "03JAN2027 3:30 P.M.", "1,200", "1,000.00/EUR"},
+                          {"e", "not a date", "ten", "abc/USD"},
+                          {"f", "2027-01-03", "-5", "(2.00)/USD"},
+                          {"g", "31/02/2027", "nan", "7"},
+                      },
+                      QString(), kTypedFormats);
+}
+
+// A menu owner that records what it was asked to show and answers a word.
+class FakeMenuOwner : public ListMenuOwner
+{
+public:
+    QString popup(const QString &menuName, const QList<ListMenuEntry> &entries, QWidget *,
+                  const QPoint &) override
+    {
+        names << menuName;
+        for (const ListMenuEntry &e : entries)
+            captions << e.caption;
+        return answer;
+    }
+    QStringList names;
+    QStringList captions;
+    QString answer;
+};
+
+// Runs `act` on the modal dialog the next call opens, once it is up.
+template <typename Dialog>
+void onModal(std::function<void(Dialog *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog";
+            return;
+        }
+        act(dialog);
+    });
+}
+
+} // namespace
+
+TEST_F(quorlistTest, TypedSortsOrderDatesNumbersAndAmountsAndTheTagOrderFollows)
+{
+    struct Case
+    {
+        const char *name;
+        int column;
+        bool descending;
+        QString names; // expected display order by load names a..g
+    };
+    const Case cases[] = {
+        // Empty first ascending, unreadable after the valid ones; equal dates (b, f) in load order.
+        {"dates ascending", 1, false, "cbfdaeg"},   {"dates descending", 1, true, "adbfegc"},
+        {"numbers ascending", 2, false, "cfbadeg"}, {"numbers descending", 2, true, "dabfegc"},
+        {"amounts ascending", 3, false, "cfbgade"}, {"amounts descending", 3, true, "dagbfec"},
+        {"text ascending", 0, false, "abcdefg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.ClearList();
+        list.setProperty("SortKey", c.column);
+        list.setProperty("sortOrder", c.descending ? 1 : 0);
+        list.setProperty("Sorted", true);
+        list.SetData(typedReport());
+        EXPECT_EQ(column(0).join(QString()), c.names);
+        // GetItemData and TAGORDER still address rows by load position.
+        for (int pos = 1; pos <= 7; ++pos) {
+            const QString name(QChar(u'a' + pos - 1));
+            EXPECT_EQ(list.GetItemData(pos).value("Name").toString(), name);
+            QString tag = QString::number(pos);
+            ASSERT_TRUE(list.GetQuorPreference("TAGORDER", tag));
+            EXPECT_EQ(tag.toInt(), c.names.indexOf(name) + 1);
+        }
+    }
+
+    // Clicking a column twice reverses it.
+    list.setProperty("Sorted", false);
+    list.ClearList();
+    list.SetData(typedReport());
+    list.view()->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(column(0).join(QString()), "cfbadeg");
+    list.view()->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(column(0).join(QString()), "dabfegc");
+}
+
+TEST_F(quorlistTest, ALongSortShowsItsProgressAndSelectsTheFirstRowWhenDone)
+{
+    list.model()->setBackgroundSortThreshold(3);
+    list.setProperty("SortKey", 1);
+    list.setProperty("Sorted", true);
+    list.SetData(typedReport());
+    EXPECT_TRUE(list.sorting());
+    EXPECT_FALSE(list.sortProgressBar()->isHidden());
+    EXPECT_EQ(list.selectedItem(), 0);
+    ASSERT_TRUE(qctest::waitUntil([&] { return !list.sorting(); }, 10000));
+    EXPECT_TRUE(list.sortProgressBar()->isHidden());
+    EXPECT_EQ(column(0).join(QString()), "cbfdaeg");
+    EXPECT_EQ(list.selectedItem(), 1);
+}
+
+TEST_F(quorlistTest, FindItemSearchesTheNamedColumnFromTheRowAfterTheSelection)
+{
+    list.SetData(typedReport());
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QString column;
+        bool wholeWord;
+        bool matchCase;
+        QList<int> finds; // successive FindItem results from no selection
+    };
+    const Case cases[] = {
+        {"row text", "d", "", false, false, {4, 0}},
+        {"a column by header", "/USD", "Amount", false, false, {1, 5, 6, 0}},
+        {"all columns", "2027", "All Columns", false, false, {1, 2, 4, 6, 7, 0}},
+        {"whole word", "date", "Due", true, false, {5, 0}},
+        {"whole word refuses a part", "dat", "Due", true, false, {0}},
+        {"match case", "JAN", "Due", false, true, {4, 0}},
+        {"any case", "JAN", "Due", false, false, {1, 4, 0}},
+        {"a name that is no header searches the row text", "e", "Nothing", false, false, {5, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.DeSelectAll();
+        list.view()->selectionModel()->clearCurrentIndex();
+        list.setProperty("SearchWholeWord", c.wholeWord);
+        list.setProperty("SearchMatchCase", c.matchCase);
+        QList<int> finds;
+        for (int i = 0; i < c.finds.size(); ++i)
+            finds << list.FindItem(c.text, c.column);
+        EXPECT_EQ(finds, c.finds);
+        // After the last match nothing is selected (no wrap).
+        EXPECT_EQ(list.NumSelectedRows(), 0);
+    }
+}
+
+TEST_F(quorlistTest, FilterKeepsMatchingRowsAlsoOfLaterChunksAndRestoreBringsBackTheReport)
+{
+    list.setProperty("SortKey", 2);
+    list.setProperty("Sorted", true);
+    list.SetData(typedReport());
+    list.FilterList("USD", "Amount");
+    EXPECT_EQ(column(0).join(QString()), "fae");
+    EXPECT_EQ(list.GetItemData(1).value("Name").toString(), "a"); // load positions of what is left
+    EXPECT_EQ(list.collection()->rowCount(), 7);
+
+    // A further chunk: its rows are filtered too.
+    ReportCollectionPtr longer = typedReport();
+    longer->appendRow(JoinRow({"h", "2027-02-01", "1", "1/USD"}));
+    longer->appendRow(JoinRow({"i", "2027-02-01", "2", "1/EUR"}));
+    longer->set("NUMBEROFROWS", "9");
+    list.SetData(longer);
+    EXPECT_EQ(column(0).join(QString()), "fhae");
+
+    list.RestoreList();
+    EXPECT_EQ(column(0).join(QString()), "cfhibadeg");
+    QString tag = "9";
+    list.GetQuorPreference("TAGORDER", tag);
+    EXPECT_EQ(tag, "4");
+}
+
+TEST_F(quorlistTest, FilterAndRestoreOnAListFile)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("list.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("|Name|Town\n|smith|Leeds\n|Adams|York\n|brown|Leeds\n");
+    file.close();
+    list.setProperty("QuorBrowse_Command", QString("file:" + file.fileName()));
+    list.Refresh();
+    list.FilterList("leeds", "Town");
+    EXPECT_EQ(column(0), QStringList({"smith", "brown"}));
+    list.SetQuorPreference("LINEDATA", "2^jones;York;");
+    EXPECT_EQ(column(0), QStringList({"smith", "brown"}));
+    list.RestoreList();
+    EXPECT_EQ(column(0), QStringList({"smith", "Adams", "brown", "jones"}));
+}
+
+TEST_F(quorlistTest, RestartShowsTheStartValuesAndRunsTheReportWithTheNewOnes)
+{
+    FakeSource *source = attachSource();
+    ReportCollectionPtr report = people();
+    report->set("STARTLABELS", "Region|Year");
+    report->set("STARTPARMS", "|EAST |2026 | |");
+    list.SetData(report);
+    list.runMenuWord("Restart", -1);
+    ListRestartDialog *dialog = list.restartDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Two labels, three boxes: the parser always gives three start values.
+    ASSERT_EQ(dialog->boxes().size(), 3);
+    EXPECT_EQ(dialog->values(), QStringList({"EAST", "2026", ""}));
+    dialog->boxes().at(0)->setText("WEST|X");
+    dialog->boxes().at(2)->setText(QString(40, u'z'));
+    dialog->accept();
+    ASSERT_FALSE(source->calls.filter("RunReport").isEmpty());
+    EXPECT_EQ(source->calls.filter("RunReport").last(),
+              "RunReport|GQUA|SALES/PEOPLE|WEST X|2026|" + QString(36, u'Z') + "||1|1|1|1");
+    EXPECT_EQ(list.property("QuorParam2").toString(), "WEST X");
+
+    // Without start values the dialog shows the list's parameters; PARENTMODAL makes it modal.
+    list.ClearList();
+    list.SetData(people());
+    list.setProperty("QuorParam3", "P3");
+    list.SetQuorPreference("PARENTMODAL", "true");
+    QStringList shown;
+    onModal<ListRestartDialog>([&](ListRestartDialog *d) {
+        shown = d->values();
+        d->reject();
+    });
+    list.restart();
+    EXPECT_EQ(shown, QStringList({"WEST X", "P3", QString(36, u'z')}));
+}
+
+TEST_F(quorlistTest, MenusGoThroughTheMenuOwnerAndCtrlFOpensFind)
+{
+    attachSource();
+    FakeMenuOwner owner;
+    list.setMenuOwner(&owner);
+    list.SetData(people());
+    list.show();
+    owner.answer = "FIND";
+    Q_EMIT list.view()->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(owner.names, QStringList{"ListPopup"});
+    EXPECT_EQ(owner.captions, QStringList({"More...", "Restart", "Refresh", "Print", "Find..."}));
+    ASSERT_TRUE(list.findDialog());
+    EXPECT_EQ(list.findDialog()->windowTitle(), "Find");
+
+    // The dialog's buttons act on the list with its options.
+    list.findDialog()->setSearchText("york");
+    list.findDialog()->setColumn("Town");
+    Q_EMIT list.findDialog()->findNext();
+    EXPECT_EQ(list.selectedItem(), 2);
+    Q_EMIT list.findDialog()->filter();
+    EXPECT_EQ(column(0), QStringList{"Adams"});
+    Q_EMIT list.findDialog()->restore();
+    EXPECT_EQ(list.GetListCount(), 3);
+
+    // Hiding the list closes its dialogs.
+    list.hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list.findDialog());
+
+    list.show();
+    QTest::keyClick(list.view(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(list.findDialog());
+}
+
+TEST_F(quorlistTest, TheCacheWordOpensTheCachingOptions)
+{
+    struct Case
+    {
+        const char *refresh;
+        CacheRefreshChoice::Option option;
+        const char *days;
+        const char *back;
+    };
+    const Case cases[] = {
+        {"WEEKLY", CacheRefreshChoice::Weekly, "", "WEEKLY"},
+        {"monthly", CacheRefreshChoice::Monthly, "", "MONTHLY"},
+        {"SessionAsk", CacheRefreshChoice::SessionAsk, "", "SESSIONASK"},
+        {"14", CacheRefreshChoice::Days, "14", "14"},
+        {"abc", CacheRefreshChoice::Days, "0", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refresh);
+        const CacheRefreshChoice choice = CacheRefreshChoice::fromValue(c.refresh);
+        EXPECT_EQ(choice.option, c.option);
+        EXPECT_EQ(choice.days, c.days);
+        EXPECT_EQ(choice.value(), c.back);
+    }
+
+    list.setProperty("QuorCachingEnabled", true);
+    list.setProperty("QuorCacheRefresh", "7");
+    QString opened;
+    onModal<CachingOptionsDialog>([&](CachingOptionsDialog *d) {
+        opened = d->refreshValue();
+        d->setChoice({CacheRefreshChoice::Always, {}});
+        d->accept();
+    });
+    list.SetQuorPreference("SETMENU", "Cache");
+    list.runMenuWord("Cache", -1);
+    EXPECT_EQ(opened, "7");
+    EXPECT_EQ(list.property("QuorCacheRefresh").toString(), "ALWAYS");
+    EXPECT_TRUE(list.property("QuorCachingEnabled").toBool());
 }

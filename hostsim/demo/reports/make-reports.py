@@ -41,8 +41,8 @@ def work_queue(rng):
         'column: WQ-TYPE|Type|16|L|N|X',
         'column: WQ-CUST|Customer|28|L|N|X',
         'column: WQ-STAT|Status|18|L|N|X',
-        'column: WQ-DUE|Due date|10|C|N|D',
-        'column: WQ-AMT|Amount|12|R|N|N2',
+        'column: WQ-DUE|Due date|10|C|N|DATE',
+        'column: WQ-AMT|Amount|12|R|N|AMNT',
         'column: WQ-DBLC|dblclick|0|L|N|X|<HIDE>',
         'rows:',
     ]

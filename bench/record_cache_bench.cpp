@@ -3,11 +3,11 @@
 // LockFile), reads, and a mixed load of reads and replaces from two processes
 // at once. The floor is the same work with plain SQLite statements on a table
 // of labels and records in one transaction per process, in WAL mode with the
-// same synchronous setting. Prints the best of a few rounds (wall clock) and
-// the ratio to the floor. Lines in parentheses are plain SQLite with each
-// statement in a transaction of its own (what an unlocked shared cache must
-// do), for reference. The mixed load starts this program twice more as
-// workers ("--worker").
+// same synchronous setting. Prints the best of a few rounds, wall clock / CPU
+// time (this process and its workers), and the ratios to the floor. Lines in
+// parentheses are plain SQLite with each statement in a transaction of its
+// own (what an unlocked shared cache must do), for reference. The mixed load
+// starts this program twice more as workers ("--worker").
 #include "cache/qccache.h"
 
 #include <sqlite3.h>
@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,19 +46,39 @@ QString record(int i)
     return text;
 }
 
-double seconds(const std::function<void()> &work)
+// Wall clock and CPU time (this process and the workers it waited for); the
+// CPU time is less disturbed by other work on the machine.
+struct Timing
 {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) * 1e-9;
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuNow()
+{
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto secs = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return secs(self.ru_utime) + secs(self.ru_stime) + secs(children.ru_utime) + secs(children.ru_stime);
 }
 
-double bestOf(const std::function<double()> &round)
+Timing seconds(const std::function<void()> &work)
 {
-    double best = 1e30;
-    for (int i = 0; i < kRounds; ++i)
-        best = std::min(best, round());
+    QElapsedTimer timer;
+    const double cpuStart = cpuNow();
+    timer.start();
+    work();
+    return {double(timer.nsecsElapsed()) * 1e-9, cpuNow() - cpuStart};
+}
+
+Timing bestOf(const std::function<Timing()> &round)
+{
+    Timing best{1e30, 1e30};
+    for (int i = 0; i < kRounds; ++i) {
+        const Timing t = round();
+        best = {std::min(best.wall, t.wall), std::min(best.cpu, t.cpu)};
+    }
     return best;
 }
 
@@ -123,21 +145,22 @@ qint64 floorRead(const QString &path, const QList<QByteArray> &labels, bool each
     return bytes;
 }
 
-void cacheAdd(const QString &path, bool locked)
+// The texts are made beforehand, as the floor's bytes are.
+void cacheAdd(const QString &path, bool locked, const QStringList &labels, const QStringList &records)
 {
     qc::qccache cache;
     cache.Init(path);
     if (locked)
         cache.LockFile();
     for (int i = 0; i < kRecords; ++i)
-        cache.Add(record(i), label(i));
+        cache.Add(records[i], labels[i]);
     if (locked)
         cache.UnlockFile();
     check(!cache.Error(), "qccache add");
     check(cache.RecordCount() == kRecords, "qccache count");
 }
 
-qint64 cacheRead(const QString &path, bool locked)
+qint64 cacheRead(const QString &path, bool locked, const QStringList &labels)
 {
     qc::qccache cache;
     cache.Load(path);
@@ -146,7 +169,7 @@ qint64 cacheRead(const QString &path, bool locked)
     qint64 chars = 0;
     QString text;
     for (int i = 0; i < kRecords; ++i) {
-        cache.Read(label(i), text);
+        cache.Read(labels[i], text);
         chars += text.size();
     }
     if (locked)
@@ -203,7 +226,7 @@ int worker(const QString &kind, const QString &path, quint32 seed)
     return rc == SQLITE_OK ? 0 : 1;
 }
 
-double twoWorkers(const QString &kind, const QString &path)
+Timing twoWorkers(const QString &kind, const QString &path)
 {
     const QString self = QCoreApplication::applicationFilePath();
     QProcess a, b;
@@ -215,10 +238,11 @@ double twoWorkers(const QString &kind, const QString &path)
     });
 }
 
-void print(const char *what, double cache, double floor, int ops)
+void print(const char *what, Timing cache, Timing floor, int ops)
 {
-    std::printf("%-34s qccache %7.3f s (%6.2f us/op)   floor %7.3f s (%6.2f us/op)   ratio %5.2f\n", what,
-                cache, cache * 1e6 / ops, floor, floor * 1e6 / ops, cache / floor);
+    std::printf("%-34s %7.2f / %7.2f us/op   floor %7.2f / %7.2f us/op   ratio %5.2f / %5.2f\n", what,
+                cache.wall * 1e6 / ops, cache.cpu * 1e6 / ops, floor.wall * 1e6 / ops, floor.cpu * 1e6 / ops,
+                cache.wall / floor.wall, cache.cpu / floor.cpu);
 }
 
 } // namespace
@@ -231,10 +255,13 @@ int main(int argc, char **argv)
         return worker(args.at(2), args.at(3), args.at(4).toUInt());
 
     QTemporaryDir dir;
+    QStringList labelTexts, recordTexts;
     QList<QByteArray> labels, records;
     for (int i = 0; i < kRecords; ++i) {
-        labels.append(label(i).toUtf8());
-        records.append(record(i).toUtf8());
+        labelTexts.append(label(i));
+        recordTexts.append(record(i));
+        labels.append(labelTexts.back().toUtf8());
+        records.append(recordTexts.back().toUtf8());
     }
     int round = 0;
     auto fresh = [&](const char *stem) {
@@ -243,35 +270,36 @@ int main(int argc, char **argv)
     const QString floorFile = fresh("floor");
     const QString cacheFile = fresh("cache");
 
-    std::printf("record cache: %d records of %d bytes, best of %d rounds, wall clock\n", kRecords,
+    std::printf("record cache: %d records of %d bytes, best of %d rounds; wall clock / CPU time\n", kRecords,
                 kRecordSize, kRounds);
     // "--reads" times the reads alone (for a profiler).
     const bool readsOnly = args.contains(QStringLiteral("--reads"));
     if (readsOnly) {
         floorAdd(floorFile, labels, records);
-        cacheAdd(cacheFile, true);
-        const double floor = bestOf([&] { return seconds([&] { floorRead(floorFile, labels); }); });
-        print("reads", bestOf([&] { return seconds([&] { cacheRead(cacheFile, false); }); }), floor,
-              kRecords);
+        cacheAdd(cacheFile, true, labelTexts, recordTexts);
+        const Timing floor = bestOf([&] { return seconds([&] { floorRead(floorFile, labels); }); });
+        print("reads", bestOf([&] { return seconds([&] { cacheRead(cacheFile, false, labelTexts); }); }),
+              floor, kRecords);
         print("reads under one LockFile",
-              bestOf([&] { return seconds([&] { cacheRead(cacheFile, true); }); }), floor, kRecords);
+              bestOf([&] { return seconds([&] { cacheRead(cacheFile, true, labelTexts); }); }), floor,
+              kRecords);
         print("(plain SQLite, a transaction each)",
               bestOf([&] { return seconds([&] { floorRead(floorFile, labels, true); }); }), floor, kRecords);
         return 0;
     }
-    const double floorAdds = bestOf([&] {
+    const Timing floorAdds = bestOf([&] {
         const QString f = fresh("floor");
         return seconds([&] { floorAdd(f, labels, records); });
     });
-    const double cacheAdds = bestOf([&] {
+    const Timing cacheAdds = bestOf([&] {
         const QString f = fresh("cache");
-        return seconds([&] { cacheAdd(f, false); });
+        return seconds([&] { cacheAdd(f, false, labelTexts, recordTexts); });
     });
-    const double cacheLockedAdds = bestOf([&] {
+    const Timing cacheLockedAdds = bestOf([&] {
         const QString f = fresh("cache");
-        return seconds([&] { cacheAdd(f, true); });
+        return seconds([&] { cacheAdd(f, true, labelTexts, recordTexts); });
     });
-    const double floorEachAdds = bestOf([&] {
+    const Timing floorEachAdds = bestOf([&] {
         const QString f = fresh("floor");
         return seconds([&] { floorAdd(f, labels, records, true); });
     });
@@ -280,22 +308,23 @@ int main(int argc, char **argv)
     print("adds under one LockFile", cacheLockedAdds, floorAdds, kRecords);
 
     floorAdd(floorFile, labels, records);
-    cacheAdd(cacheFile, true);
+    cacheAdd(cacheFile, true, labelTexts, recordTexts);
     qint64 floorBytes = 0, cacheChars = 0;
-    const double floorReads =
+    const Timing floorReads =
         bestOf([&] { return seconds([&] { floorBytes = floorRead(floorFile, labels); }); });
-    const double cacheReads =
-        bestOf([&] { return seconds([&] { cacheChars = cacheRead(cacheFile, false); }); });
+    const Timing cacheReads =
+        bestOf([&] { return seconds([&] { cacheChars = cacheRead(cacheFile, false, labelTexts); }); });
     check(floorBytes == cacheChars, "same records read");
-    const double cacheLockedReads = bestOf([&] { return seconds([&] { cacheRead(cacheFile, true); }); });
+    const Timing cacheLockedReads =
+        bestOf([&] { return seconds([&] { cacheRead(cacheFile, true, labelTexts); }); });
     print("reads", cacheReads, floorReads, kRecords);
     print("reads under one LockFile", cacheLockedReads, floorReads, kRecords);
-    const double floorEachReads =
+    const Timing floorEachReads =
         bestOf([&] { return seconds([&] { floorRead(floorFile, labels, true); }); });
     print("(plain SQLite, a transaction each)", floorEachReads, floorReads, kRecords);
 
-    const double floorMixed = bestOf([&] { return twoWorkers(QStringLiteral("sqlite"), floorFile); });
-    const double cacheMixed = bestOf([&] { return twoWorkers(QStringLiteral("qccache"), cacheFile); });
+    const Timing floorMixed = bestOf([&] { return twoWorkers(QStringLiteral("sqlite"), floorFile); });
+    const Timing cacheMixed = bestOf([&] { return twoWorkers(QStringLiteral("qccache"), cacheFile); });
     std::printf("mixed load: 2 processes x %d operations, %d%% replaces\n", kMixedOps, kReplacePercent);
     print("mixed reads and replaces", cacheMixed, floorMixed, 2 * kMixedOps);
     return 0;

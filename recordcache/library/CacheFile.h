@@ -10,6 +10,8 @@ struct sqlite3_stmt;
 
 namespace qccache {
 
+class Statement;
+
 // One process's attachment to a cache file: an SQLite connection, its row in
 // the attached-process table and what it last read. Every change runs in one
 // transaction; the external lock is a write transaction held until the unlock.
@@ -67,6 +69,7 @@ private:
     template <typename Change>
     std::int16_t change(Change &&body);
     std::int16_t exec(const char *sql);
+    std::int16_t run(Statement &statement);
     std::int64_t labelsVersion(std::int16_t &status);
 
     sqlite3 *m_db = nullptr;

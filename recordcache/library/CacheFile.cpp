@@ -34,12 +34,6 @@ CREATE TABLE records(
     stamp INTEGER NOT NULL,
     memo BLOB NOT NULL);
 CREATE INDEX records_by_size ON records(size);
-CREATE TRIGGER label_added AFTER INSERT ON records BEGIN
-    UPDATE cache_info SET value = value + 1 WHERE key = 'labels_version';
-END;
-CREATE TRIGGER label_deleted AFTER DELETE ON records BEGIN
-    UPDATE cache_info SET value = value + 1 WHERE key = 'labels_version';
-END;
 CREATE TABLE processes(
     slot INTEGER PRIMARY KEY,
     pid INTEGER NOT NULL,
@@ -59,6 +53,16 @@ std::string cutUtf8(std::string_view text, std::size_t max)
         --end;
     return std::string(text.substr(0, end));
 }
+
+// Files of the first builds of layout 1 lack them; opening adds them.
+const char *const TriggerSql = R"(
+CREATE TRIGGER IF NOT EXISTS label_added AFTER INSERT ON records BEGIN
+    UPDATE cache_info SET value = value + 1 WHERE key = 'labels_version';
+END;
+CREATE TRIGGER IF NOT EXISTS label_deleted AFTER DELETE ON records BEGIN
+    UPDATE cache_info SET value = value + 1 WHERE key = 'labels_version';
+END;
+)";
 
 } // namespace
 
@@ -218,7 +222,24 @@ std::int16_t CacheFile::checkLayout(bool create)
         return create ? createLayout() : QCCACHE_CANNOT_ACCESS;
     if (appId != ApplicationId || version != LayoutVersion)
         return QCCACHE_CANNOT_ACCESS;
-    return exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+    if (std::int16_t s = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL"))
+        return s;
+    std::int64_t triggers = 0;
+    if (std::int16_t s = pragma("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'", triggers))
+        return s;
+    if (triggers >= 2)
+        return QCCACHE_OK;
+    if (std::int16_t s = exec("BEGIN IMMEDIATE"))
+        return s;
+    if (std::int16_t s = exec(TriggerSql)) {
+        exec("ROLLBACK");
+        return s;
+    }
+    if (std::int16_t s = exec("COMMIT")) {
+        exec("ROLLBACK");
+        return s;
+    }
+    return QCCACHE_OK;
 }
 
 // Two processes may create the same file at once: the second finds the layout
@@ -240,6 +261,8 @@ std::int16_t CacheFile::createLayout()
         const std::string marks = "PRAGMA application_id=" + std::to_string(ApplicationId) +
                                   "; PRAGMA user_version=" + std::to_string(LayoutVersion);
         status = exec(LayoutSql);
+        if (!status)
+            status = exec(TriggerSql);
         if (!status)
             status = exec(marks.c_str());
     }

@@ -54,16 +54,6 @@ std::string cutUtf8(std::string_view text, std::size_t max)
     return std::string(text.substr(0, end));
 }
 
-// Files of the first builds of layout 1 lack them; opening adds them.
-const char *const TriggerSql = R"(
-CREATE TRIGGER IF NOT EXISTS label_added AFTER INSERT ON records BEGIN
-    UPDATE cache_info SET value = value + 1 WHERE key = 'labels_version';
-END;
-CREATE TRIGGER IF NOT EXISTS label_deleted AFTER DELETE ON records BEGIN
-    UPDATE cache_info SET value = value + 1 WHERE key = 'labels_version';
-END;
-)";
-
 } // namespace
 
 std::int16_t statusOf(int sqliteResult)
@@ -122,8 +112,8 @@ private:
 
 struct CacheFile::Statements
 {
-    Statement exists, read, insert, update, remove, touch, maxSize, count, nextLabel, labelsVersion, setMemo,
-        processes, detach;
+    Statement exists, read, insert, update, remove, touch, maxSize, count, nextLabel, bumpLabels,
+        labelsVersion, setMemo, processes, detach;
     // Transaction control, prepared once: every change runs through these.
     Statement begin, commit, rollback;
 };
@@ -222,24 +212,7 @@ std::int16_t CacheFile::checkLayout(bool create)
         return create ? createLayout() : QCCACHE_CANNOT_ACCESS;
     if (appId != ApplicationId || version != LayoutVersion)
         return QCCACHE_CANNOT_ACCESS;
-    if (std::int16_t s = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL"))
-        return s;
-    std::int64_t triggers = 0;
-    if (std::int16_t s = pragma("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'", triggers))
-        return s;
-    if (triggers >= 2)
-        return QCCACHE_OK;
-    if (std::int16_t s = exec("BEGIN IMMEDIATE"))
-        return s;
-    if (std::int16_t s = exec(TriggerSql)) {
-        exec("ROLLBACK");
-        return s;
-    }
-    if (std::int16_t s = exec("COMMIT")) {
-        exec("ROLLBACK");
-        return s;
-    }
-    return QCCACHE_OK;
+    return exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
 }
 
 // Two processes may create the same file at once: the second finds the layout
@@ -261,8 +234,6 @@ std::int16_t CacheFile::createLayout()
         const std::string marks = "PRAGMA application_id=" + std::to_string(ApplicationId) +
                                   "; PRAGMA user_version=" + std::to_string(LayoutVersion);
         status = exec(LayoutSql);
-        if (!status)
-            status = exec(TriggerSql);
         if (!status)
             status = exec(marks.c_str());
     }
@@ -297,6 +268,7 @@ std::int16_t CacheFile::prepareAll()
         {&s.setMemo, "UPDATE processes SET memo = ?2 WHERE slot = ?1"},
         {&s.processes, "SELECT slot, pid, started, host FROM processes"},
         {&s.detach, "DELETE FROM processes WHERE slot = ?1"},
+        {&s.bumpLabels, "UPDATE cache_info SET value = value + 1 WHERE key = 'labels_version'"},
         {&s.begin, "BEGIN IMMEDIATE"},
         {&s.commit, "COMMIT"},
         {&s.rollback, "ROLLBACK"},
@@ -312,9 +284,9 @@ template <typename Change>
 std::int16_t CacheFile::change(Change &&body)
 {
     Statements &s = *m_statements;
-    // Under the external lock a change needs no transaction of its own: every
-    // change the lock allows is one statement (triggers keep the labels
-    // version), so a failed one leaves nothing behind.
+    // Under the external lock a change runs in the lock's transaction. Each is
+    // one statement, so a failed one leaves nothing behind; the labels version
+    // is raised once, at the unlock.
     if (m_locked)
         return body();
     if (std::int16_t status = run(s.begin))
@@ -479,8 +451,19 @@ std::int16_t CacheFile::write(std::string_view label, std::string_view record, s
             return QCCACHE_NOT_FOUND;
         if (rc != SQLITE_DONE)
             return statusOf(rc);
-        return !adding && sqlite3_changes(m_db) == 0 ? QCCACHE_NOT_FOUND : QCCACHE_OK;
+        if (!adding)
+            return sqlite3_changes(m_db) == 0 ? QCCACHE_NOT_FOUND : QCCACHE_OK;
+        return labelsDidChange();
     });
+}
+
+std::int16_t CacheFile::labelsDidChange()
+{
+    if (m_locked) {
+        m_labelsPending = true;
+        return QCCACHE_OK;
+    }
+    return run(m_statements->bumpLabels);
 }
 
 std::int16_t CacheFile::add(std::string_view label, std::string_view record, std::int16_t descriptor)
@@ -502,7 +485,7 @@ std::int16_t CacheFile::remove(std::string_view label)
         m_statements->remove.done();
         if (rc != SQLITE_DONE)
             return statusOf(rc);
-        return sqlite3_changes(m_db) == 0 ? QCCACHE_NOT_FOUND : QCCACHE_OK;
+        return sqlite3_changes(m_db) == 0 ? QCCACHE_NOT_FOUND : labelsDidChange();
     });
 }
 
@@ -559,6 +542,12 @@ std::int16_t CacheFile::unlock()
     if (!m_locked)
         return QCCACHE_NOT_FOUND;
     m_locked = false;
+    const bool labelsPending = m_labelsPending;
+    m_labelsPending = false;
+    if (std::int16_t s = labelsPending ? run(m_statements->bumpLabels) : std::int16_t(QCCACHE_OK)) {
+        run(m_statements->rollback);
+        return s;
+    }
     if (std::int16_t s = run(m_statements->commit)) {
         run(m_statements->rollback);
         return s;

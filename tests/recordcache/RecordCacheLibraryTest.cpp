@@ -163,21 +163,6 @@ TEST_F(RecordCacheLibrary, InitKeepsTheRecordsOfAnExistingCache)
     EXPECT_EQ(GetNumberOfRecords(&b.handle, &b.slot), 1);
 }
 
-TEST_F(RecordCacheLibrary, FilesWithoutTheLabelTriggersGetThemOnOpen)
-{
-    const std::string file = path("c.move");
-    {
-        Attached a;
-        ASSERT_EQ(InitBigFile(&a.handle, &a.slot, file.c_str()), QCCACHE_OK);
-    }
-    ASSERT_TRUE(qctest::runSql(file, "DROP TRIGGER label_added; DROP TRIGGER label_deleted;"));
-    Attached a, b;
-    ASSERT_EQ(OpenBigFile(&a.handle, &a.slot, file.c_str()), QCCACHE_OK);
-    ASSERT_EQ(OpenBigFile(&b.handle, &b.slot, file.c_str()), QCCACHE_OK);
-    ASSERT_EQ(AddBigFile(&a.handle, &a.slot, "r", "k", 1, 1), QCCACHE_OK);
-    EXPECT_NE(ExternalLabelsChanged(&b.handle, &b.slot), 0);
-}
-
 TEST_F(RecordCacheLibrary, TruncatedFileGivesAStatusNeverACrash)
 {
     const std::string file = path("c.move");

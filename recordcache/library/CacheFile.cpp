@@ -114,6 +114,8 @@ struct CacheFile::Statements
 {
     Statement exists, read, insert, update, remove, touch, maxSize, count, nextLabel, bumpLabels,
         labelsVersion, setMemo, processes, detach;
+    // Transaction control, prepared once: every change runs through these.
+    Statement begin, commit, rollback;
 };
 
 namespace {
@@ -171,6 +173,13 @@ CacheFile::~CacheFile()
 {
     m_statements.reset();
     sqlite3_close_v2(m_db);
+}
+
+std::int16_t CacheFile::run(Statement &statement)
+{
+    const int rc = sqlite3_step(statement.start());
+    statement.done();
+    return statusOf(rc);
 }
 
 std::int16_t CacheFile::exec(const char *sql)
@@ -255,11 +264,14 @@ std::int16_t CacheFile::prepareAll()
         {&s.maxSize, "SELECT coalesce(max(size), 0) FROM records"},
         {&s.count, "SELECT count(*) FROM records"},
         {&s.nextLabel, "SELECT label FROM records WHERE ?1 IS NULL OR label > ?1 ORDER BY label LIMIT 1"},
-        {&s.bumpLabels, "UPDATE cache_info SET value = value + 1 WHERE key = 'labels_version'"},
         {&s.labelsVersion, "SELECT value FROM cache_info WHERE key = 'labels_version'"},
         {&s.setMemo, "UPDATE processes SET memo = ?2 WHERE slot = ?1"},
         {&s.processes, "SELECT slot, pid, started, host FROM processes"},
         {&s.detach, "DELETE FROM processes WHERE slot = ?1"},
+        {&s.bumpLabels, "UPDATE cache_info SET value = value + 1 WHERE key = 'labels_version'"},
+        {&s.begin, "BEGIN IMMEDIATE"},
+        {&s.commit, "COMMIT"},
+        {&s.rollback, "ROLLBACK"},
     };
     for (const auto &[statement, sql] : all) {
         if (int rc = statement->prepare(m_db, sql))
@@ -271,23 +283,19 @@ std::int16_t CacheFile::prepareAll()
 template <typename Change>
 std::int16_t CacheFile::change(Change &&body)
 {
-    if (m_locked) {
-        // Under the external lock a failed change undoes itself alone.
-        if (std::int16_t s = exec("SAVEPOINT one_change"))
-            return s;
-        const std::int16_t status = body();
-        if (status)
-            exec("ROLLBACK TO one_change");
-        exec("RELEASE one_change");
+    Statements &s = *m_statements;
+    // Under the external lock a change runs in the lock's transaction. Each is
+    // one statement, so a failed one leaves nothing behind; the labels version
+    // is raised once, at the unlock.
+    if (m_locked)
+        return body();
+    if (std::int16_t status = run(s.begin))
         return status;
-    }
-    if (std::int16_t s = exec("BEGIN IMMEDIATE"))
-        return s;
     std::int16_t status = body();
     if (!status)
-        status = exec("COMMIT");
+        status = run(s.commit);
     if (status)
-        exec("ROLLBACK");
+        run(s.rollback);
     return status;
 }
 
@@ -428,11 +436,6 @@ std::int16_t CacheFile::write(std::string_view label, std::string_view record, s
                               bool adding)
 {
     return change([&]() -> std::int16_t {
-        const std::int16_t found = exists(label);
-        if (found != QCCACHE_OK && found != QCCACHE_NOT_FOUND)
-            return found;
-        if ((found == QCCACHE_OK) == adding)
-            return QCCACHE_NOT_FOUND;
         Statement &statement = adding ? m_statements->insert : m_statements->update;
         sqlite3_stmt *stmt = statement.start();
         bindText(stmt, 1, label);
@@ -443,14 +446,24 @@ std::int16_t CacheFile::write(std::string_view label, std::string_view record, s
         bindText(stmt, 6, m_memo);
         int rc = sqlite3_step(stmt);
         statement.done();
+        // An add of a label that is there, or a replace of one that is not.
+        if (adding && (rc & 0xff) == SQLITE_CONSTRAINT)
+            return QCCACHE_NOT_FOUND;
         if (rc != SQLITE_DONE)
             return statusOf(rc);
-        if (adding) {
-            rc = sqlite3_step(m_statements->bumpLabels.start());
-            m_statements->bumpLabels.done();
-        }
-        return statusOf(rc);
+        if (!adding)
+            return sqlite3_changes(m_db) == 0 ? QCCACHE_NOT_FOUND : QCCACHE_OK;
+        return labelsDidChange();
     });
+}
+
+std::int16_t CacheFile::labelsDidChange()
+{
+    if (m_locked) {
+        m_labelsPending = true;
+        return QCCACHE_OK;
+    }
+    return run(m_statements->bumpLabels);
 }
 
 std::int16_t CacheFile::add(std::string_view label, std::string_view record, std::int16_t descriptor)
@@ -468,15 +481,11 @@ std::int16_t CacheFile::remove(std::string_view label)
     return change([&]() -> std::int16_t {
         sqlite3_stmt *stmt = m_statements->remove.start();
         bindText(stmt, 1, label);
-        int rc = sqlite3_step(stmt);
+        const int rc = sqlite3_step(stmt);
         m_statements->remove.done();
         if (rc != SQLITE_DONE)
             return statusOf(rc);
-        if (sqlite3_changes(m_db) == 0)
-            return QCCACHE_NOT_FOUND;
-        rc = sqlite3_step(m_statements->bumpLabels.start());
-        m_statements->bumpLabels.done();
-        return statusOf(rc);
+        return sqlite3_changes(m_db) == 0 ? QCCACHE_NOT_FOUND : labelsDidChange();
     });
 }
 
@@ -522,7 +531,7 @@ std::int16_t CacheFile::lock()
 {
     if (m_locked)
         return QCCACHE_NOT_FOUND;
-    if (std::int16_t s = exec("BEGIN IMMEDIATE"))
+    if (std::int16_t s = run(m_statements->begin))
         return s;
     m_locked = true;
     return QCCACHE_OK;
@@ -533,8 +542,14 @@ std::int16_t CacheFile::unlock()
     if (!m_locked)
         return QCCACHE_NOT_FOUND;
     m_locked = false;
-    if (std::int16_t s = exec("COMMIT")) {
-        exec("ROLLBACK");
+    const bool labelsPending = m_labelsPending;
+    m_labelsPending = false;
+    if (std::int16_t s = labelsPending ? run(m_statements->bumpLabels) : std::int16_t(QCCACHE_OK)) {
+        run(m_statements->rollback);
+        return s;
+    }
+    if (std::int16_t s = run(m_statements->commit)) {
+        run(m_statements->rollback);
         return s;
     }
     return QCCACHE_OK;

@@ -10,6 +10,8 @@ struct sqlite3_stmt;
 
 namespace qccache {
 
+class Statement;
+
 // One process's attachment to a cache file: an SQLite connection, its row in
 // the attached-process table and what it last read. Every change runs in one
 // transaction; the external lock is a write transaction held until the unlock.
@@ -67,11 +69,15 @@ private:
     template <typename Change>
     std::int16_t change(Change &&body);
     std::int16_t exec(const char *sql);
+    std::int16_t run(Statement &statement);
+    // Raises the labels version now, or at the unlock under the lock.
+    std::int16_t labelsDidChange();
     std::int64_t labelsVersion(std::int16_t &status);
 
     sqlite3 *m_db = nullptr;
     std::int32_t m_slot = 0;
     bool m_locked = false;
+    bool m_labelsPending = false;
     std::int32_t m_toldMax = 0;
     std::int64_t m_labelsSeen = 0;
     std::string m_cursor;

@@ -5,11 +5,14 @@
 //     "go" works and says "done", then closes on "quit".
 //   CacheWorker lock <file>: locks the file, adds "held", says "locked" and
 //     waits to be killed.
+//   CacheWorker load <file>: loads the file as a user who may only read it
+//     (run as root, it becomes "nobody" first) and says the error code.
 #include "cache/qccache.h"
 
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +76,17 @@ int lock(const QString &file)
     return 0;
 }
 
+int loadAsReader(const QString &file)
+{
+    constexpr uid_t nobody = 65534;
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+        return 1;
+    qc::qccache cache;
+    cache.Load(file);
+    std::cout << cache.errorCode() << (cache.isOpen() ? " open" : " closed") << std::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,6 +97,9 @@ int main(int argc, char **argv)
                     std::stoi(argv[5]));
     if (mode == "lock" && argc == 3)
         return lock(QString::fromLocal8Bit(argv[2]));
-    std::fprintf(stderr, "usage: CacheWorker work <file> <name> <own> <shared> | lock <file>\n");
+    if (mode == "load" && argc == 3)
+        return loadAsReader(QString::fromLocal8Bit(argv[2]));
+    std::fprintf(stderr,
+                 "usage: CacheWorker work <file> <name> <own> <shared> | lock <file> | load <file>\n");
     return 2;
 }

@@ -335,6 +335,29 @@ TEST(FormData, ChangesByUddAndLineRewriteOnlyTheirRecords)
     EXPECT_EQ(again.table("ACTLINES")->LineData(1), "|A01|Changed step|");
 }
 
+TEST(FormData, NewLinesKeepTheirNumbersWhereIndexedFieldsMadeLines)
+{
+    const QString text = Header + "^ZCXFRAME^^|T|REPEAT|A|B|^\r\n^T-1^^|a1|b1|^\r\n"
+                                  "^ZCXFRAME^^|S|SCALAR|^\r\n|T-A(3)||a3|\r\n|X||x|\r\n";
+    FormData form;
+    QString msg;
+    ASSERT_TRUE(form.LoadFromString(text, msg)) << msg.toStdString();
+    ASSERT_EQ(form.table("T")->lineCount(), 3);
+    ASSERT_TRUE(form.setCell("T", 3, "B", "b3"));
+    ASSERT_TRUE(form.setCell("T", 4, "T-A()", "a4"));
+    ASSERT_TRUE(form.setCell("T", 1, "A", "A1"));
+    EXPECT_EQ(form.toText(), Header + "^ZCXFRAME^^|T|REPEAT|A|B|^\r\n^T-1^^|A1|b1|^\r\n"
+                                      "^ZCXFRAME^^|S|SCALAR|^\r\n|T-A(3)||a3|\r\n|T-B(3)||b3|\r\n"
+                                      "|T-A(4)||a4|\r\n|X||x|\r\n");
+    FormData again;
+    ASSERT_TRUE(again.LoadFromString(form.toText(), msg)) << msg.toStdString();
+    const qc::InfoTbl *t = again.table("T");
+    ASSERT_EQ(t->lineCount(), 4);
+    EXPECT_EQ(cell(*t, 1, "A"), "A1");
+    EXPECT_EQ(cell(*t, 3, "B"), "b3");
+    EXPECT_EQ(cell(*t, 4, "A"), "a4");
+}
+
 TEST(FormData, ValuesHoldingTheDelimiterGetAnotherOne)
 {
     FormData form;

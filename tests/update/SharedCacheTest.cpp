@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -128,6 +129,32 @@ TEST_F(SharedCache, AKilledProcessReleasesItsLockAndItsUnfinishedChanges)
     cache.UnlockFile();
     EXPECT_FALSE(cache.Error());
     EXPECT_EQ(cache.RecordCount(), 2);
+}
+
+TEST(SharedCacheFiles, AFileTheProcessMayOnlyReadIsRefusedWithCodeOne)
+{
+    // A folder every user can enter: the worker may run as "nobody".
+    QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/qccache-XXXXXX")
+                                                                : QString());
+    ASSERT_TRUE(dir.isValid());
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup);
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("ro.move"));
+    {
+        qccache cache;
+        cache.Init(file);
+        cache.Add("r", "k");
+        cache.CloseFile();
+        ASSERT_FALSE(cache.Error());
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    Worker reader({"load", file});
+    EXPECT_EQ(reader.nextLine(), "1 closed");
+    ASSERT_TRUE(reader.process().waitForFinished(60000));
+    EXPECT_EQ(reader.process().exitCode(), 0);
 }
 
 } // namespace

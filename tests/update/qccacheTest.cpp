@@ -383,6 +383,23 @@ TEST_F(qccacheTest, LabelsChangedSeesAddsAndDeletesOnce)
     writer.Delete("k");
     EXPECT_NE(watcher.LabelsChanged(), 0);
     EXPECT_EQ(watcher.UsersAttached(), QVariant(1));
+
+    // Changes under the lock show when it ends, and a failed add shows nothing.
+    writer.Add("r", "kept");
+    EXPECT_NE(watcher.LabelsChanged(), 0);
+    writer.LockFile();
+    writer.Add("again", "kept");
+    EXPECT_EQ(writer.errorCode(), 2);
+    writer.ClearError();
+    writer.UnlockFile();
+    EXPECT_EQ(watcher.LabelsChanged(), 0);
+    writer.LockFile();
+    writer.Add("r", "k1");
+    writer.Add("r", "k2");
+    EXPECT_EQ(watcher.LabelsChanged(), 0);
+    writer.UnlockFile();
+    EXPECT_NE(watcher.LabelsChanged(), 0);
+    EXPECT_FALSE(writer.Error());
 }
 
 TEST_F(qccacheTest, FragmentationGrowsWhenRecordsAreDeleted)

@@ -255,7 +255,7 @@ bool FormData::takeRecord(int entry, const QString &text, QString &szMsg, int li
             return false;
         }
         if (InfoTbl *table = mutableTable(m_frameName); table && m_formType == TypeTable)
-            table->m_lastEntry = entry;
+            table->m_lastLineEntry = entry;
         return true;
     }
     if (startsWithCi(udd, MemoPrefix)) {
@@ -349,7 +349,7 @@ bool FormData::takeTableLine(int entry, const QString &udd, const QString &attri
     }
     table->m_lines.append(line);
     m_cellCount += table->m_columns.size();
-    table->m_lastEntry = entry;
+    table->m_lastLineEntry = entry;
     Entry &e = m_entries[entry];
     e.role = Role::TableLine;
     e.tableName = table->m_name;
@@ -373,7 +373,7 @@ int FormData::takeIndexed(int entry, const QString &udd, const QString &value)
     const int column = ensureColumn(table, indexed.column);
     growTo(table, indexed.line);
     setCellValue(table, indexed.line, column, value, entry);
-    table.m_lastEntry = entry;
+    table.m_lastCellEntry = entry;
     Entry &e = m_entries[entry];
     e.role = Role::Cell;
     e.tableName = table.m_name;
@@ -536,8 +536,12 @@ bool FormData::setCell(const QString &tableName, int line, const QString &column
         col = ensureColumn(*table, udd + QStringLiteral("()"));
     }
     const int before = table->lineCount();
+    // Lines are numbered in the order they are read: a new line can be a
+    // table-line record only while every line before it is one.
+    const bool linesAreRecords = declared && std::all_of(table->m_lines.cbegin(), table->m_lines.cend(),
+                                                         [](const InfoLine &l) { return l.m_entry >= 0; });
     growTo(*table, line);
-    if (declared) {
+    if (linesAreRecords) {
         // New lines of a declared table are table-line records after its last one.
         for (int n = before + 1; n <= line; ++n) {
             Entry entry;
@@ -546,8 +550,8 @@ bool FormData::setCell(const QString &tableName, int line, const QString &column
             entry.line = n;
             entry.delimiter = QStringLiteral("^");
             entry.changed = true;
-            table->m_lastEntry = addEntry(entry, table->m_lastEntry);
-            table->m_lines[n - 1].m_entry = table->m_lastEntry;
+            table->m_lastLineEntry = addEntry(entry, table->m_lastLineEntry);
+            table->m_lines[n - 1].m_entry = table->m_lastLineEntry;
         }
     }
     setCellValue(*table, line, col, value, -1);
@@ -562,14 +566,17 @@ bool FormData::setCell(const QString &tableName, int line, const QString &column
         entry.role = Role::Cell;
         entry.tableName = table->m_name;
         entry.line = line;
+        // A declared column may be named without its table: the record needs it.
         QString udd = table->m_columns.at(col).udd;
         if (udd.endsWith(QLatin1String("()")))
             udd.chop(2);
+        if (!startsWithCi(udd, table->m_name + QLatin1Char('-')))
+            udd = table->m_name + QLatin1Char('-') + udd;
         entry.udd = udd + QLatin1Char('(') + QString::number(line) + QLatin1Char(')');
         entry.delimiter = QStringLiteral("|");
         entry.changed = true;
-        const int id = addEntry(entry, table->m_lastEntry >= 0 ? table->m_lastEntry : m_scalarAnchor);
-        table->m_lastEntry = id;
+        const int id = addEntry(entry, table->m_lastCellEntry >= 0 ? table->m_lastCellEntry : m_scalarAnchor);
+        table->m_lastCellEntry = id;
         InfoCell withEntry = cell;
         withEntry.entry = id;
         target.m_cells.set(withEntry.udd, withEntry);

@@ -84,7 +84,10 @@ private:
     QString m_kind;
     QList<InfoCol> m_columns;
     QList<InfoLine> m_lines;
-    int m_lastEntry = -1; // where new records of this table go
+    // Where new records of this table go: table lines after the declaration's
+    // region, indexed cells where the indexed handler took them.
+    int m_lastLineEntry = -1;
+    int m_lastCellEntry = -1;
 };
 
 // A frame declaration ("ZCXFRAME"): name, kind word and the items after it.

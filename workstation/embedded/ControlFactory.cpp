@@ -1,6 +1,7 @@
 #include "ControlFactory.h"
 
 #include "EmbeddedLog.h"
+#include "PageUpdateControl.h"
 #include "QuorUpdt.h"
 
 #include "controls/GquaReportSource.h"
@@ -86,6 +87,12 @@ std::unique_ptr<QuorUpdt> ControlFactory::makeUpdateControl() const
 {
     qc::Components *components = m_components();
     return components ? std::make_unique<QuorUpdt>(*components) : nullptr;
+}
+
+QObject *ControlFactory::createPageUpdateControl(std::function<bool()> ownPage, QObject *parent)
+{
+    return new PageUpdateControl(
+        std::move(ownPage), [this] { return makeUpdateControl(); }, parent);
 }
 
 QWidget *ControlFactory::create(const QString &className, const QVariantMap &parameters,

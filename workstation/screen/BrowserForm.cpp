@@ -1,6 +1,7 @@
 #include "BrowserForm.h"
 
 #include "EmbedScript.h"
+#include "EmbeddedControlFactory.h"
 #include "EmbeddedObjects.h"
 #include "FormFields.h"
 #include "MainFrameLink.h"
@@ -109,6 +110,12 @@ BrowserForm::~BrowserForm()
 void BrowserForm::setControlFactory(EmbeddedControlFactory *factory)
 {
     m_embedded->setFactory(factory);
+    // Registered before the first page asks for the channel's objects.
+    if (factory && !m_pageUpdates) {
+        m_pageUpdates = factory->createPageUpdateControl([this] { return localPageShown(); }, this);
+        if (m_pageUpdates)
+            m_channel->registerObject(QStringLiteral("QuorUpdt"), m_pageUpdates);
+    }
 }
 
 void BrowserForm::SetAppletReport(const QString &AppletName, const QString &reportstr, const QString &order,

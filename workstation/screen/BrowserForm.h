@@ -147,6 +147,7 @@ private:
     QWebChannel *m_channel = nullptr;
     PageBridge *m_bridge = nullptr;
     EmbeddedObjects *m_embedded = nullptr;
+    QObject *m_pageUpdates = nullptr; // the update control for our pages' scripts
     RendererWatchdog *m_watchdog = nullptr;
 
     FrameTracker m_frames;

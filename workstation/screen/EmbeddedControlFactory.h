@@ -6,6 +6,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 // What a control embedded in a host page may ask of that page.
@@ -36,4 +39,12 @@ public:
     // host outlives the widget.
     virtual QWidget *create(const QString &className, const QVariantMap &parameters,
                             EmbeddedControlHost &host, QWidget *parent) = 0;
+    // The update control a page window offers its own pages' scripts, or
+    // nullptr; ownPage tells whether the page shown may use it.
+    virtual QObject *createPageUpdateControl(std::function<bool()> ownPage, QObject *parent)
+    {
+        (void)ownPage;
+        (void)parent;
+        return nullptr;
+    }
 };

@@ -1,7 +1,7 @@
 #include "ExplorerCommands.h"
 
 #include "CommandProcessor.h"
-#include "RuleReference.h"
+#include "lists/RuleReference.h"
 #include "core/AppState.h"
 
 namespace {

@@ -218,6 +218,35 @@ TreeModel::LoadResult TreeModel::loadReport(const ReportCollection &report, Tree
         if (!column.contains(upper))
             column.insert(upper, i);
     }
+    // Where each property's column is, found once for all rows.
+    const auto find = [&](const char *name) { return column.value(QString::fromLatin1(name).toUpper(), -1); };
+    struct
+    {
+        int name, parent, option, expand, method, class_, caption, description, memo, tooltip, dblclick,
+            doubleclick, icon, nodetype;
+        int category[6], categoryKey[6];
+        bool anyCategory = false;
+    } at{find("Name"),
+         find("Parent"),
+         find("Option"),
+         find("Expand"),
+         find("Method"),
+         find("Class"),
+         find("Caption"),
+         find("Description"),
+         find("Memo"),
+         find("Tooltip"),
+         find("DblClick"),
+         find("DoubleClick"),
+         find("Icon"),
+         find("Nodetype"),
+         {},
+         {}};
+    for (int level = 0; level < 6; ++level) {
+        at.category[level] = find(QStringLiteral("Category%1").arg(level + 1).toLatin1().constData());
+        at.categoryKey[level] = find(QStringLiteral("Category%1Key").arg(level + 1).toLatin1().constData());
+        at.anyCategory = at.anyCategory || at.category[level] >= 0;
+    }
     const int keyLocation = report.value(QStringLiteral("KEYLOCATION")).trimmed().toInt();
     const int dblLocation = report.value(QStringLiteral("DBLCLICKLOCATION")).trimmed().toInt();
     const QString view = ParseCommandEcho(report.value(QStringLiteral("COMMANDSTRING"))).value(1);
@@ -227,32 +256,29 @@ TreeModel::LoadResult TreeModel::loadReport(const ReportCollection &report, Tree
     const QList<QString> &rows = report.rows();
     for (qsizetype r = qMax<qsizetype>(firstRow, 0); r < rows.size(); ++r) {
         const QStringList fields = RowFields(rows.at(r));
-        const auto get = [&](const char *name) {
-            const int i = column.value(QString::fromLatin1(name).toUpper(), -1);
-            return i < 0 ? QString() : fields.value(i);
-        };
-        const auto first = [&](std::initializer_list<const char *> list) {
-            for (const char *name : list) {
-                const QString v = get(name);
+        const auto get = [&](int column) { return column < 0 ? QString() : fields.value(column); };
+        const auto first = [&](std::initializer_list<int> list) {
+            for (const int column : list) {
+                QString v = get(column);
                 if (!v.isEmpty())
                     return v;
             }
             return QString();
         };
         NodeProps p;
-        const QString name = get("Name");
+        const QString name = get(at.name);
         p[NodeProp::Name] = name;
-        p[NodeProp::Parent] = get("Parent");
-        p[NodeProp::Option] = get("Option");
-        p[NodeProp::Expand] = GquaCommand(first({"Expand", "Method"}));
-        p[NodeProp::Class] = get("Class");
-        p[NodeProp::Caption] = first({"Caption", "Name", "Description", "Memo"});
-        p[NodeProp::Tooltip] = first({"Tooltip", "Description", "Name"});
-        QString action = first({"DblClick", "DoubleClick"});
+        p[NodeProp::Parent] = get(at.parent);
+        p[NodeProp::Option] = get(at.option);
+        p[NodeProp::Expand] = GquaCommand(first({at.expand, at.method}));
+        p[NodeProp::Class] = get(at.class_);
+        p[NodeProp::Caption] = first({at.caption, at.name, at.description, at.memo});
+        p[NodeProp::Tooltip] = first({at.tooltip, at.description, at.name});
+        QString action = first({at.dblclick, at.doubleclick});
         if (action.isEmpty() && dblLocation > 0)
             action = fields.value(dblLocation - 1);
-        p[NodeProp::Icon] = get("Icon");
-        p[NodeProp::Nodetype] = get("Nodetype");
+        p[NodeProp::Icon] = get(at.icon);
+        p[NodeProp::Nodetype] = get(at.nodetype);
         if (action.isEmpty() && p[NodeProp::Class].isEmpty()) {
             const int keyColumn = column.value(QStringLiteral("KEY"), keyLocation - 1) + 1;
             if (keyColumn > 0)
@@ -272,13 +298,11 @@ TreeModel::LoadResult TreeModel::loadReport(const ReportCollection &report, Tree
         // The chain of category folders the row hangs under.
         TreeNode *parent = base;
         QString path = base->key;
-        for (int level = 1; level <= 6; ++level) {
-            const QString category =
-                TreeSafeText(get(QStringLiteral("Category%1").arg(level).toLatin1().constData()));
+        for (int level = 1; at.anyCategory && level <= 6; ++level) {
+            const QString category = TreeSafeText(get(at.category[level - 1]));
             if (category.isEmpty())
                 continue;
-            QString catKey =
-                TreeSafeText(get(QStringLiteral("Category%1Key").arg(level).toLatin1().constData()));
+            QString catKey = TreeSafeText(get(at.categoryKey[level - 1]));
             path += u'/' + category;
             if (catKey.isEmpty())
                 catKey = QStringLiteral("CATEGORY:") + path;

@@ -336,7 +336,8 @@ void quortree::openNode(const QString &key)
     if (!n)
         return;
     const QModelIndex i = m_model->indexOf(n);
-    if (m_view->isExpanded(i))
+    // A node without children has nothing the view could open.
+    if (m_view->isExpanded(i) || n->children.empty())
         expandNode(n);
     else
         m_view->expand(i);

@@ -3,6 +3,8 @@
 #include "ControlsLog.h"
 #include "ListColumns.h"
 #include "ListText.h"
+#include "NodeProperties.h"
+#include "NodePropertiesDialog.h"
 #include "TreeModel.h"
 #include "TreeReportSource.h"
 #include "lists/ListRoutines.h"
@@ -653,7 +655,7 @@ void quortree::runMenuWord(const QString &word, const QString &key)
                          w == u"EMAIL" ? QStringLiteral("EMAIL") : n->props[NodeProp::Class]);
     } else if (w == u"PROPERTIES") {
         if (n)
-            showTagListing(n);
+            editProperties(n);
     } else if (w == u"SORT") {
         m_model->sortChildren(n);
         if (n)
@@ -963,7 +965,7 @@ quortree::DropResult quortree::drop(const QString &text, const QString &targetKe
                     result.newKey = n->key;
                     result.nodeMade = true;
                     if (made.wantsProperties)
-                        showTagListing(n);
+                        editProperties(n);
                 }
             }
         }
@@ -1174,6 +1176,54 @@ void quortree::showTagListing(TreeNode *n)
     layout->addWidget(buttons);
     dialog.resize(420, 320);
     dialog.exec();
+}
+
+void quortree::editProperties(TreeNode *n)
+{
+    const QString key = n->key;
+    const QString base = m_filename.isEmpty() ? QDir::currentPath() : QFileInfo(m_filename).absolutePath();
+    NodePropertiesForm form(n->props, m_filename, base);
+    const QString before = n->props[NodeProp::Class].toUpper();
+    bool ok = false;
+    if (m_propertiesEditor) {
+        ok = m_propertiesEditor(form);
+    } else {
+        NodePropertiesDialog dialog(form, {m_filename, m_serverName, QString::number(m_recordCount)}, this);
+        connect(&dialog, &NodePropertiesDialog::helpRequested, this, &quortree::DisplayHelpTopic);
+        connect(&dialog, &NodePropertiesDialog::tagListingRequested, this, [this, key] {
+            if (TreeNode *node = m_model->node(key))
+                showTagListing(node);
+        });
+        ok = dialog.exec() == QDialog::Accepted;
+    }
+    // The dialog may run events: the node is looked up again.
+    n = m_model->node(key);
+    if (!ok || !form.changed() || !n)
+        return;
+    NodeProps p = form.props();
+    p[NodeProp::Name] = n->props[NodeProp::Name];
+    p[NodeProp::Parent] = n->props[NodeProp::Parent];
+    const QString after = p[NodeProp::Class].toUpper();
+    const QString oldExpand = n->props[NodeProp::Expand];
+    n->props = p;
+    m_model->nodeChanged(n);
+    m_changed = true;
+    if (after != u"FILEFOLDER")
+        return;
+    if (before == u"FOLDER" || before == u"REPORT") {
+        // The folder's contents go into the file it now includes.
+        QStringList lines;
+        for (const NodeProps &tag : m_model->saveTags(n, m_saveSetting))
+            lines.append(TreeLine(tag, m_separator));
+        if (!WriteTreeFile(p[NodeProp::Expand], lines, m_layout))
+            warn(QStringLiteral("Invalid pathname specified for file to write to"), QStringLiteral("Error"));
+    } else if (oldExpand == p[NodeProp::Expand]) {
+        return;
+    }
+    n->props[NodeProp::Option] = WithoutWord(n->props[NodeProp::Option], QLatin1String("Expanded"));
+    m_model->removeChildren(n);
+    m_view->collapse(m_model->indexOf(n));
+    m_model->addDummy(n);
 }
 
 bool quortree::eventFilter(QObject *watched, QEvent *event)

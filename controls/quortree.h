@@ -20,6 +20,7 @@ class QDragMoveEvent;
 class QDropEvent;
 
 namespace qc {
+class NodePropertiesForm;
 class TreeModel;
 class TreeReportSource;
 struct TreeNode;
@@ -70,6 +71,11 @@ public:
     // user's own data folder. The folder is made when missing.
     void setScratchFolder(const QString &folder) { m_scratch = folder; }
     QString scratchFolder() const;
+    // Edits a node's properties; true for OK. Default: the node properties dialog.
+    void setPropertiesEditor(std::function<bool(qc::NodePropertiesForm &form)> editor)
+    {
+        m_propertiesEditor = std::move(editor);
+    }
     // Whether the left mouse button is down (DELETE is refused then); default: the pointer's state.
     void setLeftButtonProbe(std::function<bool()> probe) { m_leftButton = std::move(probe); }
 
@@ -170,6 +176,7 @@ private:
     QString writeTextRef(const QString &key, const QString &text);
     QString writeDragFile(qc::TreeNode *node);
     void showTagListing(qc::TreeNode *node);
+    void editProperties(qc::TreeNode *node);
     void showMenu(const QPoint &pos);
     void startNodeDrag();
     void dragMove(QDragMoveEvent *event);
@@ -193,6 +200,7 @@ private:
     std::unique_ptr<qc::TreeReportSource> m_source;
     std::function<void(const QString &, const QString &)> m_message;
     std::function<bool()> m_leftButton;
+    std::function<bool(qc::NodePropertiesForm &)> m_propertiesEditor;
     QTimer m_timer;
     QString m_scratch;
 

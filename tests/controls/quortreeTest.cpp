@@ -4,6 +4,7 @@
 // the right-click commands and their messages, and drops.
 #include "quortree.h"
 #include "GquaTreeSource.h"
+#include "NodeProperties.h"
 #include "TreeModel.h"
 #include "TreeReportSource.h"
 #include "automation/objCorva.h"
@@ -588,6 +589,52 @@ TEST_F(QuortreeTest, ANodeOutOfAnImportedBranchIsCopied)
     EXPECT_NE(tree.model()->node(QStringLiteral("INC2")), nullptr);
     // Nor can anything be dropped into the imported branch.
     EXPECT_FALSE(tree.canDrop(QStringLiteral("hello"), false, {}, QStringLiteral("INC1")));
+}
+
+TEST_F(QuortreeTest, PropertiesApplyWhatTheDialogChangedAndAFolderBecomesItsOwnIncludeFile)
+{
+    const QString path = dir.filePath(QStringLiteral("p.ptr"));
+    write(path, (line({"F", "", "0", "", "FOLDER", "Folder"}) + "\n" +
+                 line({"C", "F", "0", "", "QUOR", "Child", "", "QUOR:MAIN"}) + "\n")
+                    .toUtf8());
+    tree.setFilename(path);
+    std::function<void(NodePropertiesForm &)> edit;
+    tree.setPropertiesEditor([&](NodePropertiesForm &form) {
+        edit(form);
+        return form.accept(false).accepted;
+    });
+    edit = [](NodePropertiesForm &form) { form.setValue(NodeProp::Caption, QStringLiteral("Renamed")); };
+    tree.runMenuWord(QStringLiteral("PROPERTIES"), QStringLiteral("C"));
+    EXPECT_EQ(tree.GetNodeValue(QStringLiteral("C"), QStringLiteral("Caption")), QStringLiteral("Renamed"));
+    EXPECT_EQ(tree.GetNodeValue(QStringLiteral("C"), QStringLiteral("Name")), QStringLiteral("C"));
+
+    // The folder's contents go into the file it now includes, read back when it opens.
+    edit = [](NodePropertiesForm &form) {
+        form.chooseEntry(QStringLiteral("Include File"));
+        form.setValue(NodeProp::Expand, QStringLiteral("folder"));
+    };
+    tree.runMenuWord(QStringLiteral("PROPERTIES"), QStringLiteral("F"));
+    EXPECT_EQ(tree.GetNodeValue(QStringLiteral("F"), QStringLiteral("Class")), QStringLiteral("FILEFOLDER"));
+    EXPECT_EQ(tree.GetNodeValue(QStringLiteral("F"), QStringLiteral("Expand")),
+              dir.filePath(QStringLiteral("folder.ptr")));
+    EXPECT_EQ(children(QStringLiteral("F")), QStringList({"<dummy>"}));
+    EXPECT_EQ(bytes(dir.filePath(QStringLiteral("folder.ptr"))),
+              (line({"C", "F", "0", "", "QUOR", "Renamed", "", "QUOR:MAIN", "", "SHORTCUT"}) + "\n").toUtf8());
+    tree.openNode(QStringLiteral("F"));
+    EXPECT_EQ(children(QStringLiteral("F")), QStringList({"Renamed"}));
+
+    // A dropped web address without a caption opens the dialog at once; Cancel keeps the node as made.
+    int opened = 0;
+    tree.setPropertiesEditor([&](NodePropertiesForm &) { return ++opened < 0; });
+    EXPECT_FALSE(tree.drop(QStringLiteral("HTTP://host/page"), QString(), false, {}, false).nodeMade);
+    EXPECT_FALSE(tree.canDrop(QStringLiteral("HTTP://host/page"), false, {}, QStringLiteral("F")));
+    tree.runMenuWord(QStringLiteral("FOLDER"), QString());
+    ASSERT_NE(tree.currentNode(), nullptr);
+    const quortree::DropResult r =
+        tree.drop(QStringLiteral("HTTP://host/page"), tree.currentNode()->key, false, {}, false);
+    EXPECT_TRUE(r.nodeMade);
+    EXPECT_EQ(tree.GetNodeValue(r.newKey, QStringLiteral("Caption")), QStringLiteral("page"));
+    EXPECT_EQ(opened, 1);
 }
 
 // The tree's own report retrieval against a scripted session, with the host

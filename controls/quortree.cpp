@@ -293,13 +293,21 @@ void quortree::applyLoad(const QList<TreeNode *> &expand, const QList<TreeNode *
 {
     for (TreeNode *n : sort)
         m_model->sortChildren(n);
-    for (TreeNode *n : expand) {
+    // Opening one node may load files that replace others: each is looked up again by key.
+    QStringList keys;
+    keys.reserve(expand.size());
+    for (const TreeNode *n : expand)
+        keys.append(n->key);
+    for (const QString &key : std::as_const(keys)) {
+        TreeNode *n = m_model->node(key);
+        if (!n)
+            continue;
+        n->expanded = true;
         const QModelIndex i = m_model->indexOf(n);
-        if (!m_view->isExpanded(i))
+        if (!m_view->isExpanded(i) && !n->children.empty())
             m_view->expand(i);
         else
             expandNode(n);
-        n->expanded = true;
     }
 }
 

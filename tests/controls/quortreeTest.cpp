@@ -618,8 +618,9 @@ TEST_F(QuortreeTest, PropertiesApplyWhatTheDialogChangedAndAFolderBecomesItsOwnI
     EXPECT_EQ(tree.GetNodeValue(QStringLiteral("F"), QStringLiteral("Expand")),
               dir.filePath(QStringLiteral("folder.ptr")));
     EXPECT_EQ(children(QStringLiteral("F")), QStringList({"<dummy>"}));
-    EXPECT_EQ(bytes(dir.filePath(QStringLiteral("folder.ptr"))),
-              (line({"C", "F", "0", "", "QUOR", "Renamed", "", "QUOR:MAIN", "", "SHORTCUT"}) + "\n").toUtf8());
+    EXPECT_EQ(
+        bytes(dir.filePath(QStringLiteral("folder.ptr"))),
+        (line({"C", "F", "0", "", "QUOR", "Renamed", "", "QUOR:MAIN", "", "SHORTCUT"}) + "\n").toUtf8());
     tree.openNode(QStringLiteral("F"));
     EXPECT_EQ(children(QStringLiteral("F")), QStringList({"Renamed"}));
 

@@ -260,6 +260,14 @@ void NodePropertiesForm::setSorted(bool on)
     m_changed = true;
 }
 
+void NodePropertiesForm::chooseIcon(const QString &key)
+{
+    if (m_readOnly)
+        return;
+    setValue(NodeProp::Icon, key);
+    m_iconChosen = true;
+}
+
 void NodePropertiesForm::actionLeft(const std::function<QString(const QString &ruleType)> &ruleImage)
 {
     if (m_entry == u"Rule Record" && !m_action.trimmed().isEmpty())

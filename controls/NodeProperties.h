@@ -57,6 +57,9 @@ public:
     void setAction(const QString &action);
     void setKey(const QString &key);
     void setSorted(bool on);
+    // The icon stepped to with the spin button: OK then keeps it.
+    void chooseIcon(const QString &key);
+    bool iconChosen() const { return m_iconChosen; }
     // The action box lost the focus: rule records and help commands pick their picture.
     void actionLeft(const std::function<QString(const QString &ruleType)> &ruleImage);
 
@@ -85,6 +88,7 @@ private:
     bool m_sortedShown = false;
     bool m_typed = false;
     bool m_changed = false;
+    bool m_iconChosen = false;
 };
 
 } // namespace qc

@@ -18,7 +18,7 @@
 using namespace qc;
 
 NodePropertiesDialog::NodePropertiesDialog(NodePropertiesForm &form, const TreeFacts &tree, QWidget *parent)
-    : QDialog(parent), m_form(form)
+    : QDialog(parent), m_form(form), m_tree(tree)
 {
     setWindowTitle(QStringLiteral("Explorer Node Properties"));
     auto *fields = new QFormLayout;
@@ -47,6 +47,18 @@ NodePropertiesDialog::NodePropertiesDialog(NodePropertiesForm &form, const TreeF
     m_icon = new QLineEdit(this);
     m_icon->setReadOnly(true);
     m_icon->setToolTip(QStringLiteral("Icon to identify this node in the Explorer"));
+    m_picture = new QLabel(this);
+    auto *previous = new QPushButton(QStringLiteral("<"), this);
+    auto *next = new QPushButton(QStringLiteral(">"), this);
+    previous->setObjectName(QStringLiteral("iconPrevious"));
+    next->setObjectName(QStringLiteral("iconNext"));
+    auto *iconRow = new QHBoxLayout;
+    iconRow->addWidget(m_picture);
+    iconRow->addWidget(m_icon, 1);
+    iconRow->addWidget(previous);
+    iconRow->addWidget(next);
+    connect(previous, &QPushButton::clicked, this, [this] { stepIcon(-1); });
+    connect(next, &QPushButton::clicked, this, [this] { stepIcon(1); });
     m_sorted = new QCheckBox(QStringLiteral("Sorted"), this);
     m_readOnly = new QCheckBox(QStringLiteral("Read-Only"), this);
     m_readOnly->setEnabled(false);
@@ -57,7 +69,7 @@ NodePropertiesDialog::NodePropertiesDialog(NodePropertiesForm &form, const TreeF
     fields->addRow(QStringLiteral("Caption"), m_caption);
     fields->addRow(QStringLiteral("Tooltip"), m_tooltip);
     fields->addRow(QStringLiteral("DblClick"), actionRow);
-    fields->addRow(QStringLiteral("Icon"), m_icon);
+    fields->addRow(QStringLiteral("Icon"), iconRow);
     auto *checks = new QHBoxLayout;
     checks->addWidget(m_sorted);
     checks->addWidget(m_readOnly);
@@ -143,6 +155,11 @@ void NodePropertiesDialog::showForm()
     m_key->setText(m_form.key());
     m_key->setVisible(m_form.keyShown());
     m_icon->setText(p[NodeProp::Icon]);
+    if (m_tree.image) {
+        // An empty icon shows the note picture.
+        const QString key = p[NodeProp::Icon].isEmpty() ? QStringLiteral("NOTE11") : p[NodeProp::Icon];
+        m_picture->setPixmap(m_tree.image(key).pixmap(16, 16));
+    }
     m_name->setText(p[NodeProp::Name]);
     m_parent->setText(p[NodeProp::Parent]);
     m_option->setText(p[NodeProp::Option]);
@@ -161,8 +178,21 @@ void NodePropertiesDialog::showForm()
     m_action->setReadOnly(m_form.actionLocked());
 }
 
+void NodePropertiesDialog::stepIcon(int step)
+{
+    const QStringList &keys = m_tree.imageKeys;
+    if (keys.isEmpty() || m_form.readOnly())
+        return;
+    const qsizetype at = keys.indexOf(m_form.props()[NodeProp::Icon].toUpper());
+    const qsizetype to = qBound<qsizetype>(0, at < 0 ? 0 : at + step, keys.size() - 1);
+    m_form.chooseIcon(keys.at(to));
+    showForm();
+}
+
 void NodePropertiesDialog::tryAccept()
 {
+    if (!m_form.iconChosen())
+        m_form.actionLeft(&RuleReference::RuleTypeImage);
     NodePropertiesForm::Verdict v = m_form.accept(false);
     if (v.askOverwrite) {
         if (QMessageBox::question(this, QStringLiteral("Warning"),

@@ -3,6 +3,9 @@
 #include "NodeProperties.h"
 
 #include <QDialog>
+#include <QIcon>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +25,9 @@ public:
         QString file;
         QString serverName;
         QString recordCount;
+        // The tree's image list: its keys in order, and the picture of a key.
+        QStringList imageKeys;
+        std::function<QIcon(const QString &key)> image;
     };
     NodePropertiesDialog(qc::NodePropertiesForm &form, const TreeFacts &tree, QWidget *parent = nullptr);
 
@@ -33,6 +39,7 @@ Q_SIGNALS:
 private:
     void showForm();
     void tryAccept();
+    void stepIcon(int step);
 
     qc::NodePropertiesForm &m_form;
     QComboBox *m_class = nullptr;
@@ -45,6 +52,8 @@ private:
     QLineEdit *m_action = nullptr;
     QLineEdit *m_key = nullptr;
     QLineEdit *m_icon = nullptr;
+    QLabel *m_picture = nullptr;
+    TreeFacts m_tree;
     QCheckBox *m_sorted = nullptr;
     QCheckBox *m_readOnly = nullptr;
     QWidget *m_more = nullptr;

@@ -33,6 +33,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace qc;
 
 namespace {
@@ -1196,7 +1198,16 @@ void quortree::editProperties(TreeNode *n)
     if (m_propertiesEditor) {
         ok = m_propertiesEditor(form);
     } else {
-        NodePropertiesDialog dialog(form, {m_filename, m_serverName, QString::number(m_recordCount)}, this);
+        QStringList keys = m_images.keys();
+        for (const QString &k : builtInKeys()) {
+            if (!keys.contains(k))
+                keys.append(k);
+        }
+        std::sort(keys.begin(), keys.end());
+        NodePropertiesDialog dialog(form,
+                                    {m_filename, m_serverName, QString::number(m_recordCount), keys,
+                                     [this](const QString &k) { return image(k); }},
+                                    this);
         connect(&dialog, &NodePropertiesDialog::helpRequested, this, &quortree::DisplayHelpTopic);
         connect(&dialog, &NodePropertiesDialog::tagListingRequested, this, [this, key] {
             if (TreeNode *node = m_model->node(key))

@@ -5,6 +5,7 @@
 #include "quortree.h"
 #include "GquaTreeSource.h"
 #include "NodeProperties.h"
+#include "NodePropertiesDialog.h"
 #include "TreeModel.h"
 #include "TreeReportSource.h"
 #include "automation/objCorva.h"
@@ -14,8 +15,10 @@
 #include "../support/ScriptedSession.h"
 #include "DemoReports.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -692,4 +695,42 @@ TEST(QuortreeHostTest, OpeningAnItemAsksTheHostSimulatorForItsSubItems)
     for (const auto &c : tree.model()->node(QStringLiteral("W-1002"))->children)
         below << c->key;
     EXPECT_EQ(below, QStringList({"W-1004", "W-1005"}));
+}
+
+// The dialog over the form: the spin buttons step through the tree's pictures
+// within their bounds, and a picture chosen so is kept on OK.
+TEST(NodePropertiesDialogTest, SpinButtonsChooseThePictureThatOkKeeps)
+{
+    NodeProps p;
+    p[NodeProp::Name] = QStringLiteral("N");
+    p[NodeProp::Class] = QStringLiteral("QUOR");
+    p[NodeProp::DblClick] = QStringLiteral("QUOR:HELP|TOPIC");
+    p[NodeProp::Nodetype] = QStringLiteral("SHORTCUT");
+    struct Case
+    {
+        const char *name;
+        int clicksNext, clicksPrevious;
+        const char *icon;
+    } cases[] = {
+        {"untouched: the help command's picture", 0, 0, "Tag"},
+        {"two steps on", 2, 0, "B"},
+        {"past the end", 5, 0, "C"},
+        {"back before the start", 1, 3, "A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NodePropertiesForm form(p, QString(), QDir::tempPath());
+        NodePropertiesDialog dialog(form, {QString(), QString(), QStringLiteral("1"), {"A", "B", "C"}, {}});
+        auto *next = dialog.findChild<QPushButton *>(QStringLiteral("iconNext"));
+        auto *previous = dialog.findChild<QPushButton *>(QStringLiteral("iconPrevious"));
+        ASSERT_TRUE(next && previous);
+        for (int i = 0; i < c.clicksNext; ++i)
+            next->click();
+        for (int i = 0; i < c.clicksPrevious; ++i)
+            previous->click();
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(form.props()[NodeProp::Icon], QString::fromLatin1(c.icon));
+        EXPECT_EQ(form.props()[NodeProp::DblClick], QStringLiteral("QUOR:HELP|TOPIC"));
+    }
 }

@@ -1,9 +1,9 @@
 // Input: a command text, a NUL byte, a submit text (UTF-8). Checks that no
 // value can add a field or a list item, and that building never crashes.
 #include "commands/HostCommandText.h"
-#include "commands/RuleReference.h"
 #include "core/AppState.h"
 #include "lists/ListRoutines.h"
+#include "lists/RuleReference.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -44,6 +44,8 @@ cp -f "$bin/libqcexit.so" "$bin/libquorupdt.so" "$bin/components.ini" "$home/"
 cp -f "$bin/CVAMENU.PTP" "$home/"
 sed "s/^Port=4710$/Port=$port/" "$here/hostsim/demo/Connect.ini" > "$home/Connect.ini"
 cp -f "$here/hostsim/demo/Kbrdcva.ini" "$home/Kbrdcva.ini"
+# The explorer's tree: a new session starts with a copy of initial.ptr.
+cp -f "$here/hostsim/demo/explorer.ptr" "$home/initial.ptr"
 cat > "$home/Corva.ini" <<INI
 [QuorCORVA]
 KeymapFile=$home/Kbrdcva.ini
@@ -52,6 +54,8 @@ AutoToPool=0
 UseAutoLogin=1
 PasswordDll=libdemosignon.so
 Timeout=30
+[CORVASizing]
+ExplorerPanelVisible=1
 INI
 export QUORCORVA_HOME="$home"
 # The demo's documented operator (hostsim/demo/README.md); the sign-on library reads these.

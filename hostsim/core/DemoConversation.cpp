@@ -63,6 +63,8 @@ HostActions DemoConversation::onCommand(const QString &text)
                                      : m_lastCommand.value(QStringLiteral("f6p1"));
         return onSignOn(user, password);
     }
+    if (action == QLatin1StringView("GDOO"))
+        return workflow();
     const std::optional<DemoAction> target = m_flow.action(m_current, action.isEmpty() ? "ENTR" : action);
     if (!target)
         return {HostAction::status(m_flow.unknownActionStatus.arg(action))};
@@ -85,7 +87,30 @@ HostActions DemoConversation::onExternalCommand(const QString &taskId, const QSt
         m_ruleTask = taskId;
         return *rule;
     }
-    return DemoReports(m_flow.folder, m_flow.reports).answer(text, taskId);
+    return DemoReports(m_flow.folder, m_flow.reports).answer(text, taskId, m_moved);
+}
+
+HostActions DemoConversation::workflow()
+{
+    const QString verb = m_lastCommand.value(QStringLiteral("f991")).trimmed().toUpper();
+    const QString item = m_lastCommand.value(QStringLiteral("f992")).trimmed().toUpper();
+    const QString parent = m_lastCommand.value(QStringLiteral("f993")).trimmed().toUpper();
+    if (verb != QLatin1StringView("@ISUB"))
+        return {HostAction::status(
+            QStringLiteral("Workflow %1 is not available in the demo.").arg(verb.left(20)))};
+    // An item never goes under itself, nor into a loop of moves.
+    bool loop = item.isEmpty() || parent.isEmpty() || item == parent;
+    QString up = parent;
+    for (int step = 0; !loop && step < 1000 && m_moved.contains(up); ++step) {
+        up = m_moved.value(up);
+        loop = up == item;
+    }
+    if (loop)
+        return {HostAction::status(
+            QStringLiteral("Work item %1 cannot go under %2.").arg(item.left(20), parent.left(20)))};
+    m_moved.insert(item, parent);
+    return {HostAction::status(
+        QStringLiteral("Work item %1 is now a sub-item of %2.").arg(item.left(20), parent.left(20)))};
 }
 
 HostActions DemoConversation::onRuleFromFile(const QString &taskId, const QString &type, const QString &key,

@@ -6,6 +6,8 @@
 #include "HostAction.h"
 #include "UserStore.h"
 
+#include <QHash>
+
 namespace hostsim {
 
 // One session's way through the demo application.
@@ -40,6 +42,8 @@ private:
     // The host's menu file, toolbar set and button file, when the flow has them.
     HostActions tools() const;
     QString lookup(const QString &screen, const QString &name) const;
+    // A workflow command (GDOO): "@ISUB" makes an item a sub-item of another.
+    HostActions workflow();
     QByteArray readTemplate(const QString &file, const QString &screen) const;
 
     const DemoFlow &m_flow;
@@ -51,6 +55,8 @@ private:
     QString m_current;
     CommandText m_lastCommand;
     bool m_stopped = false;
+    // Items this session put under another item: item -> its new parent.
+    QHash<QString, QString> m_moved;
 };
 
 } // namespace hostsim

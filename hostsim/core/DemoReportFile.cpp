@@ -41,6 +41,7 @@ bool sendableHeader(const QString &text)
 std::optional<DemoReportFile> DemoReportFile::parse(const QByteArray &text, QString *error)
 {
     DemoReportFile report;
+    QString filter;
     const QList<QByteArray> lines = text.split('\n');
     bool inRows = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -95,6 +96,8 @@ std::optional<DemoReportFile> DemoReportFile::parse(const QByteArray &text, QStr
                 fail(error, number, QStringLiteral("chunk is not a positive number"));
                 return std::nullopt;
             }
+        } else if (name == QLatin1StringView("filter")) {
+            filter = value;
         } else if (name == QLatin1StringView("column")) {
             const QStringList parts = value.split(u'|');
             if (parts.size() < 6) {
@@ -104,11 +107,17 @@ std::optional<DemoReportFile> DemoReportFile::parse(const QByteArray &text, QStr
             }
             if (parts[1].compare(QLatin1StringView("key"), Qt::CaseInsensitive) == 0)
                 report.keyColumn = int(report.columns.size());
+            if (!filter.isEmpty() && parts[1].compare(filter, Qt::CaseInsensitive) == 0)
+                report.filterColumn = int(report.columns.size());
             report.columns.append(value);
         } else {
             fail(error, number, QStringLiteral("unknown header \"%1\"").arg(name));
             return std::nullopt;
         }
+    }
+    if (!filter.isEmpty() && report.filterColumn < 0) {
+        fail(error, 0, QStringLiteral("no column \"%1\" to filter by").arg(filter));
+        return std::nullopt;
     }
     if (report.columns.isEmpty()) {
         fail(error, int(lines.size()), QStringLiteral("no columns"));

@@ -16,6 +16,8 @@ namespace hostsim {
 //   labels: label2|label3|label4      start-parameter labels (optional)
 //   defaults: value2|value3|value4    their default values (optional)
 //   chunk: n                          rows per chunk (optional; else the flow's)
+//   filter: name                      only rows whose column of that name equals
+//                                     the request's first parameter (a hierarchy level)
 //   column: UDD|name|width|justification|newline|format[|hidden]
 //   rows:
 //   value TAB value TAB ...           one line a row, one value a column
@@ -34,6 +36,7 @@ struct DemoReportFile
     QStringList columns;
     QList<QStringList> rows;
     int keyColumn = -1;
+    int filterColumn = -1;
 
     static std::optional<DemoReportFile> parse(const QByteArray &text, QString *error);
     static std::optional<DemoReportFile> read(const QString &path, QString *error);

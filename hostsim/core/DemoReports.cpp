@@ -57,6 +57,8 @@ QString DemoReports::fileStem(const QString &reportName)
     if (stem.trimmed().isEmpty())
         stem = reportName.left(slash);
     stem = stem.trimmed().toUpper();
+    if (stem.startsWith(u'@'))
+        stem.remove(0, 1);
     return plain.match(stem).hasMatch() ? stem : QString();
 }
 
@@ -140,7 +142,8 @@ QString DemoReports::responseText(const DemoReportFile &report, const Request &r
     return text;
 }
 
-HostActions DemoReports::answer(const QString &text, const QString &taskId) const
+HostActions DemoReports::answer(const QString &text, const QString &taskId,
+                                const QHash<QString, QString> &moved) const
 {
     QString error;
     const std::optional<Request> request = parse(text, &error);
@@ -156,10 +159,22 @@ HostActions DemoReports::answer(const QString &text, const QString &taskId) cons
     if (!QFileInfo::exists(path))
         return {taskStatus(unknown, taskId)};
     QString readError;
-    const std::optional<DemoReportFile> report = DemoReportFile::read(path, &readError);
+    std::optional<DemoReportFile> report = DemoReportFile::read(path, &readError);
     if (!report) {
         qCWarning(lcHostSim).noquote() << "report file refused:" << readError;
         return {taskStatus(QStringLiteral("ERROR: report %1 cannot be read.").arg(stem), taskId)};
+    }
+    if (report && report->filterColumn >= 0) {
+        const int f = report->filterColumn;
+        const QString wanted = request->parms.value(0).trimmed();
+        QList<QStringList> level;
+        for (int row = 0; row < report->rows.size(); ++row) {
+            QStringList values = report->rows[row];
+            values[f] = moved.value(report->keyOf(row), values[f]);
+            if (values[f].trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+                level.append(values);
+        }
+        report->rows = level;
     }
     int first = 0;
     if (!request->startKey.isEmpty()) {

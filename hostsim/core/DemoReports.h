@@ -4,6 +4,8 @@
 #include "DemoReportFile.h"
 #include "HostAction.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace hostsim {
@@ -15,7 +17,9 @@ namespace hostsim {
 //   "GQUAMESSAGE:ZRWR|XX|GQUA|" name "|" p2 " |" p3 " |" p4 " |" start key "|" name
 //
 // The report is reports/<REPORT>.txt of the demo folder (the view when no
-// report is named; letters, digits, "-" and "_" only). Each answer is one
+// report is named; letters, digits, "-" and "_" only, a leading "@" left out).
+// A report with a filter column sends the rows whose filter value is the
+// first parameter: one level of a hierarchy. Each answer is one
 // chunk of rows as a report response in a "GQUALIST" record, then a
 // "ZFHSTATUS" record, both naming the task; an error is a status holding
 // "ERROR".
@@ -32,7 +36,9 @@ public:
         QString startKey;   // empty for the first chunk
     };
 
-    HostActions answer(const QString &text, const QString &taskId) const;
+    // moved: the filter value of rows (by key) that the session changed.
+    HostActions answer(const QString &text, const QString &taskId,
+                       const QHash<QString, QString> &moved = {}) const;
     // nullopt, with the reason, when the text is no request this host takes.
     std::optional<Request> parse(const QString &text, QString *error) const;
     // The response for rows first .. first + count - 1; nextKey "" on the last chunk.

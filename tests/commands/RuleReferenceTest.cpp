@@ -1,4 +1,4 @@
-#include "commands/RuleReference.h"
+#include "lists/RuleReference.h"
 #include "CommandFixture.h"
 #include "commands/ExplorerCommands.h"
 

@@ -1,7 +1,10 @@
 #include "embedded/ControlFactory.h"
 
 #include "components/Components.h"
+#include "controls/TreeModel.h"
 #include "controls/quorlist.h"
+#include "controls/quortree.h"
+#include "embedded/ExplorerTree.h"
 #include "screen/EmbeddedControlFactory.h"
 
 #include <QDir>
@@ -86,3 +89,62 @@ TEST(ControlFactoryTest, MakesOnlyKnownControlsAndReadsFileListsOnlyFromTheProgr
 }
 
 } // namespace
+
+TEST(ControlFactoryTest, APageTreeUsesOnlyTreeFilesOfTheProgramsFolders)
+{
+    QTemporaryDir dir;
+    const QString own = dir.path() + QStringLiteral("/work");
+    QDir().mkpath(own);
+    const QByteArray node("\xc2\x81N\xc2\x81\xc2\x81"
+                          "0\xc2\x81\xc2\x81"
+                          "FOLDER\xc2\x81Node\r\n");
+    for (const QString &path :
+         QStringList{own + QStringLiteral("/tree.ptr"), dir.path() + QStringLiteral("/other.ptr")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(node);
+    }
+    qc::Components components(QStringLiteral("/nonexistent"), QStringLiteral("/nonexistent/components.ini"));
+    ControlFactory factory([&] { return &components; }, [&] { return QStringList{own}; });
+    NoPage page;
+    QWidget parent;
+    struct Case
+    {
+        const char *name;
+        QString file;
+        int nodes;
+    } cases[] = {
+        {"the work folder", own + QStringLiteral("/tree.ptr"), 1},
+        {"elsewhere", dir.path() + QStringLiteral("/other.ptr"), 0},
+        {"a way out", own + QStringLiteral("/../other.ptr"), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *tree = qobject_cast<quortree *>(factory.create(
+            QStringLiteral("quortree"), {{QStringLiteral("filename"), c.file}}, page, &parent));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->model()->nodeCount(), c.nodes);
+        tree->doubleClickNode(QStringLiteral("N"));
+    }
+}
+
+TEST(ControlFactoryTest, ExplorerCommandsOfSelfRecords)
+{
+    struct Case
+    {
+        const char *command;
+        const char *expected;
+    } cases[] = {
+        {"SELF|ITEM|W-1|REVIEW", "IDIS|W-1"},
+        {"SELF|ITEM|W-1|UPDATE", "IUPD|W-1"},
+        {"SELF|GOPERPRO|SMITH|REVIEW", "RULE|R|GOPERPRO|SMITH"},
+        {"SELF|POINT|P1|UPDATE", "RULE|U|GPOINT|P1"},
+        {"SELF|GPARTY|ACME|REVIEW", "RULE|R|GPARTY|ACME"},
+        {"IDIS|W-2", "IDIS|W-2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(ExplorerTree::sessionCommand(QString::fromLatin1(c.command)),
+                  QString::fromLatin1(c.expected));
+    }
+}

@@ -121,6 +121,42 @@ TEST_F(DemoConversationTest, WalksFromSignOnThroughTheFormToStop)
     EXPECT_TRUE(c.onCommand(submit({"f990", "WORK"})).isEmpty());
 }
 
+TEST_F(DemoConversationTest, AnItemDroppedOnAnotherBecomesItsSubItem)
+{
+    DemoConversation c(flow, users, "QS0000TEST");
+    c.onSignOn("demo", "demo");
+    struct Case
+    {
+        const char *name;
+        QStringList command;
+        const char *status;
+    } cases[] = {
+        {"a move",
+         {"f990", "GDOO", "f991", "@ISUB", "f992", "W-1010", "f993", "W-2001"},
+         "Work item W-1010 is now a sub-item of W-2001."},
+        {"onto itself",
+         {"f990", "GDOO", "f991", "@ISUB", "f992", "W-1", "f993", "W-1"},
+         "Work item W-1 cannot go under W-1."},
+        {"a loop of moves",
+         {"f990", "GDOO", "f991", "@ISUB", "f992", "W-2001", "f993", "W-1010"},
+         "Work item W-2001 cannot go under W-1010."},
+        {"another workflow",
+         {"f990", "GDOO", "f991", "@ITRA", "f992", "W-1", "f993", "OP1"},
+         "Workflow @ITRA is not available in the demo."},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(Sent(c.onCommand(submit(k.command))).statuses(),
+                  QStringList{QString::fromLatin1(k.status)});
+    }
+    // The item's new place is what the host's hierarchy shows.
+    const QString s = QStringLiteral("\u0081");
+    const Sent level(c.onExternalCommand("QX1", s + "f990" + s + "GDOO" + s + "f991" + s + "@GUTLINT" + s +
+                                                    "f992" + s + "W-2001" + s));
+    ASSERT_FALSE(level.records.isEmpty());
+    EXPECT_TRUE(level.records[0].data.contains("\"W-1010\""));
+}
+
 TEST_F(DemoConversationTest, AFramesetScreenCarriesItsDirectiveAndFramePages)
 {
     DemoConversation c(flow, users, rules, "QS0000TEST");

@@ -188,6 +188,31 @@ TEST_F(DemoReportsTest, TakesTheParameterRecordFormAndTheChunkSizeOfTheFile)
     EXPECT_EQ(Answer(host.answer("OFFSTACK:LIST|small| | ||", kTask)).rows().size(), 2);
 }
 
+TEST_F(DemoReportsTest, AHierarchyReportSendsTheLevelBelowTheFirstParameter)
+{
+    write("LEVELS.txt", "filter: Parent\ncolumn: K|key|8|L|N|X\ncolumn: P|Parent|8|L|N|X\nrows:\n"
+                        "A\t\nB\tA\nC\tA\nD\tB\n");
+    const auto keys = [](const Answer &a) {
+        QStringList out;
+        for (const QStringList &row : a.rows())
+            out << row.value(0);
+        return out;
+    };
+    const QString gdoo =
+        kSep + "f990" + kSep + "GDOO" + kSep + "f991" + kSep + "@LEVELS" + kSep + "f992" + kSep;
+    EXPECT_EQ(keys(Answer(reports().answer(gdoo + "a" + kSep, kTask))), QStringList({"B", "C"}));
+    EXPECT_EQ(keys(Answer(reports().answer(gdoo + "B" + kSep, kTask))), QStringList({"D"}));
+    EXPECT_EQ(keys(Answer(reports().answer("OFFSTACK:GQUA|X/@LEVELS| ||", kTask))), QStringList({"A"}));
+    const Answer none(reports().answer(gdoo + "D" + kSep, kTask));
+    EXPECT_TRUE(none.rows().isEmpty());
+    EXPECT_EQ(none.status, "Report complete: 0 rows.");
+    // The session's moves count: D now hangs under C.
+    EXPECT_EQ(keys(Answer(reports().answer(gdoo + "C" + kSep, kTask, {{"D", "C"}}))), QStringList({"D"}));
+    // A filter naming no column is refused.
+    write("NOFILTER.txt", "filter: Nope\ncolumn: K|key|8|L|N|X\nrows:\nA\n");
+    EXPECT_TRUE(Answer(reports().answer("OFFSTACK:GQUA|X/NOFILTER| ||", kTask)).status.startsWith("ERROR"));
+}
+
 TEST_F(DemoReportsTest, AnswersWhatItCannotServeWithAnErrorStatusForTheTask)
 {
     write("BROKEN.txt", "column: K|key|8|L|N|X\nrows:\nsays \"hi\",\n");
@@ -253,7 +278,7 @@ TEST(DemoReportData, TheDemoReportsLoadAndEveryRowReadsBackAsWritten)
     {
         const char *name;
         int rows;
-    } cases[] = {{"WORKQUEUE", 1000}, {"TEAMLIST", 20}};
+    } cases[] = {{"WORKQUEUE", 1000}, {"TEAMLIST", 20}, {"GUTLINT", 14}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QString error;

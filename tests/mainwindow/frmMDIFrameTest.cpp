@@ -1,4 +1,5 @@
 #include "mainwindow/frmMDIFrame.h"
+#include "mainwindow/ExplorerPanel.h"
 #include "mainwindow/KeyboardHook.h"
 
 #include "../screen/ScreenFakes.h"
@@ -306,6 +307,41 @@ TEST_F(frmMDIFrameTest, FocusGoesToTheActiveChildOrTheExplorerPanel)
     frame->checkMDIfocus();
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("treePanel"));
+}
+
+// The left panel's hierarchy control, as the frame sees it.
+class RecordingExplorer : public ExplorerPanel
+{
+public:
+    QWidget *widget() override { return &tree; }
+    void setTreeFile(const QString &path) override { files << path; }
+    void saveTree() override { ++saves; }
+    void setSaveSetting(bool on) override { saveSetting = on; }
+
+    QLineEdit tree;
+    QStringList files;
+    int saves = 0;
+    bool saveSetting = false;
+};
+
+TEST_F(frmMDIFrameTest, TheExplorerShowsTheSessionsTreeAndSavesItAtUnload)
+{
+    RecordingExplorer explorer;
+    app.ProgramDir = dir.path() + QStringLiteral("/");
+    frame->setExplorer(&explorer);
+    EXPECT_EQ(explorer.files, QStringList({app.ProgramDir + QStringLiteral("qcpro.ptp")}));
+    EXPECT_TRUE(explorer.saveSetting);
+    EXPECT_EQ(explorer.tree.parentWidget()->objectName(), QStringLiteral("treePanel"));
+    frame->setTreeFile(QStringLiteral("/s/S101.ptr"));
+    EXPECT_EQ(explorer.files.last(), QStringLiteral("/s/S101.ptr"));
+    // The close box is no unload; the program's unload is.
+    frame->close();
+    EXPECT_EQ(explorer.saves, 0);
+    frame->allowClose();
+    frame->close();
+    EXPECT_EQ(explorer.saves, 1);
+    frame->setExplorer(nullptr);
+    explorer.tree.setParent(nullptr);
 }
 
 TEST_F(frmMDIFrameTest, NarrowFrameHidesTheCoolBarAndTheSwitchDecidesWhenWider)

@@ -1,8 +1,8 @@
 #include "ExplorerCommands.h"
 
 #include "CommandProcessor.h"
-#include "RuleReference.h"
 #include "core/AppState.h"
+#include "lists/RuleReference.h"
 
 namespace {
 
@@ -21,13 +21,21 @@ void ExplorerCommands::run(const QString &command)
     CommandProcessor(m_services).ProcessCommand(m_session, command, false, QString());
 }
 
-void ExplorerCommands::onAdd(const QString &parentUrl, const QString &ClassToBeAdded)
+QString ExplorerCommands::addCommand(const QString &parentUrl, const QString &ClassToBeAdded)
 {
     const QString key = listSafe(RuleReference::ReadReference(parentUrl).key);
     if (ClassToBeAdded.compare(QLatin1String("ITEM"), Qt::CaseInsensitive) == 0)
-        run(QStringLiteral("ICPY|") + key);
-    else if (ClassToBeAdded.compare(QLatin1String("EMAIL"), Qt::CaseInsensitive) == 0)
-        run(QStringLiteral("IATT|") + key);
+        return QStringLiteral("ICPY|") + key;
+    if (ClassToBeAdded.compare(QLatin1String("EMAIL"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("IATT|") + key;
+    return QString();
+}
+
+void ExplorerCommands::onAdd(const QString &parentUrl, const QString &ClassToBeAdded)
+{
+    const QString command = addCommand(parentUrl, ClassToBeAdded);
+    if (!command.isEmpty())
+        run(command);
 }
 
 QString ExplorerCommands::beforeHierarchyRefresh(const QString &parentUrl)

@@ -15,6 +15,8 @@ public:
     }
 
     void onAdd(const QString &parentUrl, const QString &ClassToBeAdded);
+    // The command onAdd runs ("" for a class nothing is added to).
+    static QString addCommand(const QString &parentUrl, const QString &ClassToBeAdded);
     // The report that fills a node ("" for a node no report fills).
     static QString beforeHierarchyRefresh(const QString &parentUrl);
     void onHierarchyRefresh(const QString &parentUrl, QString &ReportToRun);

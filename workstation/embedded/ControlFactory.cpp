@@ -4,9 +4,12 @@
 #include "PageUpdateControl.h"
 #include "QuorUpdt.h"
 
+#include "ExplorerTree.h"
 #include "controls/GquaReportSource.h"
+#include "controls/GquaTreeSource.h"
 #include "controls/ListContainer.h"
 #include "controls/quorlist.h"
+#include "controls/quortree.h"
 #include "files/OwnFilePolicy.h"
 #include "reporter/Gqua.h"
 
@@ -49,6 +52,19 @@ QVariant converted(const QString &text, QMetaType type)
     default:
         return {};
     }
+}
+
+// The session a page's control works for: the one the page names, else the
+// one whose screen shows the page.
+QString pageSession(const QVariantMap &params, const EmbeddedControlHost &host)
+{
+    QString session = host.sessionName();
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (it.key().compare(QLatin1String("QuorServerName"), Qt::CaseInsensitive) == 0 &&
+            !it.value().toString().trimmed().isEmpty())
+            session = it.value().toString();
+    }
+    return session;
 }
 
 } // namespace
@@ -100,7 +116,64 @@ QWidget *ControlFactory::create(const QString &className, const QVariantMap &par
 {
     if (className == QLatin1String("quorlist"))
         return makeList(parameters, host, parent);
+    if (className == QLatin1String("quortree"))
+        return makeTree(parameters, host, parent);
     return nullptr;
+}
+
+std::unique_ptr<ExplorerTree> ControlFactory::makeExplorer(std::function<ScreenSession *()> session) const
+{
+    return std::make_unique<ExplorerTree>(m_components, std::move(session));
+}
+
+QWidget *ControlFactory::makeTree(const QVariantMap &parameters, EmbeddedControlHost &host, QWidget *parent)
+{
+    qc::Components *components = m_components();
+    if (!components)
+        return nullptr;
+    QVariantMap params = parameters;
+    // A page's tree reads and writes only files of the program's own folders.
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (it.key().compare(QLatin1String("filename"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString file = OwnFilePolicy(m_fileRoots()).resolve(it.value().toString().trimmed());
+        if (file.isEmpty())
+            qCWarning(lcEmbedded) << "a page's tree may not use" << it.value().toString();
+        it.value() = file;
+    }
+    auto *tree = new quortree(parent);
+    const QString session = pageSession(params, host);
+    if (!session.isEmpty())
+        tree->setQuorServerName(session);
+    tree->setReportSource(std::make_unique<qc::GquaTreeSource>(*components));
+    applyParameters(*tree, params);
+
+    auto raise = [h = &host](const char *event, const QVariantList &args = {}) {
+        h->raiseEvent(QLatin1String(event), args);
+    };
+    QObject::connect(tree, &quortree::onNodeChange, tree,
+                     [raise](const QVariantMap &p) { raise("onNodeChange", {p}); });
+    const auto text = [tree, raise](auto signal, const char *name) {
+        QObject::connect(tree, signal, tree, [raise, name](const QString &t) { raise(name, {t}); });
+    };
+    text(&quortree::onQuorCommand, "onQuorCommand");
+    text(&quortree::onFileCommand, "onFileCommand");
+    text(&quortree::onHTMLCommand, "onHTMLCommand");
+    text(&quortree::onUnknownCommand, "onUnknownCommand");
+    text(&quortree::ReportFinished, "ReportFinished");
+    text(&quortree::ReportAborted, "ReportAborted");
+    QObject::connect(tree, &quortree::onEditHierarchy, tree,
+                     [raise](const QString &key, const QString &parent) {
+                         raise("onEditHierarchy", {key, parent});
+                     });
+    QObject::connect(tree, &quortree::onAdd, tree, [raise](const QString &url, const QString &cls) {
+        raise("onAdd", {url, cls});
+    });
+    // A page answers no question: the tree goes on with its own answer.
+    QObject::connect(tree, &quortree::onDragDrop, tree, [raise](const QString &s, const QString &t, bool &) {
+        raise("onDragDrop", {s, t});
+    });
+    return tree;
 }
 
 QWidget *ControlFactory::makeList(const QVariantMap &parameters, EmbeddedControlHost &host, QWidget *parent)
@@ -124,14 +197,8 @@ QWidget *ControlFactory::makeList(const QVariantMap &parameters, EmbeddedControl
 
     auto *list = new quorlist(parent);
     list->setContainer(new PageListContainer(host, list));
-    // The session is named before the source attaches, so it attaches once:
-    // the one the page names, else the one whose screen shows the page.
-    QString session = host.sessionName();
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (it.key().compare(QLatin1String("QuorServerName"), Qt::CaseInsensitive) == 0 &&
-            !it.value().toString().trimmed().isEmpty())
-            session = it.value().toString();
-    }
+    // The session is named before the source attaches, so it attaches once.
+    const QString session = pageSession(params, host);
     if (!session.isEmpty())
         list->setQuorServerName(session);
     list->setReportSource(std::make_unique<qc::GquaReportSource>(*components));

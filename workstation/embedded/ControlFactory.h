@@ -6,15 +6,18 @@
 #include <functional>
 #include <memory>
 
+class ExplorerTree;
 class Gqua;
 class QuorUpdt;
+class ScreenSession;
 
 namespace qc {
 class Components;
 }
 
-// Makes the program's controls for host pages: the report list, talking to its
-// session through the program's own automation object.
+// Makes the program's controls for host pages: the report list and the
+// hierarchy tree, talking to their session through the program's own
+// automation object.
 class ControlFactory : public EmbeddedControlFactory
 {
 public:
@@ -33,9 +36,12 @@ public:
     std::unique_ptr<Gqua> makeReport() const;
     // The main window's update control; none before the program has its components.
     std::unique_ptr<QuorUpdt> makeUpdateControl() const;
+    // The main window's hierarchy control, working for the session the operator is in.
+    std::unique_ptr<ExplorerTree> makeExplorer(std::function<ScreenSession *()> session) const;
 
 private:
     QWidget *makeList(const QVariantMap &parameters, EmbeddedControlHost &host, QWidget *parent);
+    QWidget *makeTree(const QVariantMap &parameters, EmbeddedControlHost &host, QWidget *parent);
 
     std::function<qc::Components *()> m_components;
     std::function<QStringList()> m_fileRoots;

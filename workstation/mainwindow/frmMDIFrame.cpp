@@ -1,5 +1,6 @@
 #include "frmMDIFrame.h"
 
+#include "ExplorerPanel.h"
 #include "KeyboardHook.h"
 #include "ServerTools.h"
 #include "WindowGeometry.h"
@@ -204,8 +205,10 @@ void frmMDIFrame::buildPanels()
 
     panelLeft = new QWidget(central);
     panelLeft->setObjectName(QStringLiteral("panelLeft"));
-    treePanel = new QLabel(panelLeft);
+    treePanel = new QWidget(panelLeft);
     treePanel->setObjectName(QStringLiteral("treePanel"));
+    treePanel->setFocusPolicy(Qt::StrongFocus);
+    (new QVBoxLayout(treePanel))->setContentsMargins(0, 0, 0, 0);
     cuePanel = new QWidget(panelLeft);
     cuePanel->setObjectName(QStringLiteral("cuePanel"));
     cueLabel = new QLabel(cuePanel);
@@ -341,6 +344,29 @@ bool frmMDIFrame::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void frmMDIFrame::setTreeFile(const QString &path)
+{
+    m_treeFile = path;
+    if (m_explorer)
+        m_explorer->setTreeFile(path);
+}
+
+void frmMDIFrame::setExplorer(ExplorerPanel *explorer)
+{
+    if (m_explorer && m_explorer->widget())
+        treePanel->layout()->removeWidget(m_explorer->widget());
+    m_explorer = explorer;
+    if (!m_explorer)
+        return;
+    treePanel->layout()->addWidget(m_explorer->widget());
+    treePanel->setFocusProxy(m_explorer->widget());
+    m_explorer->setSaveSetting(m_prefs.viewing().saveSettings);
+    // With command access the frame starts with the program's own tree.
+    if (m_treeFile.isEmpty())
+        m_treeFile = m_app.ProgramDir + QStringLiteral("qcpro.ptp");
+    m_explorer->setTreeFile(m_treeFile);
+}
+
 void frmMDIFrame::setPanelWidthTwips(int twips)
 {
     form_actualPanel = twips;
@@ -398,6 +424,9 @@ WindowLayout frmMDIFrame::currentLayout() const
 void frmMDIFrame::closeEvent(QCloseEvent *event)
 {
     if (m_closing) {
+        // The unload: the hierarchy control keeps what the operator changed.
+        if (m_explorer)
+            m_explorer->saveTree();
         event->accept();
         return;
     }

@@ -28,6 +28,7 @@ class QToolBar;
 class QWidget;
 class KeyboardHook;
 class ScreenSession;
+class ExplorerPanel;
 
 // The workstation's main window: the child area with the sessions' screen
 // windows, the side panels, the status bar with its keyed panels, and the
@@ -70,7 +71,7 @@ public:
     void loadServerMenu(const QString &menuFile) override;
     void showFixedCueCard(const QString &name) override;
     void closeFixedCueCard() override;
-    void setTreeFile(const QString &path) override { m_treeFile = path; }
+    void setTreeFile(const QString &path) override;
     void clearUpdateFile() override {}
     void showFloatingPage(const QString &name, const QString &file, const QString &layout) override;
     void closeFloatingPage(const QString &name) override;
@@ -109,6 +110,9 @@ public:
     // The host's menus, toolbars and side tabs.
     ServerTools &serverTools() const { return *m_tools; }
     const QString &treeFile() const { return m_treeFile; }
+    // The hierarchy control of the left panel; it outlives the frame or is taken back with nullptr.
+    void setExplorer(ExplorerPanel *explorer);
+    ExplorerPanel *explorer() const { return m_explorer; }
 
 Q_SIGNALS:
     // The operator closed the main window; the frame stays until the exit allows it to close.
@@ -169,6 +173,7 @@ private:
     int m_busyFrame = 1;
     QString m_lastStatusKey;
     QString m_treeFile;
+    ExplorerPanel *m_explorer = nullptr;
     QString m_fixedCueCard;
     DividerDrag m_divider;
     bool m_closing = false;

@@ -8,6 +8,8 @@
 #include "config/Preferences.h"
 #include "core/AppState.h"
 #include "display/ScreenLayer.h"
+#include "embedded/ControlFactory.h"
+#include "embedded/ExplorerTree.h"
 #include "mainwindow/frmMDIFrame.h"
 #include "sessions/MgrMain.h"
 #include "sessions/Session.h"
@@ -25,6 +27,7 @@ WidgetStartupUi::~WidgetStartupUi()
     m_dialogs.reset();
     detachDisplay();
     m_screens.reset();
+    m_explorer.reset();
 }
 
 void WidgetStartupUi::detachDisplay()
@@ -69,6 +72,11 @@ void WidgetStartupUi::loadMainWindow(Preferences &prefs, Prompter &prompter, Mgr
     prefs.LoadWindowSettings();
     m_screens = std::make_unique<ScreenLayer>(m_state, m_commands, prefs, prompter, manager, comm);
     m_screens->setControlFactory(m_controlFactory);
+    if (m_controlFactory) {
+        m_explorer = m_controlFactory->makeExplorer(
+            [this] { return m_screens ? m_screens->currentSession() : nullptr; });
+        m_screens->frame().setExplorer(m_explorer.get());
+    }
     connect(&m_screens->frame(), &frmMDIFrame::closeRequested, this, &StartupUi::closeRequested);
     m_manager = &manager;
     manager.setDisplay(m_screens.get());
@@ -117,6 +125,7 @@ void WidgetStartupUi::unloadAllButManager()
         m_screens->frame().close();
     }
     m_screens.reset();
+    m_explorer.reset();
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows)
         w->close();

@@ -12,6 +12,7 @@ class CommandServices;
 class frmMDIFrame;
 class ScreenLayer;
 class DialogLauncher;
+class ExplorerTree;
 
 // The real windows of start-up and exit.
 class ControlFactory;
@@ -49,6 +50,8 @@ private:
     CommandServices &m_commands;
     bool m_unattended = false;
     ControlFactory *m_controlFactory = nullptr;
+    // The main window's hierarchy control; the frame holds it until the screen layer goes.
+    std::unique_ptr<ExplorerTree> m_explorer;
     QPointer<Rsplash> m_splash;
     // The screen layer and the main frame it makes; none before the main window loads or after the unload.
     std::unique_ptr<ScreenLayer> m_screens;

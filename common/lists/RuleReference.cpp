@@ -1,4 +1,4 @@
-#include "RuleReference.h"
+#include "lists/RuleReference.h"
 
 #include "lists/ListRoutines.h"
 

@@ -123,7 +123,7 @@ TEST_F(DemoConversationTest, WalksFromSignOnThroughTheFormToStop)
 
 TEST_F(DemoConversationTest, AnItemDroppedOnAnotherBecomesItsSubItem)
 {
-    DemoConversation c(flow, users, "QS0000TEST");
+    DemoConversation c(flow, users, rules, "QS0000TEST");
     c.onSignOn("demo", "demo");
     struct Case
     {

@@ -47,7 +47,8 @@ public:
     frmMDIFrame &frame() const { return *m_frame; }
     // Makes the controls host pages embed in the screen windows made from now on.
     // Its report maker also runs the reports of the pages' applets.
-    void setControlFactory(ControlFactory *factory) { m_controlFactory = factory; }
+    // The cue cards' browsers made from now on get their page bridge from it too.
+    void setControlFactory(ControlFactory *factory);
 
     // DisplaySink. "SHOWSERVERPAGE" takes the screen file and its page directive.
     QString do_gui_command(Session &session, const QString &command, const QString &data) override;

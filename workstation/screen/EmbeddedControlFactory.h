@@ -6,6 +6,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 // What a control embedded in a host page may ask of that page.
@@ -36,4 +39,12 @@ public:
     // host outlives the widget.
     virtual QWidget *create(const QString &className, const QVariantMap &parameters,
                             EmbeddedControlHost &host, QWidget *parent) = 0;
+    // The page bridge a window offers its pages ("Tolbri"); ownPage tells
+    // whether the page shown is one of the program's own. nullptr: none.
+    virtual QObject *createPageBridge(std::function<bool()> ownPage, QObject *parent)
+    {
+        Q_UNUSED(ownPage);
+        Q_UNUSED(parent);
+        return nullptr;
+    }
 };

@@ -26,7 +26,7 @@ packages=(
     qt6-webchannel-dev qt6-charts-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    xvfb xauth x11-apps imagemagick dbus openssl
+    xvfb xauth x11-apps imagemagick dbus openssl poppler-utils
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
@@ -29,10 +30,17 @@ bool is(const QString &a, const char *b)
 
 int g_snapshotCounter = 0;
 
-// Prints the view's document on the printer and waits until it is done.
+// Prints the view's document on the printer and waits until it is done. A
+// PDF file is written by the engine itself, so its text stays text.
 void printAndWait(QWebEngineView &view, QPrinter &printer)
 {
     QEventLoop loop;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        QObject::connect(view.page(), &QWebEnginePage::pdfPrintingFinished, &loop, &QEventLoop::quit);
+        view.page()->printToPdf(printer.outputFileName(), printer.pageLayout());
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
     QObject::connect(&view, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
     view.print(&printer);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

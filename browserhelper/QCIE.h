@@ -44,14 +44,14 @@ public:
     // A key press the helper swallows.
     bool swallowsKey(int key, Qt::KeyboardModifiers modifiers) const;
 
+    // Swallows the new-window keys of the view and its page widget.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 Q_SIGNALS:
     // The view's own menu for what was clicked is shown.
     void menuShown(QMenu *menu);
     // A page background's menu was kept away.
     void menuSuppressed();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showMenu(const QPoint &pos);

@@ -1,6 +1,7 @@
 #include "Tolbri.h"
 
 #include "automation/objCorva.h"
+#include "components/Component.h"
 #include "registry/CvaKeys.h"
 
 #include <QClipboard>
@@ -78,13 +79,19 @@ objCorva *Tolbri::connection()
 
 QString Tolbri::CorvaExecute(const QString &ExecuteWhat)
 {
+    return CorvaExecute(ExecuteWhat, QString(), QString());
+}
+
+QString Tolbri::CorvaExecute(const QString &ExecuteWhat, const QString &applet_id, const QString &theData)
+{
     if (!allowed())
         return QString();
     objCorva *corva = connection();
-    if (!corva)
+    if (!corva || corva->objQCpro().isNull())
         return kExecuteError;
-    const QString answer = corva->Execute(ExecuteWhat, QString(), QString());
-    return corva->lastCallFailed() ? kExecuteError : answer;
+    const qc::CallResult result =
+        corva->objQCpro().call(QStringLiteral("Execute"), {ExecuteWhat, applet_id, theData});
+    return result.ok() ? result.value.toString() : kExecuteError;
 }
 
 QString Tolbri::getData(const QString &serviceName, const QString &applet_params)

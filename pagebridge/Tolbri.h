@@ -61,6 +61,9 @@ public:
     Q_INVOKABLE QString GetClipData();
     // The session's command entry with the operation; "EXECUTE_ERROR" when the call fails.
     Q_INVOKABLE QString CorvaExecute(const QString &ExecuteWhat);
+    // The same with an applet id and data, so a page can send a command ("NEWCOMMAND", "", "MAIN").
+    Q_INVOKABLE QString CorvaExecute(const QString &ExecuteWhat, const QString &applet_id,
+                                     const QString &theData);
     Q_INVOKABLE QString getData(const QString &serviceName, const QString &applet_params);
 
 private:

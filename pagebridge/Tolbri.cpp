@@ -63,6 +63,7 @@ void Tolbri::setQuorServerName(const QString &name)
     m_serverName = name;
     // The next call connects to the session now named.
     m_corva.reset();
+    Q_EMIT QuorServerNameChanged(name);
 }
 
 objCorva *Tolbri::connection()

@@ -27,7 +27,8 @@ class Components;
 class Tolbri : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString QuorServerName READ QuorServerName WRITE setQuorServerName)
+    Q_PROPERTY(
+        QString QuorServerName READ QuorServerName WRITE setQuorServerName NOTIFY QuorServerNameChanged)
 public:
     static inline const QString kNotFound = QStringLiteral("GETREGSET_NOTFOUND");
     static inline const QString kRegError = QStringLiteral("GETREGSET_ERROR");
@@ -65,6 +66,9 @@ public:
     Q_INVOKABLE QString CorvaExecute(const QString &ExecuteWhat, const QString &applet_id,
                                      const QString &theData);
     Q_INVOKABLE QString getData(const QString &serviceName, const QString &applet_params);
+
+Q_SIGNALS:
+    void QuorServerNameChanged(const QString &name);
 
 private:
     bool allowed() const;

@@ -3,6 +3,7 @@
 #include "postdata/PostDataDecoder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -48,8 +49,15 @@ CueNavigationDecision CueNavigation::InterceptCueNavigation(const CueNavigationR
             d.proceed = true;
             return d;
         }
-        if (startsWith(url, "file:"))
-            return d;
+        // A page outside the work directory is not shown, a directory never browsed;
+        // another file (a document) is a command, as any other address.
+        if (startsWith(url, "file:")) {
+            const QString path = QUrl(url).toLocalFile();
+            if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir() ||
+                path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+                path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+                return d;
+        }
         d.raise = CueNavigationDecision::Raise::NewCommand;
         d.data = url;
         return d;

@@ -12,7 +12,7 @@
 //   "about:"                        cancel
 //   a ".htm" file in the work dir   proceed
 //   a web address ("http:", "https:") without "action.quor"   proceed
-//   another file URL                cancel (no directory or outside file is browsed)
+//   another page or a directory (file URL)   cancel: neither is browsed
 //   anything else without "action.quor"   "NEWCOMMAND" "" url, cancel
 //   "action.quor" with a post body  "SUBMITCOMMAND" "PENDING_ACTION:" + action, submit string
 //   "action.quor" without one       "NEWCOMMAND" "" query (when not empty), cancel

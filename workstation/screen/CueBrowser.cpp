@@ -41,7 +41,9 @@ CueBrowser::CueBrowser(const QString &workDir, bool operatorMode, QWidget *paren
 
 CueBrowser::~CueBrowser()
 {
-    // The page goes before the guard it asks.
+    // The page goes before the guard it asks; letting it go changes the title,
+    // which nobody may hear while the window around goes too.
+    blockSignals(true);
     setPage(nullptr);
     delete m_page;
 }

@@ -260,10 +260,9 @@ void frmCueCard::removeTab(int index)
     if (index < 0 || index >= m_tabs->count())
         return;
     const QString tag = m_tabs->tabData(index).toString();
-    if (CueBrowser *browser = FindCueBrowser(tag)) {
+    // The browser is free again; its next page replaces the old one.
+    if (CueBrowser *browser = FindCueBrowser(tag))
         browser->setTag(QString());
-        browser->setUrl(QUrl(QStringLiteral("about:blank")));
-    }
     TitleCol.removeIf([&](const QPair<QString, QString> &entry) { return entry.first == tag; });
     m_tabs->removeTab(index);
     if (CueBrowser *shown = FindCueBrowser(m_tabs->tabData(m_tabs->currentIndex()).toString()))

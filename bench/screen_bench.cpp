@@ -5,6 +5,7 @@
 #include "config/Preferences.h"
 #include "core/AppState.h"
 #include "screen/BrowserForm.h"
+#include "screen/CueCard.h"
 #include "screen/DisplayCommands.h"
 #include "screen/MainFrameLink.h"
 #include "screen/ScreenSession.h"
@@ -50,12 +51,13 @@ public:
     void bringToFront() override {}
     void set_gui(const QString &, const QString &, const QString &) override {}
     void loadServerMenu(const QString &) override {}
-    void showFixedCueCard(const QString &) override {}
+    void showFixedCueCard(const CueCardValues &) override {}
     void closeFixedCueCard() override {}
     void setTreeFile(const QString &) override {}
     void clearUpdateFile() override {}
-    void showFloatingPage(const QString &, const QString &, const QString &) override {}
-    void closeFloatingPage(const QString &) override {}
+    void floatingCueCard(const CueCardValues &, const QString &) override {}
+    void floatingPage(ScreenSession &, const QString &, const QString &) override {}
+    void openSnapshot(const QString &) override {}
     void printHtml(const QString &) override {}
 };
 

@@ -27,7 +27,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     libsqlite3-dev
-    xvfb xauth x11-apps imagemagick dbus openssl
+    xvfb xauth x11-apps imagemagick dbus openssl poppler-utils
 )
 
 missing=()

@@ -53,6 +53,21 @@ public:
         return find(key).value_or(defaultValue);
     }
 
+    // Removes the key's entry; false when there was none.
+    bool remove(const QString &key)
+    {
+        const auto it = m_index.constFind(key.toCaseFolded());
+        if (it == m_index.constEnd())
+            return false;
+        const qsizetype at = *it;
+        m_keys.removeAt(at);
+        m_values.removeAt(at);
+        m_index.clear();
+        for (qsizetype i = 0; i < m_keys.size(); ++i)
+            m_index.insert(m_keys.at(i).toCaseFolded(), i);
+        return true;
+    }
+
     qsizetype size() const { return m_values.size(); }
     bool isEmpty() const { return m_values.isEmpty(); }
     // Keys as they were added (their own spelling), in order.

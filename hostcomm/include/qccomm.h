@@ -63,7 +63,9 @@ QCCOMM_API int16_t QCCOMM_FORCEGEXT(const char *serviceName, const char *appletP
  * name (without regard to case; the newest when there are several), or "" when
  * there is none; (external task id, "") the next record the host sent for that
  * task, which the connection's own queue never holds; (session id, "ZCXOPER" |
- * "ZCXMAJOR" | "ZCXMINOR" | "ZCXAPP") that value. *out is replaced by a text the
+ * "ZCXMAJOR" | "ZCXMINOR" | "ZCXAPP") that value; (cue card applet id, "TEXT" |
+ * "TITLE" | "FIXED" | "MINIMIZED" | "LEFT" | "RIGHT" | "TOP" | "BOTTOM") the value the
+ * host last sent as "<applet id>.<FIELD>", from any session. *out is replaced by a text the
  * caller frees with QCCOMM_FreeText; returns its length in bytes. */
 QCCOMM_API int QCCOMM_getData(const char *serviceName, const char *appletParams, char **out);
 QCCOMM_API void QCCOMM_FreeText(char *text);

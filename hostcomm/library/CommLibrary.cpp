@@ -62,7 +62,42 @@ void CommLibrary::end()
     m_callbacks = {};
     m_ruleDestination.clear();
     m_traceSecrets.clear();
+    m_appletValues.clear();
     m_initialised = false;
+}
+
+namespace {
+
+// The values a cue card is shown with; a value named "<applet id>.<FIELD>" is one of them.
+const QLatin1StringView kAppletFields[] = {QLatin1StringView("TEXT"),  QLatin1StringView("TITLE"),
+                                           QLatin1StringView("FIXED"), QLatin1StringView("MINIMIZED"),
+                                           QLatin1StringView("LEFT"),  QLatin1StringView("RIGHT"),
+                                           QLatin1StringView("TOP"),   QLatin1StringView("BOTTOM")};
+
+std::optional<QString> appletField(const QString &field)
+{
+    for (QLatin1StringView known : kAppletFields) {
+        if (field.compare(known, Qt::CaseInsensitive) == 0)
+            return QString(known);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void CommLibrary::keepAppletValue(const QString &name, const QString &value)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return;
+    if (const std::optional<QString> field = appletField(name.mid(dot + 1)))
+        m_appletValues.insert(name.left(dot) + u'.' + *field, value);
+}
+
+QString CommLibrary::appletValue(const QString &appletId, const QString &field) const
+{
+    const std::optional<QString> known = appletField(field);
+    return known ? m_appletValues.value(appletId + u'.' + *known) : QString();
 }
 
 TaskChannel *CommLibrary::channel(const QString &serviceName)
@@ -244,7 +279,7 @@ QByteArray CommLibrary::getData(const QString &serviceName, const QString &param
         return params.isEmpty() ? external->takeRecord() : QByteArray();
     TaskChannel *ch = channel(serviceName);
     if (!ch)
-        return {};
+        return appletValue(serviceName, params).toUtf8();
     if (params.isEmpty())
         return ch->takeRecord();
     static const QLatin1StringView valueNames[] = {
@@ -418,6 +453,7 @@ void CommLibrary::handle(TaskChannel &ch, const MessageView &message)
         return;
     case MessageType::Value:
         ch.setValue(message.text(0), message.text(1));
+        keepAppletValue(message.text(0), message.text(1));
         return;
     case MessageType::SignOnRequest:
         if (m_callbacks.signOn)

@@ -8,11 +8,13 @@
 #include "qccomm.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace qccomm {
 
@@ -67,6 +69,10 @@ public:
 
     const QString &workDir() const { return m_files.workDir(); }
     TaskChannel *channel(const QString &serviceName);
+    // Cue card values: the host names them "<applet id>.<FIELD>"; the newest of
+    // any session is kept, as the card is read right after its record arrives.
+    void keepAppletValue(const QString &name, const QString &value);
+    QString appletValue(const QString &appletId, const QString &field) const;
     ExternalTask *externalTask(const QString &id);
 
 private:
@@ -97,6 +103,7 @@ private:
     TraceLog m_trace;
     QString m_ruleDestination;
     QStringList m_traceSecrets;
+    QHash<QString, QString> m_appletValues;
     std::map<QString, std::unique_ptr<TaskChannel>> m_tasks;
     std::map<QString, ExternalTask> m_externalTasks;
     quint64 m_nextTask = 1;

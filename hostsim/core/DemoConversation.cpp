@@ -73,6 +73,15 @@ HostActions DemoConversation::onCommand(const QString &text)
     HostActions actions;
     if (!target->applet.isEmpty())
         actions = appletData(target->applet, target->appletFile);
+    if (!target->cueCard.isEmpty()) {
+        actions += cueCard(target->cueCard);
+        // Only the card: the screen stays.
+        if (target->next.isEmpty()) {
+            if (!target->status.isEmpty())
+                actions.append(HostAction::status(target->status));
+            return actions;
+        }
+    }
     return actions + screen(target->next, target->status);
 }
 
@@ -238,9 +247,27 @@ HostActions DemoConversation::screen(const QString &name, const QString &status)
                                    frameStem + sep + it.key() + sep + framesetItem + sep + sep + sep));
         }
     }
+    if (!s->cueCard.isEmpty()) {
+        actions += cueCard(s->cueCard);
+    } else if (!m_fixedCard.isEmpty()) {
+        actions.append(HostAction::record(QStringLiteral("CUECARD"), m_fixedCard, QStringLiteral("CLOSE")));
+        m_fixedCard.clear();
+    }
     const QString shown = status.isEmpty() ? s->status : status;
     if (!shown.isEmpty())
         actions.append(HostAction::status(shown));
+    return actions;
+}
+
+HostActions DemoConversation::cueCard(const QString &name)
+{
+    const QMap<QString, QString> fields = m_flow.cueCards.value(name);
+    HostActions actions;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        actions.append(HostAction::value(name + u'.' + it.key(), it.value()));
+    actions.append(HostAction::record(QStringLiteral("CUECARD"), name, QStringLiteral("SHOW")));
+    if (fields.value(QStringLiteral("FIXED")).compare(QLatin1StringView("Y"), Qt::CaseInsensitive) == 0)
+        m_fixedCard = name;
     return actions;
 }
 

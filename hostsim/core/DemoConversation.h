@@ -31,6 +31,8 @@ public:
     // A display object that hands the applet a copy of the demo file.
     HostActions appletData(const QString &progId, const QString &file);
     HostActions screen(const QString &name, const QString &status = {});
+    // A cue card's values and its record.
+    HostActions cueCard(const QString &name);
 
     const QString &operatorId() const { return m_operator; }
     const QString &currentScreen() const { return m_current; }
@@ -54,6 +56,7 @@ private:
     QString m_operator;
     QString m_current;
     CommandText m_lastCommand;
+    QString m_fixedCard; // the fixed cue card shown, "" for none
     bool m_stopped = false;
     // Items this session put under another item: item -> its new parent.
     QHash<QString, QString> m_moved;

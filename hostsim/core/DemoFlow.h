@@ -15,6 +15,7 @@ struct DemoAction
     bool stop = false;
     QString applet;     // ProgID of an applet handed a file before the next screen
     QString appletFile; // the demo file it is handed
+    QString cueCard;    // a cue card shown with the action; without a next screen the screen stays
 };
 
 struct DemoFrameset
@@ -32,6 +33,7 @@ struct DemoScreen
     QMap<QString, QString> fill;       // {{NAME}} in the template -> value
     QMap<QString, DemoAction> actions; // action code (upper case) -> target
     std::optional<DemoFrameset> frameset;
+    QString cueCard; // shown with the screen; a fixed one closes when a screen without it follows
 };
 
 // Where the reports of external tasks come from and how they are cut.
@@ -69,6 +71,8 @@ struct DemoFlow
     QMap<QString, DemoScreen> screens;
     DemoReportSettings reports;
     std::optional<DemoTools> tools;
+    // Cue cards by name: their values (TEXT, TITLE, FIXED, MINIMIZED, LEFT, RIGHT, TOP, BOTTOM).
+    QMap<QString, QMap<QString, QString>> cueCards;
 
     const DemoScreen *screen(const QString &name) const;
     // The action on that screen, else the global one.

@@ -20,6 +20,7 @@ DemoAction actionFrom(const QJsonValue &v)
         a.status = v.toObject().value(QLatin1StringView("status")).toString();
         a.applet = v.toObject().value(QLatin1StringView("applet")).toString();
         a.appletFile = v.toObject().value(QLatin1StringView("appletFile")).toString();
+        a.cueCard = v.toObject().value(QLatin1StringView("cueCard")).toString();
     } else {
         next = v.toString();
     }
@@ -63,7 +64,10 @@ bool checkTargets(const DemoFlow &flow, QString *error)
                     QStringLiteral("screen after sign-on \"%1\" is not defined").arg(flow.afterSignOn));
     const auto checkActions = [&](const QMap<QString, DemoAction> &actions, const QString &where) {
         for (auto it = actions.begin(); it != actions.end(); ++it) {
-            if (!it->stop && !known(it->next))
+            if (!it->cueCard.isEmpty() && !flow.cueCards.contains(it->cueCard))
+                return fail(error, QStringLiteral("action %1 of %2 shows unknown cue card \"%3\"")
+                                       .arg(it.key(), where, it->cueCard));
+            if (!it->stop && !known(it->next) && !(it->next.isEmpty() && !it->cueCard.isEmpty()))
                 return fail(error, QStringLiteral("action %1 of %2 leads to unknown screen \"%3\"")
                                        .arg(it.key(), where, it->next));
         }
@@ -76,6 +80,9 @@ bool checkTargets(const DemoFlow &flow, QString *error)
             return fail(error, QStringLiteral("screen %1 has no file").arg(s.name));
         if (!checkActions(s.actions, s.name))
             return false;
+        if (!s.cueCard.isEmpty() && !flow.cueCards.contains(s.cueCard))
+            return fail(error,
+                        QStringLiteral("screen %1 shows unknown cue card \"%2\"").arg(s.name, s.cueCard));
     }
     return true;
 }
@@ -145,6 +152,14 @@ std::optional<DemoFlow> DemoFlowReader::read(const QByteArray &json, const QStri
         }
         flow.tools = tools;
     }
+    const QJsonObject cards = root.value(QLatin1StringView("cueCards")).toObject();
+    for (auto it = cards.begin(); it != cards.end(); ++it) {
+        QMap<QString, QString> fields;
+        const QJsonObject o = it.value().toObject();
+        for (auto f = o.begin(); f != o.end(); ++f)
+            fields.insert(f.key().trimmed().toUpper(), f.value().toString());
+        flow.cueCards.insert(it.key(), fields);
+    }
     const QJsonObject screens = root.value(QLatin1StringView("screens")).toObject();
     for (auto it = screens.begin(); it != screens.end(); ++it) {
         const QJsonObject o = it.value().toObject();
@@ -154,6 +169,7 @@ std::optional<DemoFlow> DemoFlowReader::read(const QByteArray &json, const QStri
         s.status = o.value(QLatin1StringView("status")).toString();
         s.fill = textsFrom(o.value(QLatin1StringView("fill")).toObject());
         s.actions = actionsFrom(o.value(QLatin1StringView("actions")).toObject());
+        s.cueCard = o.value(QLatin1StringView("cueCard")).toString();
         if (o.contains(QLatin1StringView("frameset"))) {
             const QJsonObject f = o.value(QLatin1StringView("frameset")).toObject();
             s.frameset = DemoFrameset{f.value(QLatin1StringView("name")).toString(),

@@ -18,14 +18,22 @@ namespace hostsim {
 //     "reports": {"folder": dir, "rowsPerChunk": n, "commands": [COMMAND, ...]},
 //     "tools": {"menuFile": file, "toolbarName": text, "toolbar": definition,
 //               "buttonFile": file},
+//     "cueCards": {NAME: {FIELD: value}},
 //     "screens": {
 //       name: {"file": html, "status": text, "fill": {FIELD: value},
-//              "actions": {CODE: target},
+//              "actions": {CODE: target}, "cueCard": NAME,
 //              "frameset": {"name": text, "file": html, "frames": {FRAME: html}}}
 //     }
 //   }
 //   target := screen name | "@STOP" | {"next": name | "@STOP", "status": text,
-//                                       "applet": ProgID, "appletFile": file}
+//                                       "applet": ProgID, "appletFile": file,
+//                                       "cueCard": NAME}
+// A cue card's fields are the values the workstation reads for it (TEXT,
+// TITLE, FIXED, MINIMIZED, LEFT, RIGHT, TOP, BOTTOM); the host sends each as
+// the value "NAME.FIELD", then the record "CUECARD" NAME "SHOW". A screen's
+// card comes with the screen; a fixed one is closed ("CLOSE") by the next
+// screen without it. A target with a cue card and no next screen only shows
+// the card.
 // An applet named with a target is handed a copy of the demo file (a display
 // object "GVBOBJECT=" + ProgID) before the next screen.
 // Every target and the sign-on screens must name a screen of the file.

@@ -180,7 +180,7 @@ TEST_F(OutputDispatchTest, EachRecordHasItsEffect)
         {"cue card",
          record({"OBJECTTYPE", "CUECARD", "APPLETID", "CC1"}),
          1.4,
-         {QStringLiteral("unhandled:CUECARD/CC1")},
+         {QStringLiteral("gui:FLOATING CUECARD|CC1"), QStringLiteral("gui:HOME|CC1")},
          {},
          true},
         {"report pop-up from an old host unlocks",
@@ -332,6 +332,33 @@ TEST_F(OutputDispatchTest, EachRecordHasItsEffect)
         EXPECT_EQ(e.host, c.host);
         EXPECT_EQ(session.bSetReady(), c.setReady);
     }
+}
+
+TEST_F(OutputDispatchTest, AFixedCueCardIsRememberedAndClosedWithItsName)
+{
+    Session fixedCard(manager);
+    Session *session = &fixedCard;
+    QStringList asked;
+    managerHost.answer = [&](const QString &operation, const QString &appletId, const QString &data) {
+        asked << operation + u'|' + appletId + u'|' + data;
+        return appletId == QLatin1String("FIX") && data == QLatin1String("FIXED") ? QStringLiteral("y")
+                                                                                  : QString();
+    };
+    const auto cue = [](const char *name, const char *command) {
+        return record({"OBJECTTYPE", "CUECARD", "APPLETID", name, "APPLETDATA", command});
+    };
+    EXPECT_EQ(dispatchRecord(*session, cue("FIX", "SHOW")).shown, QStringList{"gui:CUECARD|FIX"});
+    EXPECT_EQ(asked, QStringList{"GETDATA|FIX|FIXED"});
+    EXPECT_EQ(session->screen().LastFixedCuecard, QStringLiteral("FIX"));
+
+    // Closing another name leaves the fixed card; closing its own name closes both kinds.
+    EXPECT_EQ(dispatchRecord(*session, cue("FLOAT", "close")).shown,
+              QStringList{"gui:FLOATING CUECARDCLOSE|FLOAT"});
+    EXPECT_EQ(session->screen().LastFixedCuecard, QStringLiteral("FIX"));
+    EXPECT_EQ(dispatchRecord(*session, cue("FIX", "CLOSE")).shown,
+              (QStringList{"gui:FLOATING CUECARDCLOSE|FIX", "gui:CUECARDCLOSE|FIX"}));
+    EXPECT_TRUE(session->screen().LastFixedCuecard.isEmpty());
+    EXPECT_TRUE(session->bSetReady());
 }
 
 TEST_F(OutputDispatchTest, AFormRecordWithALongSessionIdConnectsTheSession)

@@ -6,11 +6,16 @@
 #include "config/Preferences.h"
 #include "core/AppState.h"
 #include "core/RecordingPrompter.h"
+#include "embedded/ControlFactory.h"
 #include "mainwindow/ServerTools.h"
 #include "mainwindow/frmMDIFrame.h"
 #include "screen/BrowserForm.h"
+#include "screen/CueBrowser.h"
+#include "screen/CueCardWindows.h"
+#include "screen/FixedCueCard.h"
 #include "screen/PageScript.h"
 #include "screen/ScreenPage.h"
+#include "screen/frmCueCard.h"
 #include "sessions/MgrMain.h"
 #include "sessions/Session.h"
 #include "startup/Workstation.h"
@@ -23,6 +28,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHostInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -53,6 +59,11 @@ protected:
         ws = std::make_unique<Workstation>(programDir.options(), prompter);
         ui = std::make_unique<WidgetStartupUi>(ws->state(), ws->commands());
         ui->setUnattended(true);
+        if (withControls()) {
+            controls = std::make_unique<ControlFactory>([this] { return ws->components(); },
+                                                        [this] { return QStringList{ws->state().WorkDir}; });
+            ui->setControlFactory(controls.get());
+        }
         ws->setUi(ui.get());
         ASSERT_TRUE(ws->start());
         frame = ui->mainWindow();
@@ -78,6 +89,8 @@ protected:
 
     // With the sign-on library, as the demo runs; else the operator signs on on the host's screen.
     virtual bool signOnByItself() const { return true; }
+    // The program's controls and page bridge, as the program makes them.
+    virtual bool withControls() const { return false; }
     // Lines of the preferences file beyond those every test has.
     virtual QByteArray moreSettings() const { return {}; }
 
@@ -87,6 +100,7 @@ protected:
             ws->queryUnload();
         ui.reset();
         ws.reset();
+        controls.reset();
     }
 
     BrowserForm *form() const
@@ -115,10 +129,10 @@ protected:
                           << frame->statusPanel(QStringLiteral("ZFHSTATUS")).toStdString();
         return ok;
     }
-    QVariant js(const QString &script)
+    QVariant js(const QString &script, QWebEnginePage *in = nullptr)
     {
         auto answer = std::make_shared<std::optional<QVariant>>();
-        form()->page()->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
+        (in ? in : form()->page())->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
         (void)qctest::waitUntil([&] { return answer->has_value(); }, 5000);
         return answer->value_or(QVariant());
     }
@@ -156,6 +170,7 @@ protected:
     DemoProgramDir programDir;
     DemoHost host;
     RecordingPrompter prompter;
+    std::unique_ptr<ControlFactory> controls;
     std::unique_ptr<Workstation> ws;
     std::unique_ptr<WidgetStartupUi> ui;
     frmMDIFrame *frame = nullptr;
@@ -408,6 +423,108 @@ TEST_F(ProgramScreensEndToEndTest, ANewCaptionReachesTheMainWindowAtOnce)
         << frame->windowTitle().toStdString();
 }
 
+TEST_F(ProgramScreensEndToEndTest, TheWorkItemHasAFixedCueCardAndTheMenuShowsAFloatingOne)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    js(QStringLiteral("document.forms[0]['@ACTION=WORK'].click();"));
+    ASSERT_TRUE(waitForScreen("_workitem.htm", "Work item 4711 opened."));
+    FixedCueCard &fixed = frame->fixedCueCard();
+    ASSERT_TRUE(qctest::waitUntil([&] { return fixed.shownCard() == QLatin1String("WORKHINT"); }, 5000));
+    EXPECT_EQ(session->screen().LastFixedCuecard, QStringLiteral("WORKHINT"));
+    EXPECT_TRUE(fixed.isVisibleTo(frame));
+    EXPECT_EQ(frame->panelWidthTwips(), frame->width() * 15 * 22 / 100); // RIGHT is 22 %
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] {
+            return js(QStringLiteral("document.body ? document.body.innerText : ''"), fixed.browser()->page())
+                .toString()
+                .contains(QLatin1String("Check the amount"));
+        },
+        8000));
+
+    // The card's own link is a command of the session.
+    js(QStringLiteral("document.links[0].click();"), fixed.browser()->page());
+    ASSERT_TRUE(waitReceived(X("~f990~QUEU~f991~~f992~~f993~~f994~~")));
+    ASSERT_TRUE(waitForScreen("_workqueue.htm", "Work queue: 1000 open items."));
+    // A screen without the card closes it.
+    EXPECT_TRUE(qctest::waitUntil([&] { return fixed.shownCard().isEmpty(); }, 5000));
+    EXPECT_TRUE(session->screen().LastFixedCuecard.isEmpty());
+
+    // The Work menu's "Key hints": a floating card placed by its values, the screen stays.
+    const ServerTools &tools = frame->serverTools();
+    QAction *hints = nullptr;
+    for (QAction *a : tools.menu(0)->actions()) {
+        if (a->text() == QLatin1String("Key &hints"))
+            hints = a;
+    }
+    ASSERT_NE(hints, nullptr);
+    hints->trigger();
+    ASSERT_TRUE(qctest::waitUntil([&] { return !frame->cueCards().windows().isEmpty(); }, 8000));
+    frmCueCard *card = frame->cueCards().windows().first();
+    EXPECT_EQ(card->applet_id, QStringLiteral("KEYHINTS"));
+    EXPECT_EQ(card->windowTitle(), QStringLiteral("Keys of the demo"));
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(fixed.shownCard().isEmpty());
+
+    // A snapshot of the screen opens a window of its own.
+    session->do_gui_command(QStringLiteral("FLOATING SNAPSHOT"), QString());
+    ASSERT_EQ(frame->cueCards().windows().size(), 2);
+    EXPECT_TRUE(frame->cueCards().windows().last()->isSnapshot());
+    EXPECT_EQ(frame->cueCards().windows().last()->page(), session->screen().lasturl);
+}
+
+class ProgramPageBridgeTest : public ProgramScreensEndToEndTest
+{
+protected:
+    bool withControls() const override { return true; }
+};
+
+TEST_F(ProgramPageBridgeTest, TheFactsPageReadsTheSessionThroughTheBridgeAndSendsThroughIt)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    js(QStringLiteral("document.forms[0]['@ACTION=FACT'].click();"));
+    ASSERT_TRUE(waitForScreen("_facts.htm", "What the page bridge tells this page."));
+    const auto text = [&](const char *id) {
+        return js(QStringLiteral("document.getElementById('%1').textContent").arg(QLatin1String(id)))
+            .toString();
+    };
+    ASSERT_TRUE(qctest::waitUntil([&] { return text("session") == QLatin1String("LIVE"); }, 8000))
+        << text("session").toStdString();
+    EXPECT_TRUE(qctest::waitUntil([&] { return text("host") == QHostInfo::localHostName(); }, 5000));
+    EXPECT_EQ(text("sessiondir"), session->SessionDir());
+
+    const qsizetype before = host.commandsReceived().size();
+    js(QStringLiteral("document.getElementById('back').click();"));
+    ASSERT_TRUE(waitReceived(X("~f990~MAIN~f991~~f992~~f993~~f994~~")));
+    EXPECT_EQ(host.commandsReceived().size(), before + 1);
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Main menu."));
+}
+
+TEST_F(ProgramPageBridgeTest, APageFromElsewhereGetsNothingFromTheBridge)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    // The facts page, but from outside the work directory.
+    QFile facts(QStringLiteral(QC_HOSTSIM_DEMO_DIR "/facts.htm"));
+    ASSERT_TRUE(facts.open(QIODevice::ReadOnly));
+    const QString foreign = programDir.path + QStringLiteral("foreign.htm");
+    programDir.write(QStringLiteral("foreign.htm"), facts.readAll());
+    session->do_gui_command(QStringLiteral("NAVIGATE"), foreign);
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return form()->page()->url() == QUrl::fromLocalFile(foreign) && form()->isLoadComplete(); },
+        8000));
+    const auto sessionText = [&] {
+        return js(QStringLiteral("document.getElementById('session').textContent")).toString();
+    };
+    // The page's calls are answered, but with nothing.
+    ASSERT_TRUE(qctest::waitUntil([&] { return sessionText() != QStringLiteral("\u2026"); }, 8000));
+    EXPECT_EQ(sessionText(), QString());
+    EXPECT_EQ(js(QStringLiteral("document.getElementById('host').textContent")).toString(), QString());
+
+    const qsizetype before = host.commandsReceived().size();
+    js(QStringLiteral("document.getElementById('back').click();"));
+    QTest::qWait(500);
+    EXPECT_EQ(host.commandsReceived().size(), before);
+}
+
 class ProgramSignOnScreenTest : public ProgramScreensEndToEndTest
 {
 protected:
@@ -508,6 +625,41 @@ TEST_F(ProgramMappedKeysTest, MappedKeysGoToTheHostAndOtherKeysToThePage)
     ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Work item closed."));
     EXPECT_EQ(host.commandsReceived().size(), before + 3);
     EXPECT_EQ(host.lastReceived(), saved); // the same form, the same action
+}
+
+TEST_F(ProgramMappedKeysTest, MappedKeysWorkInTheFixedAndTheFloatingCueCards)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    js(QStringLiteral("document.forms[0]['@ACTION=WORK'].click();"));
+    ASSERT_TRUE(waitForScreen("_workitem.htm", "Work item 4711 opened."));
+    FixedCueCard &fixed = frame->fixedCueCard();
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return fixed.shownCard() == QLatin1String("WORKHINT") && fixed.browser()->focusProxy(); },
+        8000));
+
+    // F2 in the fixed card: "MAIN" to the session, with the screen's form.
+    QWidget *card = fixed.browser()->focusProxy();
+    card->setFocus();
+    QTest::keyClick(card, Qt::Key_F2);
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return host.lastReceived().startsWith(X("~ZFHFORM~ZFHHTML~f990~MAIN~")); }, 10000))
+        << QString(host.lastReceived()).replace(QChar(kFieldSeparator), u'~').toStdString();
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Main menu."));
+
+    // F3 in a floating card: "QUEU".
+    session->Execute(QStringLiteral("NEWCOMMAND"), QString(), QStringLiteral("HINT"));
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] {
+            return !frame->cueCards().windows().isEmpty() &&
+                   frame->cueCards().windows().first()->browsers().first()->focusProxy();
+        },
+        8000));
+    QWidget *floating = frame->cueCards().windows().first()->browsers().first()->focusProxy();
+    floating->setFocus();
+    QTest::keyClick(floating, Qt::Key_F3);
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return host.lastReceived().startsWith(X("~ZFHFORM~ZFHHTML~f990~QUEU~")); }, 10000))
+        << QString(host.lastReceived()).replace(QChar(kFieldSeparator), u'~').toStdString();
 }
 
 } // namespace

@@ -187,6 +187,42 @@ TEST_F(DemoConversationTest, SignOnByRequestAsksAgainAfterAFailure)
     EXPECT_EQ(Sent(c.onSignOn("demo", "demo")).values.value("ZCXOPER"), "demo");
 }
 
+TEST_F(DemoConversationTest, TheWorkItemComesWithItsFixedCueCardAndAMenuItemShowsAFloatingOne)
+{
+    DemoConversation c(flow, users, "QS0000TEST");
+    c.start();
+    c.onSignOn("demo", "demo");
+    const auto cueRecords = [](const Sent &sent) {
+        QStringList out;
+        for (const auto &r : sent.records) {
+            if (r.kind == "CUECARD")
+                out << r.object + '|' + r.data;
+        }
+        return out;
+    };
+
+    const Sent item(c.onCommand(submit({"f990", "WORK"})));
+    EXPECT_EQ(cueRecords(item), QStringList{"WORKHINT|SHOW"});
+    EXPECT_EQ(item.values.value("WORKHINT.FIXED"), "Y");
+    EXPECT_EQ(item.values.value("WORKHINT.RIGHT"), "22");
+    EXPECT_TRUE(item.values.value("WORKHINT.TEXT").contains("Work item 4711"));
+
+    // A saved item keeps its card; another screen closes it, once.
+    EXPECT_EQ(cueRecords(Sent(c.onCommand(submit({"f990", "SAVE"})))), QStringList{"WORKHINT|SHOW"});
+    EXPECT_EQ(cueRecords(Sent(c.onCommand(submit({"f990", "CANC"})))), QStringList{"WORKHINT|CLOSE"});
+    EXPECT_TRUE(cueRecords(Sent(c.onCommand(submit({"f990", "QUEU"})))).isEmpty());
+
+    // The menu item's card alone: the screen stays.
+    const Sent hints(c.onCommand("|f990|HINT|"));
+    EXPECT_EQ(cueRecords(hints), QStringList{"KEYHINTS|SHOW"});
+    EXPECT_TRUE(hints.files.isEmpty());
+    EXPECT_EQ(hints.values.value("KEYHINTS.LEFT"), "62");
+    EXPECT_EQ(hints.values.value("KEYHINTS.BOTTOM"), "52");
+    EXPECT_FALSE(hints.values.contains("KEYHINTS.FIXED"));
+    EXPECT_EQ(hints.statuses(), QStringList{"The key hints are shown beside the screen."});
+    EXPECT_EQ(c.currentScreen(), "workqueue");
+}
+
 TEST(DemoFlowReader, RefusesFlowsThatLeadNowhere)
 {
     const struct
@@ -199,6 +235,10 @@ TEST(DemoFlowReader, RefusesFlowsThatLeadNowhere)
          "unknown screen \"b\""},
         {R"({"signOn":{"screen":"a","next":"x"},"screens":{"a":{"file":"a.htm"}}})", "after sign-on"},
         {R"({"signOn":{"screen":"a","next":"a"},"screens":{"a":{}}})", "has no file"},
+        {R"({"signOn":{"screen":"a","next":"a"},"screens":{"a":{"file":"a.htm","cueCard":"C"}}})",
+         "unknown cue card \"C\""},
+        {R"({"signOn":{"screen":"a","next":"a"},"screens":{"a":{"file":"a.htm","actions":{"H":{"cueCard":"C"}}}}})",
+         "unknown cue card \"C\""},
     };
     for (const auto &c : cases) {
         QString error;

@@ -103,7 +103,7 @@ TEST_F(DisplayCommandsTest, ClearDropsOtherFramePagesButKeepsFloatingOnes)
                                     directive({"SESSION", "FRAMESET:B:CLEAR", "", "", ""}));
     EXPECT_FALSE(session.state.thePages.contains(QStringLiteral("MENU")));
     EXPECT_TRUE(session.state.thePages.contains(QStringLiteral("POPUP")));
-    EXPECT_TRUE(frame.log.contains(QStringLiteral("float:POPUP,/w/p.htm")));
+    EXPECT_TRUE(frame.log.contains(QStringLiteral("floatpage:NAVIGATEPAGE,POPUP")));
 }
 
 TEST_F(DisplayCommandsTest, CloseDirectives)
@@ -118,8 +118,8 @@ TEST_F(DisplayCommandsTest, CloseDirectives)
     session.commands.ShowServerPage(QStringLiteral("/w/p.htm"), directive({"POP", "", "", "", "L"}));
     session.commands.ShowServerPage(QStringLiteral("/w/p.htm"), directive({"POP", "", "", "$CLOSE", ""}));
     session.commands.ShowServerPage(QStringLiteral("/w/p.htm"), directive({"*ALL", "", "", "$CLOSE", ""}));
-    EXPECT_EQ(frame.log.mid(frame.log.size() - 2),
-              (QStringList{QStringLiteral("float-close:POP"), QStringLiteral("float-close:*ALL")}));
+    EXPECT_EQ(frame.log.mid(frame.log.size() - 2), (QStringList{QStringLiteral("floatpage:CLOSEPAGE,POP"),
+                                                                QStringLiteral("floatpage:CLOSEPAGE,*ALL")}));
 }
 
 TEST_F(DisplayCommandsTest, SectionPageFillsADivFromItsFile)
@@ -193,3 +193,36 @@ TEST_F(DisplayCommandsTest, NavigateDocSplitsPathAndData)
 }
 
 } // namespace
+
+TEST_F(DisplayCommandsTest, CueCardsAreShownWithTheHostsValuesOfTheirName)
+{
+    session.getData = {{QStringLiteral("HINT.TEXT"), QStringLiteral("<b>Check the amount</b>")},
+                       {QStringLiteral("HINT.TITLE"), QStringLiteral("Hint")},
+                       {QStringLiteral("HINT.MINIMIZED"), QStringLiteral("y")},
+                       {QStringLiteral("HINT.RIGHT"), QStringLiteral("25")},
+                       {QStringLiteral("OTHER.TEXT"), QStringLiteral("not this one")}};
+    gui(QStringLiteral("CUECARD"), QStringLiteral("HINT"));
+    gui(QStringLiteral("FLOATING CUECARD"), QStringLiteral("HINT"));
+    ASSERT_EQ(frame.fixedCards.size(), 1);
+    ASSERT_EQ(frame.floatingCards.size(), 1);
+    for (const CueCardValues &card : {frame.fixedCards.first(), frame.floatingCards.first()}) {
+        EXPECT_EQ(card.appletId, QStringLiteral("HINT"));
+        EXPECT_EQ(card.text, QStringLiteral("<b>Check the amount</b>"));
+        EXPECT_EQ(card.title, QStringLiteral("Hint"));
+        EXPECT_TRUE(card.minimized);
+        EXPECT_FALSE(card.fixed);
+        EXPECT_EQ(card.right, QStringLiteral("25"));
+        EXPECT_TRUE(card.left.isEmpty()); // not sent: empty
+    }
+    // Closing reads nothing.
+    const qsizetype reads = session.callsOf(QStringLiteral("GETDATA")).size();
+    gui(QStringLiteral("FLOATING CUECARDCLOSE"), QStringLiteral("HINT"));
+    EXPECT_EQ(session.callsOf(QStringLiteral("GETDATA")).size(), reads);
+    EXPECT_EQ(frame.log.last(), QStringLiteral("floatcue:CUECARDCLOSE,HINT"));
+
+    session.state.lasturl = QStringLiteral("/w/screen.htm");
+    gui(QStringLiteral("FLOATING SNAPSHOT"));
+    gui(QStringLiteral("FLOATING PRINTHTML"), QStringLiteral("/w/p.htm"));
+    EXPECT_EQ(frame.log.mid(frame.log.size() - 2),
+              (QStringList{QStringLiteral("snapshot:/w/screen.htm"), QStringLiteral("print:/w/p.htm")}));
+}

@@ -2,6 +2,7 @@
 
 #include "../support/TextPrinter.h"
 #include "core/AppState.h"
+#include "screen/CueCard.h"
 #include "screen/DisplayCommands.h"
 #include "screen/MainFrameLink.h"
 #include "screen/ScreenSession.h"
@@ -41,6 +42,8 @@ public:
         calls.append({operation, appletId, theData});
         if (onExecute)
             onExecute(calls.constLast());
+        if (operation == QLatin1String("GETDATA"))
+            return getData.value(appletId + QLatin1Char('.') + theData);
         return executeAnswer;
     }
     QString GetServerValue(const QString &name) override { return serverValues.value(name); }
@@ -68,6 +71,8 @@ public:
     bool isConnected = true;
     bool current = true;
     QMap<QString, QString> serverValues;
+    // What "GETDATA" answers: applet id "." value name -> value.
+    QMap<QString, QString> getData;
     QList<Call> calls;
     // Runs inside each command, as the command layer would.
     std::function<void(const Call &)> onExecute;
@@ -108,15 +113,24 @@ public:
         log << QStringLiteral("gui:") + a + QLatin1Char(',') + b + QLatin1Char(',') + c;
     }
     void loadServerMenu(const QString &f) override { log << QStringLiteral("menu:") + f; }
-    void showFixedCueCard(const QString &n) override { log << QStringLiteral("cuecard:") + n; }
+    void showFixedCueCard(const CueCardValues &card) override
+    {
+        log << QStringLiteral("cuecard:") + card.appletId;
+        fixedCards << card;
+    }
     void closeFixedCueCard() override { log << QStringLiteral("cuecard-close"); }
     void setTreeFile(const QString &p) override { treeFile = p; }
     void clearUpdateFile() override {}
-    void showFloatingPage(const QString &n, const QString &f, const QString &) override
+    void floatingCueCard(const CueCardValues &card, const QString &sub) override
     {
-        log << QStringLiteral("float:") + n + QLatin1Char(',') + f;
+        log << QStringLiteral("floatcue:") + sub + QLatin1Char(',') + card.appletId;
+        floatingCards << card;
     }
-    void closeFloatingPage(const QString &n) override { log << QStringLiteral("float-close:") + n; }
+    void floatingPage(ScreenSession &, const QString &name, const QString &sub) override
+    {
+        log << QStringLiteral("floatpage:") + sub + QLatin1Char(',') + name;
+    }
+    void openSnapshot(const QString &f) override { log << QStringLiteral("snapshot:") + f; }
     void printHtml(const QString &f) override { log << QStringLiteral("print:") + f; }
 
     QString caption;
@@ -129,6 +143,8 @@ public:
     QDateTime systemdate;
     QString treeFile;
     QStringList log;
+    QList<CueCardValues> fixedCards;
+    QList<CueCardValues> floatingCards;
 };
 
 // A screen window that records the calls the display commands make.

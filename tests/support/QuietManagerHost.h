@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/SessionCommandEntry.h"
 #include "core/SessionManagerHost.h"
 
@@ -9,7 +11,13 @@
 class QuietManagerHost : public SessionManagerHost, public SessionCommandEntry
 {
 public:
-    QString Execute(Session &, const QString &, const QString &, const QString &) override { return {}; }
+    QString Execute(Session &, const QString &operation, const QString &appletId,
+                    const QString &data) override
+    {
+        return answer ? answer(operation, appletId, data) : QString();
+    }
+    // What Execute answers (nothing when unset).
+    std::function<QString(const QString &, const QString &, const QString &)> answer;
     bool mayExit() override { return false; }
     void pollOutput() override {}
     bool askSignOn(bool, QString *, QString *) override { return false; }

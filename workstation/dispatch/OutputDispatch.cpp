@@ -72,8 +72,10 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
     } else if (r.kind == QLatin1String("CORVACOMMAND")) {
         Q_EMIT hostCommand(&session, r.object);
     } else if (r.kind == QLatin1String("CUECARD")) {
-        Q_EMIT unhandled(&session, r);
-        session.setSetReady(true);
+        QPointer<Session> guard(&session);
+        ShowServerCueCard(session, r.object, r.data);
+        if (guard)
+            session.setSetReady(true);
     } else if (r.kind == QLatin1String("SYEV")) {
         for (const QString &line : systemEventLines(r.data)) {
             session.systemEvents().add(line);
@@ -94,6 +96,27 @@ void OutputDispatch::dispatch(Session &session, const OutputRecord &r)
             QStringLiteral("GQUALIST"), QStringLiteral("GQUAGOAL"), QStringLiteral("GEXT16")};
         if (known.contains(r.kind))
             Q_EMIT unhandled(&session, r);
+    }
+}
+
+void OutputDispatch::ShowServerCueCard(Session &session, const QString &name, const QString &command)
+{
+    ScreenSessionState &s = session.screen();
+    if (command.trimmed().compare(QLatin1String("CLOSE"), Qt::CaseInsensitive) != 0) {
+        const QString fixed = session.Execute(QStringLiteral("GETDATA"), name, QStringLiteral("FIXED"));
+        if (fixed.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) != 0) {
+            session.do_gui_command(QStringLiteral("FLOATING CUECARD"), name);
+            session.do_gui_command(QStringLiteral("HOME"), name);
+        } else {
+            session.do_gui_command(QStringLiteral("CUECARD"), name);
+            s.LastFixedCuecard = name;
+        }
+        return;
+    }
+    session.do_gui_command(QStringLiteral("FLOATING CUECARDCLOSE"), name);
+    if (name == s.LastFixedCuecard) {
+        session.do_gui_command(QStringLiteral("CUECARDCLOSE"), name);
+        s.LastFixedCuecard.clear();
     }
 }
 

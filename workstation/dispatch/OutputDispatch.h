@@ -52,6 +52,8 @@ private:
     void serverDefinitions(Session &session, const OutputRecord &r);
     void screenRecord(Session &session, const OutputRecord &record);
     void statusRecord(Session &session, const OutputRecord &record);
+    // A cue card the host shows ("CLOSE" closes it): fixed when its FIXED value is "Y".
+    void ShowServerCueCard(Session &session, const QString &name, const QString &command);
     // Embedded, there is no screen to type into: a sign-on screen asks by dialog.
     void embeddedSignOn(Session &session, const QString &file);
     void hostEndedSession(Session &session);

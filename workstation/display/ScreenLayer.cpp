@@ -10,6 +10,9 @@
 #include "mainwindow/frmMDIFrame.h"
 #include "reporter/Gqua.h"
 #include "screen/BrowserForm.h"
+#include "screen/CueBrowser.h"
+#include "screen/CueCardWindows.h"
+#include "screen/frmCueCard.h"
 #include "sessions/MgrMain.h"
 #include "sessions/Session.h"
 
@@ -43,6 +46,18 @@ ScreenLayer::~ScreenLayer()
         }
     }
     m_frame.reset();
+}
+
+void ScreenLayer::setControlFactory(ControlFactory *factory)
+{
+    m_controlFactory = factory;
+    if (!factory) {
+        m_frame->cueCards().setPageBridgeFactory(nullptr);
+        return;
+    }
+    m_frame->cueCards().setPageBridgeFactory([factory](CueBrowser &browser) {
+        return factory->createPageBridge([&browser] { return browser.ownPageShown(); }, &browser);
+    });
 }
 
 void ScreenLayer::installHooks()

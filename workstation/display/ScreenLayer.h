@@ -48,7 +48,8 @@ public:
     frmMDIFrame &frame() const { return *m_frame; }
     // Makes the controls host pages embed in the screen windows made from now on.
     // Its report maker also runs the reports of the pages' applets.
-    // Its update control maker gives the main window's update control.
+    // Its update control maker gives the main window's update control; the cue
+    // cards' browsers made from now on get their page bridge from it too.
     void setControlFactory(ControlFactory *factory);
     UpdateControlHost *updateControl() const { return m_updates.get(); }
 

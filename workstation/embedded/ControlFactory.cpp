@@ -1,5 +1,7 @@
 #include "ControlFactory.h"
 
+#include "Tolbri.h"
+
 #include "EmbeddedLog.h"
 #include "PageUpdateControl.h"
 #include "QuorUpdt.h"
@@ -224,4 +226,9 @@ QWidget *ControlFactory::makeList(const QVariantMap &parameters, EmbeddedControl
     QObject::connect(list, &quorlist::ReportAborted, list,
                      [raise](const QString &r) { raise("ReportAborted", {r}); });
     return list;
+}
+
+QObject *ControlFactory::createPageBridge(std::function<bool()> ownPage, QObject *parent)
+{
+    return new Tolbri(std::move(ownPage), m_components, parent);
 }

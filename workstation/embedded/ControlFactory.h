@@ -28,6 +28,7 @@ public:
     QWidget *create(const QString &className, const QVariantMap &parameters, EmbeddedControlHost &host,
                     QWidget *parent) override;
     QObject *createPageUpdateControl(std::function<bool()> ownPage, QObject *parent) override;
+    QObject *createPageBridge(std::function<bool()> ownPage, QObject *parent) override;
 
     // Sets each parameter on the property of that name (case-insensitive),
     // converted to its type; unknown names are left out. Returns the names set.

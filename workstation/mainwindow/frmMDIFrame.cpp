@@ -9,8 +9,12 @@
 #include "core/MainFrameHost.h"
 #include "core/Prompter.h"
 #include "screen/BrowserForm.h"
+#include "screen/CueCard.h"
+#include "screen/CueCardWindows.h"
+#include "screen/FixedCueCard.h"
 #include "screen/ScreenSession.h"
 #include "screen/ServerClock.h"
+#include "screen/frmCueCard.h"
 
 #include "files/FileRoutines.h"
 #include "lists/ListRoutines.h"
@@ -77,10 +81,14 @@ const char *const kConnectedToolItems[] = {"&Point Tree",
 
 frmMDIFrame::frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter &prompter,
                          MainFrameHost &host, QWidget *parent)
-    : QMainWindow(parent), m_app(app), m_prefs(prefs), m_prompter(prompter), m_host(host),
-      m_floating(app, prefs)
+    : QMainWindow(parent), m_app(app), m_prefs(prefs), m_prompter(prompter), m_host(host)
 {
     setObjectName(QStringLiteral("frmMDIFrame"));
+    m_cueCards = new CueCardWindows(
+        app, prompter, [this] { return m_host.currentSession(); }, this);
+    m_cueCards->setParent(this);
+    m_cueCards->setClientIdle([this] { set_client_idle(nullptr); });
+    m_cueCards->setClientLock([this](bool locked) { setClientLocked(locked); });
     setWindowTitle(m_app.notConnectedCaption());
     buildPanels();
     buildStatusBar();
@@ -114,7 +122,12 @@ frmMDIFrame::frmMDIFrame(const AppState &app, const Preferences &prefs, Prompter
     tmrGUI->start();
 }
 
-frmMDIFrame::~frmMDIFrame() = default;
+frmMDIFrame::~frmMDIFrame()
+{
+    // The fixed card asks the cue-card windows' host while its page goes.
+    delete m_fixedCard;
+    delete m_cueCards;
+}
 
 void frmMDIFrame::LoadKeyMap()
 {
@@ -125,16 +138,27 @@ void frmMDIFrame::LoadKeyMap()
     }
 }
 
+bool frmMDIFrame::inCueCard(const QWidget *target) const
+{
+    return qobject_cast<const frmCueCard *>(target->window()) || cuePanel->isAncestorOf(target);
+}
+
 void frmMDIFrame::onKeyCaptured(int keyCode, int shift, QWidget *target)
 {
     // The foreground window: the one whose widget the key went to.
-    if (keyCode > 0 && target && target->window() == this)
+    if (keyCode > 0 && target && (target->window() == this || inCueCard(target)))
         RunMappedKey(keyCode, shift);
 }
 
 void frmMDIFrame::onKeyReleased(int keyCode, int shift, QWidget *target)
 {
-    if (!target || target->window() != this)
+    if (!target)
+        return;
+    if (inCueCard(target)) {
+        RunMappedKey(keyCode, shift);
+        return;
+    }
+    if (target->window() != this)
         return;
     if (treePanel->isAncestorOf(target) || target == treePanel) {
         RunMappedKey(keyCode, shift);
@@ -211,7 +235,10 @@ void frmMDIFrame::buildPanels()
     (new QVBoxLayout(treePanel))->setContentsMargins(0, 0, 0, 0);
     cuePanel = new QWidget(panelLeft);
     cuePanel->setObjectName(QStringLiteral("cuePanel"));
-    cueLabel = new QLabel(cuePanel);
+    auto *cueLayout = new QVBoxLayout(cuePanel);
+    cueLayout->setContentsMargins(0, 0, 0, 0);
+    m_fixedCard = new FixedCueCard(*m_cueCards, cuePanel);
+    cueLayout->addWidget(m_fixedCard);
     lblDivider = new QLabel(panelLeft);
     lblDivider->setObjectName(QStringLiteral("lblDivider"));
     lblDivider->setCursor(Qt::SizeHorCursor);
@@ -663,33 +690,45 @@ void frmMDIFrame::loadServerMenu(const QString &menuFile)
     m_tools->loadMenuFile(menuFile);
 }
 
-void frmMDIFrame::showFixedCueCard(const QString &name)
+void frmMDIFrame::showFixedCueCard(const CueCardValues &card)
 {
-    m_fixedCueCard = name;
-    cueLabel->setText(name);
+    m_fixedCueCard = card.appletId;
+    // Without a width from the host the panel keeps its own.
+    if (const std::optional<int> panel = CuePlacement::fixedPanelWidth(card.right, width() * kTwips))
+        setPanelWidthTwips(*panel);
+    m_fixedCard->showCard(card);
+    panelLeft->show();
+    checkMDIfocus();
     ResizeLeftPanel();
 }
 
 void frmMDIFrame::closeFixedCueCard()
 {
     m_fixedCueCard.clear();
-    cueLabel->clear();
+    m_fixedCard->hideCard();
+    if (!m_prefs.viewing().explorerPanelVisible)
+        panelLeft->hide();
     ResizeLeftPanel();
 }
 
-void frmMDIFrame::showFloatingPage(const QString &name, const QString &file, const QString &)
+void frmMDIFrame::floatingCueCard(const CueCardValues &card, const QString &subCommand)
 {
-    m_floating.show(name, file);
+    m_cueCards->FloatingCueCardCommand(card, subCommand);
 }
 
-void frmMDIFrame::closeFloatingPage(const QString &name)
+void frmMDIFrame::floatingPage(ScreenSession &session, const QString &pageName, const QString &subCommand)
 {
-    m_floating.close(name);
+    m_cueCards->FloatingPageCommand(session, pageName, subCommand);
 }
 
-void frmMDIFrame::printHtml(const QString &)
+void frmMDIFrame::openSnapshot(const QString &file)
 {
-    // Printing a cue card comes with the cue cards.
+    m_cueCards->OpenSnapshotWindow(file);
+}
+
+void frmMDIFrame::printHtml(const QString &file)
+{
+    m_cueCards->PrintHTML(file);
 }
 
 ScreenWindow *frmMDIFrame::activeScreen() const

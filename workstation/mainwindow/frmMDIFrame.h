@@ -3,7 +3,6 @@
 #include "DividerDrag.h"
 #include "config/Preferences.h"
 #include "keys/KeyMap.h"
-#include "screen/FloatingPages.h"
 #include "screen/MainFrameLink.h"
 #include "screen/ScreenWindow.h"
 
@@ -27,6 +26,8 @@ class QTimer;
 class QToolBar;
 class QWidget;
 class KeyboardHook;
+class CueCardWindows;
+class FixedCueCard;
 class ScreenSession;
 class ExplorerPanel;
 
@@ -69,12 +70,13 @@ public:
     void bringToFront() override;
     void set_gui(const QString &name, const QString &definition, const QString &buttons) override;
     void loadServerMenu(const QString &menuFile) override;
-    void showFixedCueCard(const QString &name) override;
+    void showFixedCueCard(const CueCardValues &card) override;
     void closeFixedCueCard() override;
     void setTreeFile(const QString &path) override;
     void clearUpdateFile() override {}
-    void showFloatingPage(const QString &name, const QString &file, const QString &layout) override;
-    void closeFloatingPage(const QString &name) override;
+    void floatingCueCard(const CueCardValues &card, const QString &subCommand) override;
+    void floatingPage(ScreenSession &session, const QString &pageName, const QString &subCommand) override;
+    void openSnapshot(const QString &file) override;
     void printHtml(const QString &file) override;
 
     bool isbusy() const;
@@ -113,6 +115,9 @@ public:
     // The hierarchy control of the left panel; it outlives the frame or is taken back with nullptr.
     void setExplorer(ExplorerPanel *explorer);
     ExplorerPanel *explorer() const { return m_explorer; }
+    // The floating cue cards, pages, snapshots and print preview.
+    CueCardWindows &cueCards() const { return *m_cueCards; }
+    FixedCueCard &fixedCueCard() const { return *m_fixedCard; }
 
 Q_SIGNALS:
     // The operator closed the main window; the frame stays until the exit allows it to close.
@@ -138,6 +143,8 @@ private:
     // Any other key released: in a screen window or the hierarchy panel it runs its command.
     void onKeyReleased(int keyCode, int shift, QWidget *target);
     void submitMapped(ScreenSession *session, const QString &command);
+    // The key went to a cue card: a floating window or the fixed one.
+    bool inCueCard(const QWidget *target) const;
 
     const AppState &m_app;
     const Preferences &m_prefs;
@@ -159,10 +166,10 @@ private:
     QLabel *lblDivider = nullptr;
     QWidget *treePanel = nullptr;
     QWidget *cuePanel = nullptr;
-    QLabel *cueLabel = nullptr;
+    FixedCueCard *m_fixedCard = nullptr;
     QMap<QString, QLabel *> m_panels;
     QTimer *tmrGUI = nullptr;
-    FloatingPages m_floating;
+    CueCardWindows *m_cueCards = nullptr;
     KeyMap m_keyMap;
     KeyboardHook *m_keyHook = nullptr;
 

@@ -17,6 +17,8 @@
 
 #include "files/FileRoutines.h"
 
+#include "QCIE.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -62,8 +64,13 @@ BrowserForm::BrowserForm(ScreenSession &session, MainFrameLink *frame, AppState 
     m_view = new QWebEngineView(this);
     m_page = new ScreenPage(ScreenProfile::instance(), *this, m_view);
     m_view->setPage(m_page);
-    if (operatorMode())
-        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    // In operator mode the page's own menu and new-window keys are kept away.
+    if (operatorMode()) {
+        m_helper = new QCIE(this);
+        m_helper->setDisableMenus(true);
+        m_helper->setDisableNewWindow(true);
+        m_helper->SetWebCtl(m_view);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -110,7 +117,13 @@ BrowserForm::~BrowserForm()
 void BrowserForm::setControlFactory(EmbeddedControlFactory *factory)
 {
     m_embedded->setFactory(factory);
-    // Registered before the first page asks for the channel's objects.
+    // The page bridge and the update control, for the program's own pages;
+    // registered before the first page asks for the channel's objects.
+    if (factory && !m_pageBridge) {
+        m_pageBridge = factory->createPageBridge([this] { return localPageShown(); }, this);
+        if (m_pageBridge)
+            m_channel->registerObject(QStringLiteral("Tolbri"), m_pageBridge);
+    }
     if (factory && !m_pageUpdates) {
         m_pageUpdates = factory->createPageUpdateControl([this] { return localPageShown(); }, this);
         if (m_pageUpdates)
@@ -472,6 +485,9 @@ void BrowserForm::onTopLoadFinished(bool)
     m_loading = false;
     if (operatorMode())
         m_page->history()->clear();
+    // The helper follows the page's input widget, which a new document may replace.
+    if (m_helper)
+        m_helper->SetWebCtl(m_view);
     if (bWaitingForWeb) {
         displayCommand(QStringLiteral("STATE"), QStringLiteral("READY"));
         displayCommand(QStringLiteral("UPDATESTATUS"), QStringLiteral("Download complete."));

@@ -19,6 +19,7 @@ class EmbeddedControlFactory;
 class EmbeddedObjects;
 class MainFrameLink;
 class PageBridge;
+class QCIE;
 class Preferences;
 class QWebChannel;
 class QWebEngineView;
@@ -85,6 +86,8 @@ public:
                          const QString &widths, const QString &Headers, bool isMoreData);
     EmbeddedObjects &embeddedObjects() { return *m_embedded; }
     ScreenPage *page() const { return m_page; }
+    // The browser helper of operator mode; nullptr otherwise.
+    QCIE *helper() const { return m_helper; }
     const QString &title() const { return m_Title; }
     const QString &activeFrame() const { return theActiveFrame; }
 
@@ -146,6 +149,8 @@ private:
     ScreenPage *m_page = nullptr;
     QWebChannel *m_channel = nullptr;
     PageBridge *m_bridge = nullptr;
+    QObject *m_pageBridge = nullptr; // "Tolbri"
+    QCIE *m_helper = nullptr;
     EmbeddedObjects *m_embedded = nullptr;
     QObject *m_pageUpdates = nullptr; // the update control for our pages' scripts
     RendererWatchdog *m_watchdog = nullptr;

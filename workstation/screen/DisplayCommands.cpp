@@ -1,5 +1,6 @@
 #include "DisplayCommands.h"
 
+#include "CueCard.h"
 #include "MainFrameLink.h"
 #include "PageDirective.h"
 #include "ScreenSession.h"
@@ -132,7 +133,7 @@ void DisplayCommands::dispatch(const QString &command, QString &data)
         SetSessionState(data);
     } else if (is(command, "CUECARD")) {
         if (m_frame)
-            m_frame->showFixedCueCard(data);
+            m_frame->showFixedCueCard(readCueCard(data));
     } else if (is(command, "CUECARDCLOSE")) {
         if (m_frame)
             m_frame->closeFixedCueCard();
@@ -144,26 +145,32 @@ void DisplayCommands::dispatch(const QString &command, QString &data)
     }
 }
 
+CueCardValues DisplayCommands::readCueCard(const QString &appletId)
+{
+    return CueCardValues::read(appletId, [this, &appletId](const QString &field) {
+        return m_session.Execute(QStringLiteral("GETDATA"), appletId, field);
+    });
+}
+
 void DisplayCommands::floating(const QString &sub, const QString &data)
 {
     if (!m_frame)
         return;
     ScreenSessionState &s = m_session.screenState();
-    if (is(sub, "NAVIGATEPAGE")) {
-        if (const auto page = s.thePages.find(data))
-            m_frame->showFloatingPage(page->theName, page->theFile, page->theLayout);
-    } else if (is(sub, "CLOSEPAGE")) {
-        m_frame->closeFloatingPage(data);
+    if (is(sub, "NAVIGATEPAGE") || is(sub, "CLOSEPAGE")) {
+        m_frame->floatingPage(m_session, data, sub.toUpper());
     } else if (is(sub, "PRINTHTML")) {
         m_frame->printHtml(data);
     } else if (is(sub, "SNAPSHOT")) {
-        m_frame->showFloatingPage(QStringLiteral("SNAPSHOT"), s.lasturl, QString());
+        m_frame->openSnapshot(s.lasturl);
     } else if (is(sub, "FILE") || is(sub, "STATE")) {
         return;
-    } else if (is(sub, "CUECARD")) {
-        m_frame->showFloatingPage(data, QString(), QString());
     } else if (is(sub, "CUECARDCLOSE")) {
-        m_frame->closeFloatingPage(data);
+        CueCardValues card;
+        card.appletId = data;
+        m_frame->floatingCueCard(card, sub.toUpper());
+    } else {
+        m_frame->floatingCueCard(readCueCard(data), sub.toUpper());
     }
 }
 

@@ -6,6 +6,7 @@ struct AppState;
 class Preferences;
 class MainFrameLink;
 class ScreenSession;
+struct CueCardValues;
 
 // The display commands of one session: everything that changes what the
 // operator sees goes through do_gui_command. The session forwards its own
@@ -29,6 +30,8 @@ private:
     void remember(const QString &command, const QString &data);
     void dispatch(const QString &command, QString &data);
     void floating(const QString &subCommand, const QString &data);
+    // The cue card's values, read from the host through the session.
+    CueCardValues readCueCard(const QString &appletId);
     void navigateForm(const QString &path);
     void navigateFrame(const QString &pageName);
     void afterScreenShown();

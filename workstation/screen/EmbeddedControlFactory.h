@@ -43,8 +43,16 @@ public:
     // nullptr; ownPage tells whether the page shown may use it.
     virtual QObject *createPageUpdateControl(std::function<bool()> ownPage, QObject *parent)
     {
-        (void)ownPage;
-        (void)parent;
+        Q_UNUSED(ownPage);
+        Q_UNUSED(parent);
+        return nullptr;
+    }
+    // The page bridge a window offers its pages ("Tolbri"); ownPage tells
+    // whether the page shown is one of the program's own. nullptr: none.
+    virtual QObject *createPageBridge(std::function<bool()> ownPage, QObject *parent)
+    {
+        Q_UNUSED(ownPage);
+        Q_UNUSED(parent);
         return nullptr;
     }
 };

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
+class ScreenSession;
 class ScreenWindow;
+struct CueCardValues;
 
 // What the display commands and the screen window need of the main frame.
 // frmMDIFrame implements it; tests give a recording stand-in.
@@ -40,14 +42,17 @@ public:
     // Toolbars and menus the host defines; cue cards; the hierarchy panel.
     virtual void set_gui(const QString &name, const QString &definition, const QString &buttons) = 0;
     virtual void loadServerMenu(const QString &menuFile) = 0;
-    virtual void showFixedCueCard(const QString &name) = 0;
+    // The fixed cue card of the left panel, with the values the host gave it.
+    virtual void showFixedCueCard(const CueCardValues &card) = 0;
     virtual void closeFixedCueCard() = 0;
     virtual void setTreeFile(const QString &path) = 0;
     virtual void clearUpdateFile() = 0;
 
-    // Floating pages, shown plainly in their own windows.
-    virtual void showFloatingPage(const QString &name, const QString &file, const QString &layout) = 0;
-    // "*ALL" closes every floating page.
-    virtual void closeFloatingPage(const QString &name) = 0;
+    // The cue-card windows: floating cue cards ("CUECARD", "CUECARDCLOSE"),
+    // the session's floating pages ("NAVIGATEPAGE", "CLOSEPAGE"; "*ALL" closes
+    // all), snapshots of a screen file and the print preview.
+    virtual void floatingCueCard(const CueCardValues &card, const QString &subCommand) = 0;
+    virtual void floatingPage(ScreenSession &session, const QString &pageName, const QString &subCommand) = 0;
+    virtual void openSnapshot(const QString &file) = 0;
     virtual void printHtml(const QString &file) = 0;
 };

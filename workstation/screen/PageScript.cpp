@@ -27,9 +27,22 @@ const char kHook[] = R"JS(
     connecting = true;
     new QWebChannel(qt.webChannelTransport, function (channel) {
       bridge = channel.objects.quorBridge;
+      objects = channel.objects;
       pending.forEach(function (p) { bridge[p[0]].apply(bridge, p[1]); });
       pending = [];
+      waiting.forEach(function (cb) { cb(objects); });
+      waiting = [];
     });
+  }
+  // The channel's objects for the page's own script (the page bridge is
+  // "Tolbri"); the one channel of the top document is shared.
+  var objects = null;
+  var waiting = [];
+  function withObjects(cb) {
+    if (!isTop) { var t = topQuor(); if (t) t.withObjects(cb); return; }
+    if (objects) { cb(objects); return; }
+    waiting.push(cb);
+    connect();
   }
   function send(name, args) {
     if (!isTop) { var t = topQuor(); if (t) t.send(name, args); return; }
@@ -183,6 +196,7 @@ const char kHook[] = R"JS(
 
   var quor = {
     send: send,
+    withObjects: withObjects,
     frameLoaded: function (win) {
       var info = docInfo(win);
       info.includes = collectIncludes(win.document, info.name);

@@ -189,7 +189,7 @@ TEST_F(DemoConversationTest, SignOnByRequestAsksAgainAfterAFailure)
 
 TEST_F(DemoConversationTest, TheWorkItemComesWithItsFixedCueCardAndAMenuItemShowsAFloatingOne)
 {
-    DemoConversation c(flow, users, "QS0000TEST");
+    DemoConversation c(flow, users, rules, "QS0000TEST");
     c.start();
     c.onSignOn("demo", "demo");
     const auto cueRecords = [](const Sent &sent) {

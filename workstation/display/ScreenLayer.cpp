@@ -51,6 +51,7 @@ ScreenLayer::~ScreenLayer()
 void ScreenLayer::setControlFactory(ControlFactory *factory)
 {
     m_controlFactory = factory;
+    m_updates.reset();
     if (!factory) {
         m_frame->cueCards().setPageBridgeFactory(nullptr);
         return;
@@ -58,6 +59,11 @@ void ScreenLayer::setControlFactory(ControlFactory *factory)
     m_frame->cueCards().setPageBridgeFactory([factory](CueBrowser &browser) {
         return factory->createPageBridge([&browser] { return browser.ownPageShown(); }, &browser);
     });
+    m_updates = std::make_unique<UpdateControlHost>([factory] { return factory->makeUpdateControl(); },
+                                                    [this]() -> ScreenWindow * {
+                                                        SessionScreen *screen = activeWindowScreen();
+                                                        return screen ? screen->form() : nullptr;
+                                                    });
 }
 
 void ScreenLayer::installHooks()
@@ -274,19 +280,6 @@ bool ScreenLayer::exchangeInProgress() const
 }
 
 void ScreenLayer::closeExchangeTiming() {}
-
-void ScreenLayer::setControlFactory(ControlFactory *factory)
-{
-    m_controlFactory = factory;
-    m_updates.reset();
-    if (!factory)
-        return;
-    m_updates = std::make_unique<UpdateControlHost>([factory] { return factory->makeUpdateControl(); },
-                                                    [this]() -> ScreenWindow * {
-                                                        SessionScreen *screen = activeWindowScreen();
-                                                        return screen ? screen->form() : nullptr;
-                                                    });
-}
 
 bool ScreenLayer::updateControlBusy() const
 {

@@ -492,11 +492,50 @@ TEST_F(ProgramPageBridgeTest, TheFactsPageReadsTheSessionThroughTheBridgeAndSend
     EXPECT_TRUE(qctest::waitUntil([&] { return text("host") == QHostInfo::localHostName(); }, 5000));
     EXPECT_EQ(text("sessiondir"), session->SessionDir());
 
-    const qsizetype before = host.commandsReceived().size();
+    // (The main menu's news include may still be fetched meanwhile: only the page's command counts.)
+    const auto backCommands = [&] { return host.commandsReceived().filter(QStringLiteral("MAIN")).size(); };
+    const qsizetype before = backCommands();
     js(QStringLiteral("document.getElementById('back').click();"));
     ASSERT_TRUE(waitReceived(X("~f990~MAIN~f991~~f992~~f993~~f994~~")));
-    EXPECT_EQ(host.commandsReceived().size(), before + 1);
+    EXPECT_EQ(backCommands(), before + 1);
     ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Main menu."));
+}
+
+TEST_F(ProgramPageBridgeTest, TheRecordPageChangesTheHostsRuleThroughTheUpdateControl)
+{
+    ASSERT_TRUE(waitForScreen("_mainmenu.htm", "Signed on. Choose a task."));
+    js(QStringLiteral("document.forms[0]['@ACTION=RECD'].click();"));
+    ASSERT_TRUE(waitForScreen("_record.htm", "The work item rule, read through the update control."));
+    const auto text = [&](const QString &script) { return js(script).toString(); };
+    const QString fields = QStringLiteral("document.getElementById('fields').textContent");
+    const QString outcome = QStringLiteral("document.getElementById('outcome').textContent");
+    ASSERT_TRUE(qctest::waitUntil([&] { return text(fields).contains("Check the invoice"); }, 10000))
+        << text(outcome).toStdString();
+    EXPECT_EQ(js(QStringLiteral("document.getElementById('notes').rows.length")).toInt(),
+              3); // head + 2 notes
+
+    // A new title, then a note appended: each goes to the host and the page shows the record again.
+    js(QStringLiteral("document.getElementById('title').value='Paid in full';"
+                      "document.getElementById('setTitle').click();"));
+    ASSERT_TRUE(qctest::waitUntil([&] { return text(fields).contains("Paid in full"); }, 10000))
+        << text(outcome).toStdString();
+    EXPECT_EQ(text(outcome), "Title changed at the host.");
+    js(QStringLiteral("document.getElementById('note').value='Receipt <b>filed</b>';"
+                      "document.getElementById('addNote').click();"));
+    ASSERT_TRUE(qctest::waitUntil(
+        [&] { return js(QStringLiteral("document.getElementById('notes').rows.length")).toInt() == 4; },
+        10000))
+        << text(outcome).toStdString();
+    EXPECT_TRUE(text(QStringLiteral("document.getElementById('notes').textContent"))
+                    .contains("Receipt <b>filed</b>"));
+
+    const auto record = host.server.rules().record(QStringLiteral("WORKITEM"), QStringLiteral("WORK1"));
+    ASSERT_TRUE(record.has_value());
+    QStringList values;
+    for (const hostsim::DemoRuleStore::Field &f : *record)
+        values << f.udd + u'=' + f.value;
+    EXPECT_TRUE(values.contains("WORK-TITLE=Paid in full")) << values.join(u';').toStdString();
+    EXPECT_TRUE(values.contains("NOTES-TEXT(3)=Receipt <b>filed</b>")) << values.join(u';').toStdString();
 }
 
 TEST_F(ProgramPageBridgeTest, APageFromElsewhereGetsNothingFromTheBridge)
@@ -519,10 +558,12 @@ TEST_F(ProgramPageBridgeTest, APageFromElsewhereGetsNothingFromTheBridge)
     EXPECT_EQ(sessionText(), QString());
     EXPECT_EQ(js(QStringLiteral("document.getElementById('host').textContent")).toString(), QString());
 
-    const qsizetype before = host.commandsReceived().size();
+    // (The main menu's news include may still be fetched meanwhile: only the page's command counts.)
+    const auto backCommands = [&] { return host.commandsReceived().filter(QStringLiteral("MAIN")).size(); };
+    const qsizetype before = backCommands();
     js(QStringLiteral("document.getElementById('back').click();"));
     QTest::qWait(500);
-    EXPECT_EQ(host.commandsReceived().size(), before);
+    EXPECT_EQ(backCommands(), before);
 }
 
 class ProgramSignOnScreenTest : public ProgramScreensEndToEndTest

@@ -60,11 +60,18 @@ public:
         return texts;
     }
 
-    // The last command text the host received; empty before any.
+    // The last command text the session itself sent; empty before any. The
+    // external tasks of the program's controls (reports, the update control)
+    // send on services of their own ("QX..."), at times of their own.
     QString lastReceived()
     {
-        const QStringList texts = commandsReceived();
-        return texts.isEmpty() ? QString() : texts.last();
+        const QList<hostsim::ReceivedMessage> received = server.script().received();
+        for (auto it = received.crbegin(); it != received.crend(); ++it) {
+            if (it->type == qcproto::MessageType::Command && it->fields.size() > 1 &&
+                !it->fields.at(0).startsWith("QX"))
+                return QString::fromUtf8(it->fields.at(1));
+        }
+        return QString();
     }
 
     // Where start() reads the demo from: a test may give a copy with files of its own.

@@ -2,6 +2,6 @@
 
 namespace qc {
 
-Q_LOGGING_CATEGORY(lcUpdate, "qc.update")
+Q_LOGGING_CATEGORY(lcUpdate, "qcupdate")
 
 } // namespace qc

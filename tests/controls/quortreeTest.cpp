@@ -466,7 +466,7 @@ TEST_F(QuortreeTest, DropsMakeNodesAndAskTheContainerOverHierarchyNodes)
                     .toUtf8());
     tree.setFilename(path);
 
-    // The spec's item reference onto a folder.
+    // A work item's reference dropped onto a folder becomes an item node.
     quortree::DropResult r =
         tree.drop(QStringLiteral("QUOR:MCHA|W-1001"), QStringLiteral("F"), false, {}, false);
     ASSERT_TRUE(r.nodeMade);

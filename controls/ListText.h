@@ -48,8 +48,4 @@ std::optional<QList<MetaColumn>> ReadMetadataFile(const QString &path);
 // N is not a whole number above 0.
 QStringList SplitLineData(const QString &value);
 
-// A host-given file name as one path component inside dir: "" when it names a
-// folder, climbs out, or holds a separator.
-QString FileInFolder(const QString &dir, const QString &name);
-
 } // namespace qc

@@ -9,6 +9,7 @@
 #include "ListText.h"
 #include "ListWidthStore.h"
 #include "ReportListModel.h"
+#include "files/FileRoutines.h"
 #include "reports/ReportRequests.h"
 
 #include <QApplication>

@@ -7,6 +7,7 @@
 #include "NodePropertiesDialog.h"
 #include "TreeModel.h"
 #include "TreeReportSource.h"
+#include "files/FileRoutines.h"
 #include "lists/ListRoutines.h"
 #include "lists/RuleReference.h"
 #include "reports/ReportRequests.h"

@@ -71,4 +71,19 @@ bool WriteWholeFile(const QString &path, const QString &text)
     return file.commit();
 }
 
+QString FileInFolder(const QString &dir, const QString &name)
+{
+    if (dir.isEmpty() || name.isEmpty() || name.contains(u'/') || name.contains(u'\\') ||
+        name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    const QString base = QDir(dir).canonicalPath();
+    if (base.isEmpty())
+        return {};
+    const QString path = base + u'/' + name;
+    const QFileInfo info(path);
+    if (info.exists() && (!info.isFile() || info.canonicalFilePath() != path))
+        return {};
+    return path;
+}
+
 } // namespace qc

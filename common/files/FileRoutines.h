@@ -23,5 +23,8 @@ bool ReadWholeFile(const QString &path, QString &text);
 // Replaces the file by text and a line break, atomically; false when it cannot
 // be written.
 bool WriteWholeFile(const QString &path, const QString &text);
+// A host-given file name as one path component inside dir: "" when it names a
+// folder, climbs out, or holds a separator.
+QString FileInFolder(const QString &dir, const QString &name);
 
 } // namespace qc

@@ -3,6 +3,7 @@
 #include "ListPrint.h"
 #include "ListSort.h"
 #include "ListText.h"
+#include "files/FileRoutines.h"
 
 #include "../support/EventLoopWait.h"
 

@@ -4,6 +4,7 @@
 #include "UpdateControlLog.h"
 #include "UpdateRequests.h"
 #include "cache/qccache.h"
+#include "files/FileRoutines.h"
 #include "formdata/FormData.h"
 #include "lists/ListRoutines.h"
 
@@ -146,6 +147,11 @@ QVariant QuorUpdt::formItem(const QVariant &responseForm, const QString &key)
             return entry.value(QStringLiteral("value"));
     }
     return QVariant();
+}
+
+QString QuorUpdt::recordValue(const QVariant &responseForm, const QString &udd)
+{
+    return formItem(formItem(responseForm, QStringLiteral("RECORD")), udd).toString();
 }
 
 bool QuorUpdt::connectSession()
@@ -354,11 +360,13 @@ void QuorUpdt::takeAnswer(const QString &dataFile, bool clipSave)
 {
     m_waiting.restart();
     // The host names a file in the session's temporary directory, nothing else.
-    if (!MenuPage::isPlainFileName(dataFile) || m_corva.tempdir().isEmpty()) {
+    const QString path = MenuPage::isPlainFileName(dataFile)
+                             ? FileInFolder(m_corva.tempdir(), dataFile + QStringLiteral(".txt"))
+                             : QString();
+    if (path.isEmpty()) {
         qCWarning(lcUpdateControl) << "answer file refused:" << dataFile;
         return doneWithoutForm(false);
     }
-    const QString path = QDir(m_corva.tempdir()).filePath(dataFile + QStringLiteral(".txt"));
     FormData data;
     QString message;
     if (!data.Load(path, message)) {

@@ -80,6 +80,8 @@ public:
 
     // An item of a response form by key, without regard to case; invalid when none.
     static QVariant formItem(const QVariant &responseForm, const QString &key);
+    // A field of the form's record by UDD, without regard to case; "" when none.
+    static QString recordValue(const QVariant &responseForm, const QString &udd);
 
 Q_SIGNALS:
     void UpdateDone(bool status, const QVariant &responseForm);

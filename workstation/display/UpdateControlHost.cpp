@@ -13,17 +13,6 @@ namespace {
 
 const QChar kKeySeparator(0x7f);
 
-// The value of a record entry of a response form, "" when it has none.
-QString recordValue(const QVariant &form, const QString &udd)
-{
-    for (const QVariant &entry : QuorUpdt::formItem(form, QStringLiteral("RECORD")).toList()) {
-        const QVariantMap e = entry.toMap();
-        if (e.value(QStringLiteral("key")).toString().compare(udd, Qt::CaseInsensitive) == 0)
-            return e.value(QStringLiteral("value")).toString();
-    }
-    return QString();
-}
-
 // The first item of a response form, its values joined without separator.
 QString firstItemText(const QVariant &form)
 {
@@ -91,7 +80,7 @@ void UpdateControlHost::includeFetched(bool status, const QVariant &responseForm
         return;
     const QString mode = QuorUpdt1->QuorUpdateMode();
     if (mode == QLatin1StringView("REVIEWONLY")) {
-        const QString editKey = recordValue(responseForm, QStringLiteral("@OAEDITKEY"));
+        const QString editKey = QuorUpdt::recordValue(responseForm, QStringLiteral("@OAEDITKEY"));
         if (editKey.isEmpty())
             return;
         SetupQuorUpdate(QStringLiteral("GACEDATA"), m_include.HtmlName + kKeySeparator + editKey,
